@@ -1,0 +1,130 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <stdexcept>
+
+namespace {
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+}
+
+IniFile::IniFile(const QString &path, QFileDevice::Permissions perms) : path_(path), perms_(perms) {
+    QFile f(path_);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    QTextStream in(&f);
+    QString section;
+    while (!in.atEnd()) {
+        Line line;
+        line.text = in.readLine();
+        const QString t = line.text.trimmed();
+        if (t.startsWith('[') && t.endsWith(']')) {
+            section = t.mid(1, t.size() - 2);
+            line.section = section;
+        } else {
+            line.section = section;
+            const auto eq = line.text.indexOf('=');
+            if (eq > 0 && !t.startsWith(';')) {
+                line.key = line.text.left(eq).trimmed();
+                line.value = line.text.mid(eq + 1);
+            }
+        }
+        lines_.push_back(line);
+    }
+}
+
+int IniFile::findSection(const QString &section) const {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const QString t = lines_[i].text.trimmed();
+        if (lines_[i].key.isEmpty() && t.startsWith('[') && sameName(lines_[i].section, section)) return int(i);
+    }
+    return -1;
+}
+
+int IniFile::findKey(const QString &section, const QString &key) const {
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (!lines_[i].key.isEmpty() && sameName(lines_[i].section, section) && sameName(lines_[i].key, key))
+            return int(i);
+    return -1;
+}
+
+QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
+    const int i = findKey(section, key);
+    return i < 0 ? def : lines_[size_t(i)].value;
+}
+
+int IniFile::ReadInteger(const QString &section, const QString &key, int def) const {
+    bool ok = false;
+    const int v = ReadString(section, key, QString()).trimmed().toInt(&ok);
+    return ok ? v : def;
+}
+
+bool IniFile::ReadBool(const QString &section, const QString &key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
+    const int i = findKey(section, key);
+    if (i >= 0) {
+        Line &l = lines_[size_t(i)];
+        l.value = value;
+        l.text = l.key + '=' + value;
+    } else {
+        int s = findSection(section);
+        if (s < 0) {
+            lines_.push_back(Line{'[' + section + ']', section, {}, {}});
+            s = int(lines_.size()) - 1;
+        }
+        // After the last key of the section, before trailing blank lines.
+        size_t at = size_t(s) + 1;
+        for (size_t j = at; j < lines_.size() && sameName(lines_[j].section, lines_[size_t(s)].section)
+                            && !lines_[j].text.trimmed().startsWith('[');
+             ++j)
+            if (!lines_[j].text.trimmed().isEmpty()) at = j + 1;
+        lines_.insert(lines_.begin() + long(at), Line{key + '=' + value, lines_[size_t(s)].section, key, value});
+    }
+    save();
+}
+
+void IniFile::WriteInteger(const QString &section, const QString &key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString &section, const QString &key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+bool IniFile::SectionExists(const QString &section) const { return findSection(section) >= 0; }
+
+bool IniFile::ValueExists(const QString &section, const QString &key) const { return findKey(section, key) >= 0; }
+
+void IniFile::DeleteKey(const QString &section, const QString &key) {
+    const int i = findKey(section, key);
+    if (i < 0) return;
+    lines_.erase(lines_.begin() + i);
+    save();
+}
+
+void IniFile::EraseSection(const QString &section) {
+    const auto before = lines_.size();
+    std::erase_if(lines_, [&](const Line &l) { return sameName(l.section, section); });
+    if (lines_.size() != before) save();
+}
+
+QStringList IniFile::ReadSection(const QString &section) const {
+    QStringList keys;
+    for (const Line &l : lines_)
+        if (!l.key.isEmpty() && sameName(l.section, section)) keys << l.key;
+    return keys;
+}
+
+void IniFile::save() const {
+    QSaveFile f(path_);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw std::runtime_error(("cannot write " + path_).toStdString());
+    f.setPermissions(perms_);
+    QTextStream out(&f);
+    for (const Line &l : lines_) out << l.text << '\n';
+    out.flush();
+    if (!f.commit()) throw std::runtime_error(("cannot write " + path_).toStdString());
+}

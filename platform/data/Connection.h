@@ -1,0 +1,83 @@
+#pragma once
+#include "DataPacket.h"
+#include "Dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+struct ConnectionSettings {
+    Engine engine = Engine::SQLite;
+    QString folder;                // SQLite: the folder of the database files
+    QString host;                  // PostgreSQL: the server
+    int port = 5432;
+    QString database = "vellumark";
+    QString user;
+    QString password;
+    bool usePassword = false;      // false: the server decides (peer, .pgpass, GSS)
+    QString sslMode = "prefer";
+    int connectTimeout = 15;       // seconds
+};
+
+// One connection to the server: the master database and the account-set
+// databases on it, one transaction at a time.
+//   SQLite: each account set is <folder>/<name>.sqlite, master is
+//   <folder>/master.sqlite, attached as schema "master".
+//   PostgreSQL: one database; each account set is a schema, and so is master.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void open(const ConnectionSettings &settings);  // throws DbError; master becomes current
+    void close();
+    bool isOpen() const { return open_; }
+    const ConnectionSettings &settings() const { return settings_; }
+    Engine engine() const { return settings_.engine; }
+    const Dialect &dialect() const { return dialect_; }
+
+    // Makes a database current: an account set by name, master for "" or "master".
+    void switchDatabase(const QString &name);
+    QString currentDatabase() const { return current_; }  // lower case; "master" for master
+    bool databaseExists(const QString &name);
+    void createDatabase(const QString &name);  // an empty account-set database
+    void dropDatabase(const QString &name);    // never the current one
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    // Runs a statement; values bind to its '?' marks. Gives the rows it changed.
+    // Inside a transaction a failed statement is undone alone and the
+    // transaction stays usable, on both engines.
+    int exec(const QString &sql, const QVariantList &params = {});
+    // Runs a statement that returns rows; at most maxRows of them when >= 0.
+    DataPacket select(const QString &sql, const QVariantList &params = {}, int maxRows = -1);
+
+    // Column names of a table of the current database, in their order.
+    QStringList columns(const QString &table);
+    bool tableExists(const QString &table);
+
+    // Called with the text of every statement sent (tests count them).
+    void setStatementObserver(std::function<void(const QString &)> observer) { observer_ = std::move(observer); }
+
+private:
+    template <class Work> auto guarded(const QString &sql, Work work) -> decltype(work());
+    void openSqlite(const QString &mainFile);
+    void raw(const QString &sql);
+    QString sqliteFile(const QString &name) const;
+    QString sqliteSchema() const;  // where the current database's tables are
+
+    QString name_;
+    QSqlDatabase db_;
+    ConnectionSettings settings_;
+    Dialect dialect_{Engine::SQLite};
+    QString current_;
+    bool open_ = false;
+    bool inTransaction_ = false;
+    std::function<void(const QString &)> observer_;
+};

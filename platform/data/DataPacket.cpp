@@ -1,0 +1,93 @@
+#include "DataPacket.h"
+
+#include "Decimal.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+[[noreturn]] void notA(const char *what, const QVariant &v) {
+    throw std::invalid_argument(("'" + v.toString() + "' is not a valid " + what).toStdString());
+}
+
+QDateTime parseDateTime(const QString &text) {
+    const QString t = text.trimmed();
+    for (const char *f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
+                          "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(t, f);
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+bool isNumber(int id) {
+    return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::ULongLong
+        || id == QMetaType::Short || id == QMetaType::UShort;
+}
+}
+
+bool isNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+QVariant toFieldType(const QVariant &v, FieldType type) {
+    if (isNullValue(v)) return {};
+    const int id = v.metaType().id();
+    const bool decimal = v.metaType() == QMetaType::fromType<Decimal>();
+    switch (type) {
+    case FieldType::Integer: {
+        if (decimal) return qlonglong(v.value<Decimal>().rounded(0).units() / Decimal::kScale);
+        if (id == QMetaType::Double) return qlonglong(std::llround(v.toDouble()));
+        if (id == QMetaType::Bool) return qlonglong(v.toBool() ? 1 : 0);
+        bool ok = false;
+        const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+        if (!ok) notA("integer", v);
+        return n;
+    }
+    case FieldType::Decimal: {
+        if (decimal) return v;
+        if (id == QMetaType::Double) return QVariant::fromValue(Decimal::fromDouble(v.toDouble()));
+        if (isNumber(id)) return QVariant::fromValue(Decimal(v.toLongLong()));
+        if (id == QMetaType::Bool) return QVariant::fromValue(Decimal(v.toBool() ? 1 : 0));
+        const auto d = Decimal::parse(v.toString());
+        if (!d) notA("number", v);
+        return QVariant::fromValue(*d);
+    }
+    case FieldType::Flag:
+        if (id == QMetaType::QString) {
+            const QString t = v.toString().trimmed().toLower();
+            return t == "1" || t == "true";
+        }
+        if (decimal) return !v.value<Decimal>().isZero();
+        return v.toBool();
+    case FieldType::DateTime: {
+        if (id == QMetaType::QDateTime) return v;
+        if (id == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+        const QDateTime d = parseDateTime(v.toString());
+        if (!d.isValid()) notA("date-time", v);
+        return d;
+    }
+    case FieldType::Text:
+        if (decimal) return v.value<Decimal>().toString();
+        return v.toString();
+    case FieldType::Blob: return v.toByteArray();
+    }
+    return v;
+}
+
+bool sameValue(const QVariant &a, const QVariant &b) {
+    const bool an = isNullValue(a), bn = isNullValue(b);
+    if (an || bn) return an == bn;
+    return a == b;
+}
+
+int DataPacket::fieldIndex(const QString &name) const {
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+const QVariant &DataPacket::value(int row, const QString &field) const {
+    const int f = fieldIndex(field);
+    if (f < 0) throw std::invalid_argument(("field not found: " + field).toStdString());
+    return rows.at(row).values.at(f);
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+// A failed database operation: the engine's message and the statement.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &message, const QString &statement = {})
+        : std::runtime_error((statement.isEmpty() ? message : message + "\n" + statement).toStdString()),
+          message_(message), statement_(statement) {}
+    const QString &message() const { return message_; }
+    const QString &statement() const { return statement_; }
+
+private:
+    QString message_;
+    QString statement_;
+};

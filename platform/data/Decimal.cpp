@@ -1,0 +1,113 @@
+#include "Decimal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+// Divides rounding half away from zero.
+__int128 divRound(__int128 n, __int128 d) {
+    const bool neg = (n < 0) != (d < 0);
+    if (n < 0) n = -n;
+    if (d < 0) d = -d;
+    __int128 q = n / d;
+    if ((n % d) * 2 >= d) ++q;
+    return neg ? -q : q;
+}
+
+int64_t checked(__int128 v) {
+    if (v > INT64_MAX || v < INT64_MIN) throw std::overflow_error("decimal overflow");
+    return int64_t(v);
+}
+
+constexpr int64_t pow10(int n) {
+    int64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+}
+
+Decimal Decimal::fromDouble(double v) {
+    // Six places first, so a binary near-miss such as 2.67499999... reads as 2.675.
+    if (!std::isfinite(v)) throw std::domain_error("decimal from a number that is not finite");
+    const auto d = parse(QString::number(v, 'f', 6));
+    if (!d) throw std::overflow_error("decimal overflow");
+    return *d;
+}
+
+std::optional<Decimal> Decimal::parse(const QString &input) {
+    const QString text = input.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    int i = 0;
+    bool neg = false;
+    if (text[0] == '-' || text[0] == '+') {
+        neg = text[0] == '-';
+        ++i;
+    }
+    __int128 intPart = 0;
+    int64_t frac = 0;
+    int fracDigits = 0;
+    bool digits = false, point = false, roundUp = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == '.') {
+            if (point) return std::nullopt;
+            point = true;
+        } else if (c.isDigit() && c.unicode() < 128) {
+            digits = true;
+            const int d = c.unicode() - '0';
+            if (!point) {
+                intPart = intPart * 10 + d;
+                if (intPart > INT64_MAX / kScale) return std::nullopt;
+            } else if (fracDigits < kPlaces) {
+                frac = frac * 10 + d;
+                ++fracDigits;
+            } else if (fracDigits == kPlaces) {
+                roundUp = d >= 5;
+                ++fracDigits;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    for (int k = std::min(fracDigits, kPlaces); k < kPlaces; ++k) frac *= 10;
+    int64_t units = int64_t(intPart) * kScale + frac + (roundUp ? 1 : 0);
+    return fromUnits(neg ? -units : units);
+}
+
+QString Decimal::toString() const {
+    QString s = toString(kPlaces);
+    if (s.contains('.')) {
+        while (s.endsWith('0')) s.chop(1);
+        if (s.endsWith('.')) s.chop(1);
+    }
+    return s;
+}
+
+QString Decimal::toString(int places) const {
+    places = std::clamp(places, 0, kPlaces);
+    const int64_t r = rounded(places).units_;
+    const int64_t a = r < 0 ? -r : r;
+    QString s = (r < 0 ? "-" : "") + QString::number(a / kScale);
+    if (places > 0) {
+        const int64_t frac = (a % kScale) / pow10(kPlaces - places);
+        s += '.' + QString::number(frac).rightJustified(places, '0');
+    }
+    return s;
+}
+
+Decimal Decimal::rounded(int places) const {
+    places = std::clamp(places, 0, kPlaces);
+    const int64_t step = pow10(kPlaces - places);
+    return fromUnits(checked(divRound(units_, step) * step));
+}
+
+Decimal Decimal::operator*(Decimal o) const {
+    return fromUnits(checked(divRound(__int128(units_) * o.units_, kScale)));
+}
+
+Decimal Decimal::operator/(Decimal o) const {
+    if (o.units_ == 0) throw std::domain_error("decimal division by zero");
+    return fromUnits(checked(divRound(__int128(units_) * kScale, o.units_)));
+}

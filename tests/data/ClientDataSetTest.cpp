@@ -1,0 +1,135 @@
+#include "ClientDataSet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+DataPacket threeRows() {
+    DataPacket p;
+    p.fields = {{"fid", FieldType::Integer}, {"name", FieldType::Text}, {"qty", FieldType::Decimal}};
+    for (int i = 1; i <= 3; ++i)
+        p.rows.push_back({{qlonglong(i), QString("n%1").arg(i), QVariant::fromValue(Decimal(i * 10))}, {}, {}});
+    return p;
+}
+}
+
+TEST(ClientDataSet, NavigatesWithEofAndBof) {
+    ClientDataSet ds;
+    int scrolls = 0;
+    ds.AfterScroll = [&](ClientDataSet &) { ++scrolls; };
+    ds.setData(threeRows());
+    QStringList seen;
+    for (ds.First(); !ds.Eof(); ds.Next()) seen << ds.FieldByName("NAME").AsString();
+    EXPECT_EQ(seen, QStringList({"n1", "n2", "n3"}));
+    EXPECT_EQ(ds.RecNo(), 3);
+    ds.Prior();
+    EXPECT_EQ(ds.FieldByName("fid").AsInteger(), 2);
+    EXPECT_GE(scrolls, 4);
+    EXPECT_TRUE(ds.Locate("name", "N3"));
+    EXPECT_EQ(ds.RecNo(), 3);
+    EXPECT_THROW(ds.FieldByName("nope"), std::invalid_argument);
+
+    ClientDataSet empty;
+    empty.CreateDataSet(threeRows().fields);
+    empty.First();
+    EXPECT_TRUE(empty.Eof());
+    EXPECT_TRUE(empty.Bof());
+    EXPECT_TRUE(empty.FieldByName("name").IsNull());
+}
+
+TEST(ClientDataSet, ChangeLogListsInsertDeleteAndModifiedAsOldThenNew) {
+    ClientDataSet ds;
+    ds.setData(threeRows());
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("qty").setValue("12.5");
+    ds.FieldByName("name").Clear();  // a change to null is a change
+    ds.Post();
+    ds.Next();
+    ds.Delete();
+    ds.Append();
+    ds.FieldByName("fid").setValue(9);
+    ds.Post();
+
+    EXPECT_EQ(ds.ChangeCount(), 3);
+    const DataPacket d = ds.Delta();
+    ASSERT_EQ(d.rowCount(), 4);
+    EXPECT_EQ(d.rows[0].status, RowStatus::ModifiedOld);
+    EXPECT_EQ(d.rows[0].values[1].toString(), "n1");
+    EXPECT_EQ(d.rows[1].status, RowStatus::ModifiedNew);
+    EXPECT_TRUE(isNullValue(d.rows[1].values[0]));  // unchanged reads as null
+    EXPECT_FALSE(d.rows[1].changed.testBit(0));
+    EXPECT_TRUE(d.rows[1].changed.testBit(1));
+    EXPECT_TRUE(isNullValue(d.rows[1].values[1]));
+    EXPECT_EQ(d.rows[1].values[2].value<Decimal>(), *Decimal::parse("12.5"));
+    EXPECT_EQ(d.rows[2].status, RowStatus::Deleted);
+    EXPECT_EQ(d.rows[2].values[0].toLongLong(), 2);
+    EXPECT_EQ(d.rows[3].status, RowStatus::Inserted);
+    EXPECT_EQ(d.rows[3].values[0].toLongLong(), 9);
+
+    ds.MergeChangeLog();
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_TRUE(ds.Delta().isNull());
+    EXPECT_EQ(ds.RecordCount(), 3);
+}
+
+TEST(ClientDataSet, CancelUpdatesRestoresTheLoadedRows) {
+    ClientDataSet ds;
+    ds.setData(threeRows());
+    ds.Last();
+    ds.Edit();
+    ds.FieldByName("name").setValue("changed");
+    ds.Post();
+    ds.First();
+    ds.Delete();
+    ds.Append();
+    ds.FieldByName("fid").setValue(4);
+    ds.Post();
+    ds.CancelUpdates();
+    EXPECT_EQ(ds.Data().rows.size(), 3);
+    QStringList names;
+    for (ds.First(); !ds.Eof(); ds.Next()) names << ds.FieldByName("name").AsString();
+    EXPECT_EQ(names, QStringList({"n1", "n2", "n3"}));
+}
+
+TEST(ClientDataSet, EventsAndStates) {
+    ClientDataSet ds;
+    QStringList events;
+    ds.OnNewRecord = [&](ClientDataSet &d) {
+        events << "new";
+        d.FieldByName("qty").setValue(1);
+    };
+    ds.AfterInsert = [&](ClientDataSet &) { events << "afterinsert"; };
+    ds.BeforePost = [&](ClientDataSet &d) {
+        events << "beforepost";
+        if (d.FieldByName("fid").IsNull()) throw std::runtime_error("fid required");
+    };
+    ds.AfterPost = [&](ClientDataSet &) { events << "afterpost"; };
+    ds.setData(threeRows());
+    ds.setOnFieldChange("fid", [&](Field f) { events << "fid=" + f.AsString(); });
+
+    EXPECT_THROW(ds.FieldByName("fid").setValue(5), std::logic_error);  // browse state
+    ds.Append();
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Insert);
+    EXPECT_EQ(ds.FieldByName("qty").AsDecimal(), Decimal(1));
+    EXPECT_THROW(ds.Post(), std::runtime_error);
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Insert);
+    ds.FieldByName("fid").setValue(7);
+    ds.Post();
+    EXPECT_EQ(events, QStringList({"new", "afterinsert", "beforepost", "fid=7", "beforepost", "afterpost"}));
+    ds.Append();
+    ds.Cancel();
+    EXPECT_EQ(ds.RecordCount(), 4);
+    EXPECT_EQ(ds.ChangeCount(), 1);
+    ds.Edit();
+    EXPECT_THROW(ds.FieldByName("qty").setValue("abc"), std::invalid_argument);
+}
+
+TEST(ClientDataSet, AppendDataKeepsThePosition) {
+    ClientDataSet ds;
+    ds.AppendData(threeRows());
+    ds.Next();
+    ds.AppendData(threeRows());
+    EXPECT_EQ(ds.RecordCount(), 6);
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(ds.ChangeCount(), 0);
+}

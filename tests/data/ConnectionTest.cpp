@@ -1,0 +1,71 @@
+#include "DbError.h"
+#include "DbTest.h"
+#include "Decimal.h"
+
+#include <QDateTime>
+
+class ConnectionTest : public DbTest {};
+VELLUMARK_ON_ENGINES(ConnectionTest);
+
+TEST_P(ConnectionTest, TypesValuesAndKeepsNullApartFromEmpty) {
+    con->createDatabase("Acc_One");
+    con->switchDatabase("ACC_ONE");
+    EXPECT_EQ(con->currentDatabase(), "acc_one");
+    con->exec("CREATE TABLE t (fid integer, qty numeric(18,4), name varchar(20), bdate timestamp, flag smallint)");
+    con->exec("INSERT INTO t VALUES (?, ?, ?, ?, ?)",
+              {7, QVariant::fromValue(*Decimal::parse("12345678.1234")), "", QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), 1});
+    con->exec("INSERT INTO t (fid) VALUES (8)");
+    const DataPacket p = con->select("SELECT fid, qty, name, bdate, flag FROM t ORDER BY fid");
+    ASSERT_EQ(p.rowCount(), 2);
+    EXPECT_EQ(p.fields[0].type, FieldType::Integer);
+    EXPECT_EQ(p.fields[1].type, FieldType::Decimal);
+    EXPECT_EQ(p.fields[3].type, FieldType::DateTime);
+    EXPECT_EQ(p.value(0, "QTY").value<Decimal>().toString(), "12345678.1234");
+    EXPECT_EQ(p.value(0, "bdate").toDateTime(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    EXPECT_EQ(p.value(0, "flag").toLongLong(), 1);
+    EXPECT_FALSE(isNullValue(p.value(0, "name")));
+    EXPECT_EQ(p.value(0, "name").toString(), "");
+    EXPECT_TRUE(isNullValue(p.value(1, "name")));
+    EXPECT_TRUE(isNullValue(p.value(1, "qty")));
+    const DataPacket sum = con->select("SELECT sum(qty) AS s FROM t");
+    EXPECT_EQ(sum.fields[0].type, FieldType::Decimal);
+    EXPECT_EQ(con->columns("T"), QStringList({"fid", "qty", "name", "bdate", "flag"}));
+    EXPECT_TRUE(con->tableExists("t"));
+}
+
+TEST_P(ConnectionTest, FailedStatementInsideTransactionLeavesItUsable) {
+    con->createDatabase("acc");
+    con->switchDatabase("acc");
+    con->exec("CREATE TABLE t (fid integer primary key)");
+    con->beginTransaction();
+    con->exec("INSERT INTO t VALUES (1)");
+    EXPECT_THROW(con->exec("INSERT INTO t VALUES (1)"), DbError);
+    EXPECT_THROW(con->select("SELECT nothing FROM nowhere"), DbError);
+    con->exec("INSERT INTO t VALUES (2)");
+    EXPECT_THROW(con->switchDatabase("master"), DbError);
+    con->commit();
+    EXPECT_EQ(con->select("SELECT count(*) AS n FROM t").value(0, "n").toLongLong(), 2);
+    con->beginTransaction();
+    con->exec("INSERT INTO t VALUES (3)");
+    con->rollback();
+    EXPECT_EQ(con->select("SELECT count(*) AS n FROM t").value(0, "n").toLongLong(), 2);
+}
+
+TEST_P(ConnectionTest, DatabasesAreSeparateAndNamesChecked) {
+    con->createDatabase("a1");
+    con->createDatabase("b1");
+    EXPECT_THROW(con->createDatabase("A1"), DbError);
+    for (const char *bad : {"1a", "a-b", "a]b", "master", "a b", ""}) EXPECT_THROW(con->createDatabase(bad), DbError) << bad;
+    EXPECT_THROW(con->switchDatabase("nosuch"), DbError);
+    con->switchDatabase("a1");
+    con->exec("CREATE TABLE t (x integer)");
+    con->switchDatabase("b1");
+    EXPECT_FALSE(con->tableExists("t"));
+    con->exec("CREATE TABLE master.materialdblist (fid integer)");
+    con->switchDatabase("");
+    EXPECT_EQ(con->currentDatabase(), "master");
+    EXPECT_TRUE(con->tableExists("materialdblist"));
+    con->dropDatabase("a1");
+    EXPECT_FALSE(con->databaseExists("a1"));
+    EXPECT_TRUE(con->databaseExists("B1"));
+}

@@ -1,0 +1,85 @@
+#include "DbTest.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+// host=... port=... dbname=... user=... password=...
+QMap<QString, QString> pgParameters() {
+    QMap<QString, QString> p;
+    for (const QString &part : qEnvironmentVariable("VELLUMARK_TEST_PG").split(' ', Qt::SkipEmptyParts)) {
+        const auto eq = part.indexOf('=');
+        if (eq > 0) p[part.left(eq)] = part.mid(eq + 1);
+    }
+    return p;
+}
+
+void adminExec(const QString &sql) {
+    const auto p = pgParameters();
+    const QString name = "vellumark_test_admin";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+        db.setHostName(p.value("host", "127.0.0.1"));
+        db.setPort(p.value("port", "5432").toInt());
+        db.setDatabaseName(p.value("dbname", "postgres"));
+        db.setUserName(p.value("user"));
+        db.setPassword(p.value("password"));
+        if (!db.open()) throw std::runtime_error(("cannot reach the test server: " + db.lastError().text()).toStdString());
+        QSqlQuery q(db);
+        if (!q.exec(sql)) throw std::runtime_error((q.lastError().text() + ": " + sql).toStdString());
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+}
+
+std::vector<Engine> testEngines() {
+    std::vector<Engine> e{Engine::SQLite};
+    if (!qEnvironmentVariableIsEmpty("VELLUMARK_TEST_PG")) e.push_back(Engine::PostgreSQL);
+    return e;
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine> &info) {
+    return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+FreshDatabase::FreshDatabase(Engine engine, const QString &programFolder) {
+    settings_.engine = engine;
+    if (engine == Engine::SQLite) {
+        settings_.folder = programFolder + "Database";
+        return;
+    }
+    static std::atomic<int> counter{0};
+    pgDatabase_ = QString("vt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    adminExec("DROP DATABASE IF EXISTS " + pgDatabase_);
+    adminExec("CREATE DATABASE " + pgDatabase_);
+    const auto p = pgParameters();
+    settings_.host = p.value("host", "127.0.0.1");
+    settings_.port = p.value("port", "5432").toInt();
+    settings_.user = p.value("user");
+    settings_.password = p.value("password");
+    settings_.usePassword = p.contains("password");
+    settings_.database = pgDatabase_;
+}
+
+FreshDatabase::~FreshDatabase() {
+    if (!pgDatabase_.isEmpty()) adminExec("DROP DATABASE IF EXISTS " + pgDatabase_ + " WITH (FORCE)");
+}
+
+void DbTest::SetUp() {
+    folder = std::make_unique<TempProgramFolder>();
+    messages = std::make_unique<MessageRecorder>();
+    database = std::make_unique<FreshDatabase>(engine(), folder->path());
+    con = std::make_unique<Connection>();
+    con->open(database->settings());
+}
+
+void DbTest::TearDown() {
+    con.reset();
+    database.reset();
+    messages.reset();
+    folder.reset();
+}

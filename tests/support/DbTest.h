@@ -1,0 +1,43 @@
+#pragma once
+#include "Connection.h"
+#include "MessageRecorder.h"
+#include "TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// The engines the database tests run on: SQLite always, PostgreSQL when
+// VELLUMARK_TEST_PG holds a libpq connection string.
+std::vector<Engine> testEngines();
+std::string engineName(const ::testing::TestParamInfo<Engine> &info);
+
+// Settings of a fresh, empty database on the engine, in the program folder:
+// SQLite gets its own Database folder, PostgreSQL a database of its own that
+// is dropped when the object goes.
+class FreshDatabase {
+public:
+    FreshDatabase(Engine engine, const QString &programFolder);
+    ~FreshDatabase();
+    const ConnectionSettings &settings() const { return settings_; }
+
+private:
+    ConnectionSettings settings_;
+    QString pgDatabase_;
+};
+
+// A test body run once per engine, in a temporary program folder, with an
+// open connection and a recorder for message boxes.
+class DbTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Engine engine() const { return GetParam(); }
+
+    std::unique_ptr<TempProgramFolder> folder;
+    std::unique_ptr<FreshDatabase> database;
+    std::unique_ptr<Connection> con;
+    std::unique_ptr<MessageRecorder> messages;
+};
+
+#define VELLUMARK_ON_ENGINES(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(testEngines()), engineName)
