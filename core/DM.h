@@ -1,0 +1,93 @@
+#pragma once
+#include "Connection.h"
+#include "DataPacket.h"
+#include "Query.h"
+
+#include <QObject>
+#include <QString>
+
+class Texecsql;
+class Topensql;
+class ClientDataSet;
+
+// The data module: the program's one connection and every operation on the
+// database. Operations switch to the current account set first, give true or
+// false (or the value read), and run all-or-nothing work in one transaction.
+class TrmtDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TrmtDM(QObject *parent = nullptr);
+    ~TrmtDM() override;
+
+    Connection ADOCon;  // the one connection of the program
+    Query tempqry;      // the shared read query of the lookups
+    Connection testcon; // for testing settings; never opened here
+
+    // Reads log/adolinksetting.ini and opens the connection.
+    void DataModuleCreate();
+    bool KeepConnection() const { return keepConnection_; }
+    bool LoginPrompt() const { return loginPrompt_; }
+
+    // Makes DBname current ("" is master); throws DbError when it fails.
+    bool OpenindicatinnDB(const QString &DBname);
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool IntransAction() const;
+
+    // One statement that returns no rows. Outside a transaction a failure is
+    // rolled back and silent; inside the caller's it is shown with the statement.
+    bool execsql(const QString &sql);
+
+    // Paged reads: every row of the table or select that meets the condition,
+    // in key order, read page by page.
+    DataPacket gettabledata(const QString &TableName, const QString &keyField, const QString &ssql, int Maxrec);
+    DataPacket getsqldata(const QString &strSql, const QString &orderkeyfield, const QString &keyField,
+                          const QString &strcon, int maxrec);
+    DataPacket GetLargeData(const QString &cmdstr, int Rcount);
+    int getrecordcount(const QString &sql);  // on the current database
+
+    // Change-log writes, each in a transaction of its own.
+    bool ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField);
+    bool ApplyUpdateMD(const DataPacket &Mdelta, const QString &MtableName, const QString &MkeyField,
+                       const DataPacket &Ddelta, const QString &DtableName, const QString &DkeyField);
+
+    int existsrow(const QString &table, const QString &keyfield, qlonglong id);
+    int existsrowtwo(const QString &table, const QString &keyfield1, const QString &keyfield2, qlonglong id1,
+                     qlonglong id2);
+
+    // Runs a worker in one transaction: committed when it gives true, rolled
+    // back when it gives false or throws.
+    template <class Worker> bool runInTransaction(Worker worker);
+
+private:
+    QString buildtablepagetext(const QString &TableName, const QString &keyField, const QString &condition,
+                               const QString &keycondition) const;
+    QString buildsqlpagetext(const QString &strSql, const QString &orderkeyfield, const QString &condition,
+                             const QString &keycondition) const;
+    template <class PageText>
+    DataPacket pagedread(const QString &keyField, const QString &orderkey, int pagesize, PageText pagetext);
+    bool loadpagedata(ClientDataSet &dataset, const QString &statement, int pagesize);
+    bool appendpagedata(ClientDataSet &page, ClientDataSet &result);
+    bool clearpagedata(ClientDataSet &dataset);
+    // Writes the rows of one change log; false at the first failing statement.
+    bool writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements);
+
+    Texecsql *aexecsql = nullptr;
+    Topensql *aopensql = nullptr;
+    bool keepConnection_ = false;
+    bool loginPrompt_ = false;
+};
+
+template <class Worker> bool TrmtDM::runInTransaction(Worker worker) {
+    BeginTrans();
+    try {
+        if (worker()) {
+            CommitTrans();
+            return true;
+        }
+    } catch (...) {
+    }
+    RollbackTrans();
+    return false;
+}
