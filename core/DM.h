@@ -3,6 +3,7 @@
 #include "DataPacket.h"
 #include "Query.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -56,6 +57,33 @@ public:
     int existsrowtwo(const QString &table, const QString &keyfield1, const QString &keyfield2, qlonglong id1,
                      qlonglong id2);
 
+    // Id counters and the bill-number pool.
+    qlonglong GetnewID(const QString &iDname);  // throws DbError for a counter without row
+    qlonglong GetID(const QString &idname);
+    QString getnewcfid();
+    bool createnewbilltypelist(const QStringList &codes);
+    bool deletebilltypelist();
+    // Drops and makes the pool again in one step, inside the caller's transaction or its own.
+    bool rebuildbilltypelist(const QStringList &codes);
+    qlonglong getbillcodeid(const QString &code);
+    bool Addnewcodeidline(const QString &code);
+    bool ESCbillcodeid(qlonglong fid, const QString &code);
+    qlonglong getbillcodebnum(const QString &code, bool billtype);
+
+    // System values and single-value lookups.
+    int getsystemvalue(const QString &strname);
+    bool setsystemid(const QString &idname, int id);
+    bool setsysemcrtdate(const QDateTime &datetime);
+    Decimal getdefaultbalance();
+    Decimal gettablevalue(const QString &tablename, const QString &Ffieldname, qlonglong Fid,
+                          const QString &refieldname);
+    Decimal gettablevaluetwo(const QString &tablename, const QString &kfieldname1, const QString &kfieldname2,
+                             qlonglong kid1, qlonglong kid2, const QString &refieldname);
+    qlonglong getfieldvalue(const QString &tablename, const QString &Ffieldname);
+    bool getvaluebycode(const QString &tablename, const QString &JMvalue, const QString &IDfieldname,
+                        const QString &strfieldname, qlonglong &fid, QString &strname);
+    bool exitfieldvalue(const QString &tablename, const QString &kfieldname, qlonglong Kid);
+
     // Runs a worker in one transaction: committed when it gives true, rolled
     // back when it gives false or throws.
     template <class Worker> bool runInTransaction(Worker worker);
@@ -70,6 +98,9 @@ private:
     bool loadpagedata(ClientDataSet &dataset, const QString &statement, int pagesize);
     bool appendpagedata(ClientDataSet &page, ClientDataSet &result);
     bool clearpagedata(ClientDataSet &dataset);
+    void opentempqry(Query &query, const QString &sql);
+    // Runs work in the caller's transaction, or in one of its own that a failure rolls back.
+    template <class Work> auto joinorown(Work work) -> decltype(work());
     // Writes the rows of one change log; false at the first failing statement.
     bool writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements);
 
@@ -78,6 +109,19 @@ private:
     bool keepConnection_ = false;
     bool loginPrompt_ = false;
 };
+
+template <class Work> auto TrmtDM::joinorown(Work work) -> decltype(work()) {
+    if (IntransAction()) return work();
+    BeginTrans();
+    try {
+        auto result = work();
+        CommitTrans();
+        return result;
+    } catch (...) {
+        RollbackTrans();
+        throw;
+    }
+}
 
 template <class Worker> bool TrmtDM::runInTransaction(Worker worker) {
     BeginTrans();
