@@ -148,13 +148,16 @@ template <class Work> auto TrmtDM::joinorown(Work work) -> decltype(work()) {
 
 template <class Worker> bool TrmtDM::runInTransaction(Worker worker) {
     BeginTrans();
+    // The whole transaction is rolled back at the first failure.
+    ADOCon.setStatementSavepoints(false);
+    bool done = false;
     try {
-        if (worker()) {
-            CommitTrans();
-            return true;
-        }
+        done = worker();
+        if (done) CommitTrans();
     } catch (...) {
+        done = false;
     }
-    RollbackTrans();
-    return false;
+    ADOCon.setStatementSavepoints(true);
+    if (!done) RollbackTrans();
+    return done;
 }
