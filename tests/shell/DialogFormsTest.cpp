@@ -1,0 +1,71 @@
+#include "NormalForm.h"
+#include "ShellWindows.h"
+#include "WindowRegistry.h"
+#include "about.h"
+#include "baseForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+// A dialog whose 确定 handler refuses to close while its check fails.
+class CheckedDialog : public TfrmNormalForm {
+public:
+    bool passes = false;
+    int clicks = 0;
+
+protected:
+    void Button1Click() override {
+        ++clicks;
+        if (!passes) setModalResultNone();
+    }
+};
+}
+
+TEST(DialogForms, TheTwoLayoutsDifferInTheirCancelTextAndDefaultButton) {
+    TfrmNormalForm normal;
+    EXPECT_EQ(normal.Button1->text(), "确定");
+    EXPECT_EQ(normal.Button2->text(), "返回");
+    EXPECT_TRUE(normal.Button1->isDefault());
+    EXPECT_EQ(normal.findChild<QFrame *>("panel3"), normal.panel3);
+
+    TfrmBaseform base;
+    EXPECT_EQ(base.Button1->text(), "确定");
+    EXPECT_EQ(base.Button2->text(), "取消");
+    EXPECT_FALSE(base.Button1->isDefault());
+    EXPECT_EQ(base.size(), QSize(438, 326));
+}
+
+TEST(DialogForms, OkClosesWithOkAfterItsHandlerUnlessTheHandlerKeepsTheDialogOpen) {
+    CheckedDialog dialog;
+    dialog.open();
+    dialog.Button1->click();
+    EXPECT_EQ(dialog.clicks, 1);
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.passes = true;
+    dialog.Button1->click();
+    EXPECT_EQ(dialog.clicks, 2);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(DialogForms, CancelClosesWithCancelWithoutTheOkHandler) {
+    CheckedDialog dialog;
+    dialog.passes = true;
+    dialog.open();
+    dialog.Button2->click();
+    EXPECT_EQ(dialog.clicks, 0);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(DialogForms, TheAboutBoxIsRegisteredAndShowsTheProductTitle) {
+    registerShellWindows();
+    const auto window = createWindow("Tfrmabout", nullptr);
+    auto *about = dynamic_cast<Tfrmabout *>(window.get());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), "系统信息");
+    EXPECT_EQ(about->Label1->text(), "澄岚(网络版) ");
+}
