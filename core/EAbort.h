@@ -1,7 +1,8 @@
 #pragma once
+#include <exception>
 
-// The silent abort: thrown to end an operation after its cause has already been
-// told to the user. It carries nothing, and the program's last-resort error box
-// shows nothing for it. It is deliberately not a std::exception, so handlers of
-// ordinary errors let it pass.
-class EAbort {};
+// The silent abort: ends the user's action and shows nothing.
+class EAbort : public std::exception {
+public:
+    const char *what() const noexcept override { return "Operation aborted"; }
+};

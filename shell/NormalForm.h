@@ -1,5 +1,5 @@
 #pragma once
-#include "Base_C.h"
+#include "frmBase_C.h"
 #include "DialogStrip.h"
 
 // The dialog layout with 确定 as the default button and 返回.

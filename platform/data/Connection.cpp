@@ -251,7 +251,7 @@ void Connection::rollback() {
 template <class Work> auto Connection::guarded(const QString &sql, Work work) -> decltype(work()) {
     if (!open_) throw DbError("not connected", sql);
     if (observer_) observer_(sql);
-    const bool savepoint = inTransaction_ && engine() == Engine::PostgreSQL;
+    const bool savepoint = inTransaction_ && savepoints_ && engine() == Engine::PostgreSQL;
     if (!savepoint) return work();
     raw("SAVEPOINT vellumark_statement");
     try {

@@ -50,6 +50,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // Work that rolls back whole at its first failure does not need each
+    // statement undone alone; it may turn that off for its transaction.
+    void setStatementSavepoints(bool on) { savepoints_ = on; }
 
     // Runs a statement; values bind to its '?' marks. Gives the rows it changed.
     // Inside a transaction a failed statement is undone alone and the
@@ -79,5 +82,6 @@ private:
     QString current_;
     bool open_ = false;
     bool inTransaction_ = false;
+    bool savepoints_ = true;
     std::function<void(const QString &)> observer_;
 };

@@ -46,6 +46,8 @@ std::string engineName(const ::testing::TestParamInfo<Engine> &info) {
     return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+void PrintTo(Engine engine, std::ostream *os) { *os << (engine == Engine::SQLite ? "SQLite" : "PostgreSQL"); }
+
 FreshDatabase::FreshDatabase(Engine engine, const QString &programFolder) {
     settings_.engine = engine;
     if (engine == Engine::SQLite) {

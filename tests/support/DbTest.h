@@ -10,6 +10,7 @@
 // VELLUMARK_TEST_PG holds a libpq connection string.
 std::vector<Engine> testEngines();
 std::string engineName(const ::testing::TestParamInfo<Engine> &info);
+void PrintTo(Engine engine, std::ostream *os);
 
 // Settings of a fresh, empty database on the engine, in the program folder:
 // SQLite gets its own Database folder, PostgreSQL a database of its own that

@@ -1,4 +1,4 @@
-#include "Base_C.h"
+#include "frmBase_C.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,7 +43,7 @@ public:
     QLineEdit *last = new QLineEdit(this);
 };
 
-class Base_CTest : public ::testing::Test {
+class TfrmBase_CTest : public ::testing::Test {
 protected:
     void SetUp() override {
         form.show();
@@ -60,7 +60,7 @@ protected:
 };
 }
 
-TEST_F(Base_CTest, EnterInAnInputControlMovesToTheNextControl) {
+TEST_F(TfrmBase_CTest, EnterInAnInputControlMovesToTheNextControl) {
     const std::pair<QWidget *, QWidget *> steps[] = {
         {form.edit, form.memo},  {form.memo, form.combo},  {form.combo, form.date},
         {form.date, form.list},  {form.list, form.radio},  {form.radio, form.button},
@@ -73,7 +73,7 @@ TEST_F(Base_CTest, EnterInAnInputControlMovesToTheNextControl) {
     }
 }
 
-TEST_F(Base_CTest, TheEnterKeyMovingOnReachesNoControl) {
+TEST_F(TfrmBase_CTest, TheEnterKeyMovingOnReachesNoControl) {
     QSignalSpy returns(form.edit, &QLineEdit::returnPressed);
     focus(form.edit);
     enter();
@@ -90,7 +90,7 @@ TEST_F(Base_CTest, TheEnterKeyMovingOnReachesNoControl) {
     EXPECT_NE(QApplication::focusWidget(), form.last);
 }
 
-TEST_F(Base_CTest, OtherKeysAndEnterOnAButtonAreLeftToTheControl) {
+TEST_F(TfrmBase_CTest, OtherKeysAndEnterOnAButtonAreLeftToTheControl) {
     focus(form.edit);
     QTest::keyClicks(form.edit, "ab");
     EXPECT_EQ(form.edit->text(), "ab");
@@ -103,7 +103,7 @@ TEST_F(Base_CTest, OtherKeysAndEnterOnAButtonAreLeftToTheControl) {
     EXPECT_EQ(QApplication::focusWidget(), form.button);
 }
 
-TEST_F(Base_CTest, EnterInAGridSelectsTheNextColumnAndAfterTheLastTheFirst) {
+TEST_F(TfrmBase_CTest, EnterInAGridSelectsTheNextColumnAndAfterTheLastTheFirst) {
     focus(form.grid);
     const struct {
         int from;
@@ -118,7 +118,7 @@ TEST_F(Base_CTest, EnterInAGridSelectsTheNextColumnAndAfterTheLastTheFirst) {
     }
 }
 
-TEST_F(Base_CTest, EnterInAGridIsNotConsumed) {
+TEST_F(TfrmBase_CTest, EnterInAGridIsNotConsumed) {
     QSignalSpy activated(form.grid, &QAbstractItemView::activated);
     focus(form.grid);
     form.grid->setCurrentCell(0, 0);
@@ -126,7 +126,7 @@ TEST_F(Base_CTest, EnterInAGridIsNotConsumed) {
     EXPECT_EQ(activated.count(), 1);
 }
 
-TEST_F(Base_CTest, EnterInAGridCellEditorKeepsTheTextAndMovesToTheNextColumn) {
+TEST_F(TfrmBase_CTest, EnterInAGridCellEditorKeepsTheTextAndMovesToTheNextColumn) {
     focus(form.grid);
     form.grid->setCurrentCell(0, 1);
     form.grid->setItem(0, 1, new QTableWidgetItem);
@@ -139,7 +139,7 @@ TEST_F(Base_CTest, EnterInAGridCellEditorKeepsTheTextAndMovesToTheNextColumn) {
     EXPECT_EQ(form.grid->currentColumn(), 2);
 }
 
-TEST_F(Base_CTest, BoundEditsAreColouredWhileTheyHoldTheFocus) {
+TEST_F(TfrmBase_CTest, BoundEditsAreColouredWhileTheyHoldTheFocus) {
     const QColor window = QApplication::palette().color(QPalette::Base);
     form.bindFocusColouring(form.edit);
     form.bindFocusColouring(form.combo);

@@ -1,4 +1,5 @@
 #pragma once
+// Named after its form: core has a unit Base_C of its own.
 #include "Base.h"
 
 class QTableView;

@@ -1,4 +1,4 @@
-#include "Base_C.h"
+#include "frmBase_C.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

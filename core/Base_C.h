@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+class ClientDataSet;
+class Query;
+
+// Short-lived queries and client datasets, made for one operation under a
+// unique component name and freed by it.
+QString replaceall(const QString &text, const QString &from, const QString &to);
+QString getuniquecomponentname();
+
+// A query on the data module's connection.
+Query *createadoquery();
+void freeadoquery(Query *query);
+ClientDataSet *createclientdataset();
+void freeclientdataset(ClientDataSet *dataset);
+
+struct AdoQueryFree {
+    void operator()(Query *q) const { freeadoquery(q); }
+};
+struct ClientDataSetFree {
+    void operator()(ClientDataSet *d) const { freeclientdataset(d); }
+};
+using TransientQuery = std::unique_ptr<Query, AdoQueryFree>;
+using TransientDataSet = std::unique_ptr<ClientDataSet, ClientDataSetFree>;

@@ -1,0 +1,280 @@
+#include "DM.h"
+
+#include "Base_C.h"
+#include "DataProcess.h"
+#include "DbError.h"
+#include "EAbort.h"
+#include "Executesql.h"
+#include "IniFile.h"
+#include "LinkSettings.h"
+#include "Messages.h"
+#include "OpenSql.h"
+#include "frmconst.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+const QString kCaption = "提示...";
+
+bool safeName(const QString &name) { return Dialect::isSafeIdentifier(name); }
+}
+
+TrmtDM::TrmtDM(QObject *parent) : QObject(parent), tempqry(&ADOCon) {}
+
+TrmtDM::~TrmtDM() = default;
+
+void TrmtDM::DataModuleCreate() {
+    const QString path = GetAppSubDir("log") + "adolinksetting.ini";
+    if (!QFile::exists(path)) {
+        showMessage(MsgKind::Information, kCaption,
+                    "系统首次运行先在“连接”中设置好正确参数才能与数据库相连，再退出系统重新运行！");
+        bconnected = false;
+        return;
+    }
+    const IniFile ini(path);
+    const LinkSettings link = readLinkSettings(ini);
+    servername = link.serverName;
+    accname = link.appName;
+    ADOCon.close();
+    keepConnection_ = link.keepConnection;
+    loginPrompt_ = link.loginPrompt;
+    // A time-out that is no integer ends start-up here with the conversion error.
+    const ConnectionSettings settings = connectionSettings(link, QString(), GetAppSubDir("Database"));
+    try {
+        ADOCon.open(settings);
+        bconnected = true;
+    } catch (const std::exception &) {
+        showMessage(MsgKind::Information, kCaption, "连接数据库时出错！！！");
+        bconnected = false;
+    }
+}
+
+bool TrmtDM::OpenindicatinnDB(const QString &DBname) {
+    ADOCon.switchDatabase(DBname);
+    return true;
+}
+
+void TrmtDM::BeginTrans() { ADOCon.beginTransaction(); }
+
+void TrmtDM::CommitTrans() { ADOCon.commit(); }
+
+void TrmtDM::RollbackTrans() { ADOCon.rollback(); }
+
+bool TrmtDM::IntransAction() const { return ADOCon.inTransaction(); }
+
+bool TrmtDM::execsql(const QString &sql) {
+    const TransientQuery q(createadoquery());
+    OpenindicatinnDB(accdbname);
+    Texecsql command(q.get(), sql);
+    aexecsql = &command;
+    bool result = false;
+    if (!IntransAction()) {
+        try {
+            BeginTrans();
+            command.Execute();
+            CommitTrans();
+            result = true;
+        } catch (...) {
+            RollbackTrans();
+        }
+    } else {
+        try {
+            command.Execute();
+            result = true;
+        } catch (...) {
+            showMessage(MsgKind::Information, QString(), "数据数据出错：" + sql);
+        }
+    }
+    aexecsql = nullptr;
+    return result;
+}
+
+// Paged reads
+
+QString TrmtDM::buildtablepagetext(const QString &TableName, const QString &keyField, const QString &condition,
+                                   const QString &keycondition) const {
+    const QString where = keycondition.isEmpty() ? condition : keycondition + " and " + condition;
+    return "select * from " + TableName + " where " + where + " order by " + keyField;
+}
+
+QString TrmtDM::buildsqlpagetext(const QString &strSql, const QString &orderkeyfield, const QString &condition,
+                                 const QString &keycondition) const {
+    const QString where = keycondition.isEmpty() ? condition : keycondition + " and " + condition;
+    return strSql + " where " + where + " order by " + orderkeyfield;
+}
+
+bool TrmtDM::loadpagedata(ClientDataSet &dataset, const QString &statement, int pagesize) {
+    dataset.setData(GetLargeData(statement, pagesize));
+    return true;
+}
+
+bool TrmtDM::appendpagedata(ClientDataSet &page, ClientDataSet &result) {
+    result.AppendData(page.Data());
+    return true;
+}
+
+bool TrmtDM::clearpagedata(ClientDataSet &dataset) {
+    dataset.Close();
+    return true;
+}
+
+// Reads page after page, each after the last key of the one before. A page
+// asks for one row more than it keeps: when that row has the page's last key,
+// the key repeats across the boundary, and all rows of that key are read at
+// once, so no row is lost or read twice when the key is not unique.
+template <class PageText>
+DataPacket TrmtDM::pagedread(const QString &keyField, const QString &orderkey, int pagesize, PageText pagetext) {
+    pagesize = std::max(pagesize, 1);
+    const TransientDataSet page(createclientdataset());
+    const TransientDataSet result(createclientdataset());
+    OpenindicatinnDB(accdbname);
+    QString keycondition;
+    for (;;) {
+        loadpagedata(*page, pagetext(keycondition) + ADOCon.dialect().limit(pagesize + 1), pagesize + 1);
+        DataPacket rows = page->Data();
+        const bool full = rows.rowCount() >= pagesize;
+        if (full) {
+            const int key = rows.fieldIndex(keyField);
+            if (key < 0) throw DbError("key field not in the result: " + keyField);
+            const QVariant last = rows.rows[pagesize - 1].values[key];
+            const bool tie = rows.rowCount() > pagesize && sameValue(rows.rows[pagesize].values[key], last);
+            rows.rows.resize(pagesize);
+            if (tie) {
+                rows.rows.removeIf([&](const PacketRow &r) { return sameValue(r.values[key], last); });
+                rows.rows += GetLargeData(pagetext(orderkey + "=" + VarToSqlText(last)), 0).rows;
+            }
+            keycondition = orderkey + ">" + VarToSqlText(last);
+            page->setData(rows);
+        }
+        appendpagedata(*page, *result);
+        if (!full) break;
+        clearpagedata(*page);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return result->Data();
+}
+
+DataPacket TrmtDM::gettabledata(const QString &TableName, const QString &keyField, const QString &ssql, int Maxrec) {
+    return pagedread(keyField, keyField, Maxrec, [&](const QString &keycondition) {
+        return buildtablepagetext(TableName, keyField, ssql, keycondition);
+    });
+}
+
+DataPacket TrmtDM::getsqldata(const QString &strSql, const QString &orderkeyfield, const QString &keyField,
+                              const QString &strcon, int maxrec) {
+    return pagedread(keyField, orderkeyfield, maxrec, [&](const QString &keycondition) {
+        return buildsqlpagetext(strSql, orderkeyfield, strcon, keycondition);
+    });
+}
+
+DataPacket TrmtDM::GetLargeData(const QString &cmdstr, int Rcount) {
+    OpenindicatinnDB(accdbname);
+    const TransientQuery q(createadoquery());
+    q->setSql(cmdstr);
+    q->MaxRecords = Rcount;
+    q->Open();
+    return q->Data();
+}
+
+int TrmtDM::getrecordcount(const QString &sql) {
+    const TransientQuery q(createadoquery());
+    Topensql command(q.get(), sql);
+    aopensql = &command;
+    command.Execute();
+    aopensql = nullptr;
+    return q->RecordCount();
+}
+
+// Change-log writes
+
+bool TrmtDM::writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements) {
+    if (delta.isNull()) return true;
+    const QStringList columns = ADOCon.columns(table);
+    QVector<bool> marked(delta.fields.size());
+    for (int i = 0; i < delta.fields.size(); ++i)
+        marked[i] = safeName(delta.fields[i].name) && columns.contains(delta.fields[i].name, Qt::CaseInsensitive);
+    const int key = delta.fieldIndex(keyField);
+    QString currentkey;
+    for (const PacketRow &row : delta.rows) {
+        QString sql;
+        switch (row.status) {
+        case RowStatus::ModifiedOld:
+            currentkey = key >= 0 ? VarToSqlText(row.values[key]) : QString();
+            continue;
+        case RowStatus::ModifiedNew: {
+            QStringList assignments;
+            for (int i = 0; i < delta.fields.size(); ++i) {
+                const bool changed = i < row.changed.size() ? row.changed.testBit(i) : !isNullValue(row.values[i]);
+                if (marked[i] && changed) assignments << delta.fields[i].name.trimmed() + " = " + VarToSqlText(row.values[i]);
+            }
+            if (!assignments.isEmpty())
+                sql = " update " + table + " set " + assignments.join(",") + " where " + keyField + " = " + currentkey;
+            break;
+        }
+        case RowStatus::Inserted: {
+            QStringList names, values;
+            for (int i = 0; i < delta.fields.size(); ++i)
+                if (marked[i] && !isNullValue(row.values[i])) {
+                    names << delta.fields[i].name.trimmed();
+                    values << VarToSqlText(row.values[i]);
+                }
+            if (!names.isEmpty())
+                sql = " Insert into " + table + "(" + names.join(",") + ") values(" + values.join(",") + ")";
+            break;
+        }
+        case RowStatus::Deleted:
+            sql = "DELETE FROM " + table + " where " + keyField + "=" + (key >= 0 ? VarToSqlText(row.values[key]) : "NULL");
+            break;
+        case RowStatus::Unmodified: continue;
+        }
+        if (sql.isEmpty()) continue;
+        const TransientQuery q(createadoquery());
+        Texecsql command(q.get(), sql);
+        try {
+            command.Execute();
+        } catch (const EAbort &) {
+            return false;
+        }
+        ++*statements;
+    }
+    return true;
+}
+
+bool TrmtDM::ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField) {
+    if (delta.isNull()) return false;
+    OpenindicatinnDB(accdbname);
+    if (!safeName(TableName) || !safeName(KeyField) || delta.rows.isEmpty()) return false;
+    int statements = 0;
+    return runInTransaction([&] { return writedelta(delta, TableName, KeyField, &statements) && statements > 0; });
+}
+
+bool TrmtDM::ApplyUpdateMD(const DataPacket &Mdelta, const QString &MtableName, const QString &MkeyField,
+                           const DataPacket &Ddelta, const QString &DtableName, const QString &DkeyField) {
+    if (Mdelta.isNull() && Ddelta.isNull()) return false;
+    OpenindicatinnDB(accdbname);
+    if (!safeName(MtableName) || !safeName(MkeyField) || !safeName(DtableName) || !safeName(DkeyField)) return false;
+    int statements = 0;
+    return runInTransaction([&] {
+        return writedelta(Mdelta, MtableName, MkeyField, &statements)
+            && writedelta(Ddelta, DtableName, DkeyField, &statements) && Ddelta.rowCount() > 0;
+    });
+}
+
+int TrmtDM::existsrow(const QString &table, const QString &keyfield, qlonglong id) {
+    OpenindicatinnDB(accdbname);
+    const TransientQuery q(createadoquery());
+    Topensql command(q.get(), "select * from " + table + " where " + keyfield + "=" + QString::number(id));
+    command.Execute();
+    return q->RecordCount() >= 1 ? 1 : 0;
+}
+
+int TrmtDM::existsrowtwo(const QString &table, const QString &keyfield1, const QString &keyfield2, qlonglong id1,
+                         qlonglong id2) {
+    OpenindicatinnDB(accdbname);
+    const TransientQuery q(createadoquery());
+    Topensql command(q.get(), "select * from " + table + " where " + keyfield1 + "=" + QString::number(id1) + " and "
+                                  + keyfield2 + "=" + QString::number(id2));
+    command.Execute();
+    return q->RecordCount() >= 1 ? 1 : 0;
+}

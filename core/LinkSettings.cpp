@@ -1,0 +1,42 @@
+#include "LinkSettings.h"
+
+#include "IniFile.h"
+
+#include <stdexcept>
+
+LinkSettings readLinkSettings(const IniFile &ini) {
+    const QString s = "Login";
+    LinkSettings l;
+    l.serverName = ini.ReadString(s, "Server Name", "");
+    l.appName = ini.ReadString(s, "App Name", "");
+    l.securityInfo = ini.ReadString(s, "Security Info", "");
+    l.userId = ini.ReadString(s, "User ID", "");
+    l.password = ini.ReadString(s, "Password", "");
+    l.keepConnection = ini.ReadString(s, "KeepConnection", "") == "True";
+    l.loginPrompt = ini.ReadString(s, "LoginPrompt", "") == "True";
+    l.connectTimeOut = ini.ReadString(s, "ConnectTimeOut", "");
+    l.engine = ini.ReadString(s, "Engine", "SQLite").compare("PostgreSQL", Qt::CaseInsensitive) == 0 ? Engine::PostgreSQL
+                                                                                                       : Engine::SQLite;
+    l.port = ini.ReadInteger(s, "Port", 5432);
+    l.database = ini.ReadString(s, "Database", "vellumark");
+    l.sslMode = ini.ReadString(s, "SSL Mode", "prefer");
+    return l;
+}
+
+ConnectionSettings connectionSettings(const LinkSettings &link, const QString &password, const QString &sqliteFolder) {
+    bool ok = false;
+    const int timeout = link.connectTimeOut.trimmed().toInt(&ok);
+    if (!ok) throw std::invalid_argument(("'" + link.connectTimeOut + "' is not a valid integer value").toStdString());
+    ConnectionSettings c;
+    c.engine = link.engine;
+    c.folder = sqliteFolder;
+    c.host = link.serverName;
+    c.port = link.port;
+    c.database = link.database;
+    c.sslMode = link.sslMode;
+    c.connectTimeout = timeout;
+    c.user = link.userId;
+    c.usePassword = link.securityInfo != "False";
+    if (c.usePassword) c.password = password;
+    return c;
+}

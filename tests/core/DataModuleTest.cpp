@@ -1,0 +1,127 @@
+#include "Base_C.h"
+#include "DataProcess.h"
+#include "DbError.h"
+#include "DmTest.h"
+#include "EAbort.h"
+#include "IniFile.h"
+#include "LinkSettings.h"
+#include "frmconst.h"
+
+#include <QRegularExpression>
+
+class DataModuleTest : public DmTest {};
+VELLUMARK_ON_ENGINES(DataModuleTest);
+
+namespace {
+void writeLinkSettings(const QMap<QString, QString> &keys) {
+    IniFile ini(GetAppSubDir("log") + "adolinksetting.ini");
+    for (auto it = keys.begin(); it != keys.end(); ++it) ini.WriteString("Login", it.key(), it.value());
+}
+}
+
+TEST_P(DataModuleTest, StartWithoutSettingsShowsTheFirstRunNotice) {
+    TrmtDM fresh;
+    bconnected = true;
+    fresh.DataModuleCreate();
+    EXPECT_FALSE(bconnected);
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].caption, "提示...");
+    EXPECT_EQ(messages->shown[0].text, "系统首次运行先在“连接”中设置好正确参数才能与数据库相连，再退出系统重新运行！");
+    EXPECT_FALSE(fresh.ADOCon.isOpen());
+}
+
+TEST_P(DataModuleTest, StartConnectsFromTheSettingsFile) {
+    const ConnectionSettings &s = database->settings();
+    writeLinkSettings({{"Engine", engine() == Engine::SQLite ? "SQLite" : "PostgreSQL"},
+                       {"Server Name", s.host},
+                       {"Port", QString::number(s.port)},
+                       {"Database", s.database},
+                       {"User ID", s.user},
+                       {"Security Info", "False"},
+                       {"App Name", "样例帐套"},
+                       {"KeepConnection", "True"},
+                       {"LoginPrompt", "true"},
+                       {"ConnectTimeOut", "15"}});
+    TrmtDM fresh;
+    fresh.DataModuleCreate();
+    EXPECT_TRUE(bconnected);
+    EXPECT_TRUE(messages->shown.isEmpty());
+    EXPECT_EQ(accname, "样例帐套");
+    EXPECT_TRUE(fresh.KeepConnection());
+    EXPECT_FALSE(fresh.LoginPrompt());  // only the exact "True"
+    EXPECT_EQ(fresh.ADOCon.currentDatabase(), "master");
+}
+
+TEST_P(DataModuleTest, StartFailures) {
+    writeLinkSettings({{"Engine", "PostgreSQL"}, {"Server Name", "127.0.0.1"}, {"Port", "1"}, {"ConnectTimeOut", ""}});
+    TrmtDM fresh;
+    bconnected = true;
+    EXPECT_THROW(fresh.DataModuleCreate(), std::invalid_argument);  // no integer time-out
+    writeLinkSettings({{"ConnectTimeOut", "2"}});
+    bconnected = true;
+    fresh.DataModuleCreate();
+    EXPECT_FALSE(bconnected);
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].text, "连接数据库时出错！！！");
+}
+
+TEST(LinkSettings, OnlyTheExactFalseDropsThePassword) {
+    LinkSettings link;
+    link.connectTimeOut = "15";
+    link.userId = "sa";
+    for (const char *value : {"false", "", "True"}) {
+        link.securityInfo = value;
+        EXPECT_TRUE(connectionSettings(link, "pw", "/db").usePassword) << value;
+    }
+    link.securityInfo = "False";
+    const ConnectionSettings c = connectionSettings(link, "pw", "/db");
+    EXPECT_FALSE(c.usePassword);
+    EXPECT_TRUE(c.password.isEmpty());
+}
+
+TEST_P(DataModuleTest, ExecsqlIsSilentOutsideAndLoudInsideATransaction) {
+    EXPECT_TRUE(dm->execsql("CREATE TABLE t (fid integer primary key)"));
+    EXPECT_TRUE(dm->execsql("INSERT INTO t VALUES (1)"));
+    EXPECT_FALSE(dm->execsql("INSERT INTO t VALUES (1)"));
+    EXPECT_TRUE(messages->shown.isEmpty());
+    EXPECT_FALSE(dm->IntransAction());
+
+    dm->BeginTrans();
+    EXPECT_TRUE(dm->execsql("INSERT INTO t VALUES (2)"));
+    EXPECT_FALSE(dm->execsql("INSERT INTO t VALUES (1)"));
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].text, "数据数据出错：INSERT INTO t VALUES (1)");
+    EXPECT_TRUE(dm->IntransAction());
+    EXPECT_TRUE(dm->execsql("INSERT INTO t VALUES (3)"));  // the transaction is still usable
+    dm->CommitTrans();
+    EXPECT_EQ(dm->getrecordcount("select * from t"), 3);
+}
+
+TEST_P(DataModuleTest, SwitchesDatabases) {
+    EXPECT_TRUE(dm->OpenindicatinnDB(""));
+    EXPECT_EQ(dm->ADOCon.currentDatabase(), "master");
+    EXPECT_TRUE(dm->OpenindicatinnDB("ACC_TEST"));
+    EXPECT_EQ(dm->ADOCon.currentDatabase(), "acc_test");
+    EXPECT_THROW(dm->OpenindicatinnDB("acc]test"), DbError);
+    EXPECT_THROW(dm->OpenindicatinnDB("missing"), DbError);
+}
+
+TEST_P(DataModuleTest, ExistenceTests) {
+    dm->execsql("CREATE TABLE h (dptid integer, mid integer)");
+    dm->execsql("INSERT INTO h VALUES (3, 7)");
+    EXPECT_EQ(dm->existsrow("h", "mid", 7), 1);
+    EXPECT_EQ(dm->existsrow("h", "mid", 8), 0);
+    EXPECT_EQ(dm->existsrowtwo("h", "dptid", "mid", 3, 7), 1);
+    EXPECT_EQ(dm->existsrowtwo("h", "dptid", "mid", 7, 3), 0);
+    EXPECT_THROW(dm->existsrow("nosuch", "mid", 1), EAbort);
+}
+
+TEST(Base_C, UniqueNamesAndReplaceall) {
+    const QString name = getuniquecomponentname();
+    EXPECT_TRUE(QRegularExpression("^C[0-9A-F]{8}_[0-9A-F]{4}_[0-9A-F]{4}_[0-9A-F]{4}_[0-9A-F]{12}$").match(name).hasMatch())
+        << name.toStdString();
+    EXPECT_NE(name, getuniquecomponentname());
+    EXPECT_EQ(replaceall("a-b--c", "-", "_"), "a_b__c");
+    EXPECT_EQ(replaceall("aaa", "aa", "b"), "ba");
+    EXPECT_EQ(replaceall("abc", "", "x"), "abc");
+}

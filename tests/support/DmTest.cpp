@@ -1,0 +1,19 @@
+#include "DmTest.h"
+
+#include "frmconst.h"
+
+void DmTest::SetUp() {
+    DbTest::SetUp();
+    dm = std::make_unique<TrmtDM>();
+    rmtDM = dm.get();
+    dm->ADOCon.open(database->settings());
+    dm->ADOCon.createDatabase("acc_test");
+    accdbname = "acc_test";
+}
+
+void DmTest::TearDown() {
+    rmtDM = nullptr;
+    accdbname.clear();
+    dm.reset();
+    DbTest::TearDown();
+}
