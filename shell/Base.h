@@ -2,7 +2,9 @@
 #include <QDialog>
 
 // The root of the program's windows: a plain dialog, centred on the screen
-// unless its caller has placed it.
+// unless its caller has placed it. Only a button set as the default one
+// presses on Enter from elsewhere; Enter on a focused button presses that
+// button.
 class TfrmBase : public QDialog {
     Q_OBJECT
 public:
@@ -10,4 +12,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // Return or the keypad's Enter, alone or with Shift.
+    static bool isEnterKey(const QKeyEvent *key);
 };

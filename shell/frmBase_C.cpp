@@ -15,11 +15,6 @@
 namespace {
 const char *const focusColouringProperty = "focusColouring";
 
-bool isEnterKey(const QKeyEvent *key) {
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-           && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
 // The controls that are coloured while they hold the focus: single-line edits and list boxes.
 bool takesFocusColour(const QWidget *control) {
     return qobject_cast<const QLineEdit *>(control) || qobject_cast<const QListView *>(control);

@@ -4,8 +4,13 @@
 #include "about.h"
 #include "baseForm.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +64,47 @@ TEST(DialogForms, CancelClosesWithCancelWithoutTheOkHandler) {
     EXPECT_EQ(dialog.clicks, 0);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(DialogForms, EnterPressesTheFocusedButtonOrElseOnlyAButtonSetAsDefault) {
+    enum Target { CheckBox, Ok, Cancel };
+    const struct {
+        bool normalForm;
+        Target focus;
+        bool visibleAfter;
+        QDialog::DialogCode result;
+    } cases[] = {
+        {true, CheckBox, false, QDialog::Accepted},  {true, Cancel, false, QDialog::Rejected},
+        {false, CheckBox, true, QDialog::Rejected},  {false, Ok, false, QDialog::Accepted},
+        {false, Cancel, false, QDialog::Rejected},
+    };
+    for (const auto &c : cases) {
+        std::unique_ptr<TfrmBase_C> form;
+        DialogStrip *strip;
+        QFrame *client;
+        if (c.normalForm) {
+            auto *normal = new TfrmNormalForm;
+            strip = normal;
+            client = normal->panel3;
+            form.reset(normal);
+        } else {
+            auto *base = new TfrmBaseform;
+            strip = base;
+            client = base->Panel3;
+            form.reset(base);
+        }
+        auto *check = new QCheckBox("含税", client);
+        (new QVBoxLayout(client))->addWidget(check);
+        form->open();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QWidget *target = c.focus == CheckBox ? static_cast<QWidget *>(check)
+                                              : (c.focus == Ok ? strip->Button1 : strip->Button2);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(form->isVisible(), c.visibleAfter) << c.normalForm << c.focus;
+        EXPECT_EQ(form->result(), c.result) << c.normalForm << c.focus;
+    }
 }
 
 TEST(DialogForms, TheAboutBoxIsRegisteredAndShowsTheProductTitle) {
