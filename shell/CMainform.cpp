@@ -48,6 +48,7 @@ int nodeLevel(const QTreeWidgetItem *node) {
 TCMainform::TCMainform(QWidget *parent) : QMainWindow(parent) {
     setObjectName("CMainform");
     setWindowTitle(QStringLiteral("澄岚"));
+    setContextMenuPolicy(Qt::NoContextMenu);  // the tool bar cannot be hidden
     buildImageLists();
     buildTree();
     buildInformationPanel();

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -105,6 +106,20 @@ TEST(DialogForms, EnterPressesTheFocusedButtonOrElseOnlyAButtonSetAsDefault) {
         EXPECT_EQ(form->isVisible(), c.visibleAfter) << c.normalForm << c.focus;
         EXPECT_EQ(form->result(), c.result) << c.normalForm << c.focus;
     }
+}
+
+TEST(DialogForms, AWindowOpensCentredUnlessItsCallerPlacedIt) {
+    TfrmBase centred;
+    centred.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&centred));
+    const QPoint middle = centred.screen()->availableGeometry().center();
+    EXPECT_LE((centred.frameGeometry().center() - middle).manhattanLength(), 2);
+
+    TfrmBase placed;
+    placed.move(15, 25);
+    placed.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed));
+    EXPECT_EQ(placed.pos(), QPoint(15, 25));
 }
 
 TEST(DialogForms, TheAboutBoxIsRegisteredAndShowsTheProductTitle) {

@@ -1,11 +1,13 @@
 #include "ControlBottomLeft.h"
 #include "ProgramFont.h"
+#include "ScreenPlacement.h"
 #include "SqlWaitCursor.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -44,4 +46,14 @@ TEST(ProgramFont, ShowsTheChineseCharacters) {
     EXPECT_EQ(QFontInfo(font).family(), "Noto Sans CJK SC") << "is the package fonts-noto-cjk installed?";
     const QFontMetrics metrics(font);
     for (const QChar c : QString("澄岚帐套登陆")) EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString();
+}
+
+TEST(CentreOnScreen, PutsTheWindowFrameInTheMiddleOfTheWorkArea) {
+    QWidget window;
+    window.setGeometry(0, 0, 300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    centreOnScreen(&window);
+    const QPoint middle = window.screen()->availableGeometry().center();
+    EXPECT_LE((window.frameGeometry().center() - middle).manhattanLength(), 2);
 }
