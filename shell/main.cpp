@@ -1,10 +1,32 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "Application.h"
+#include "BoxMessageService.h"
+#include "CMainform.h"
+#include "DM.h"
+#include "ProgramFont.h"
+#include "ShellWindows.h"
+#include "frmconst.h"
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("vellumark");
-    window.show();
-    return app.exec();
+int main(int, char **argv) {
+    int programNameOnly = 1;  // the program reads no command-line argument
+    Application app(programNameOnly, argv);
+    useProgramFont();
+    BoxMessageService boxes(QStringLiteral("澄岚"));
+    setMessageService(&boxes);
+    registerShellWindows();
+
+    TrmtDM dm;
+    rmtDM = &dm;
+    // A failure here is shown and start-up goes on: the main window runs
+    // without a connection and the login tells so.
+    try {
+        dm.DataModuleCreate();
+    } catch (...) {
+        showException(std::current_exception());
+    }
+
+    TCMainform CMainform;
+    CMainform.show();
+    const int result = app.exec();
+    rmtDM = nullptr;
+    return result;
 }

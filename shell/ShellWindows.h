@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the windows of the shell that the main window opens.
+void registerShellWindows();
