@@ -27,6 +27,10 @@ const std::vector<int64_t> &smallPrimes() {
 
 bool trialDivision(const TFGInt &n) {
     if (modSmall(n, 2) == 0) return false;
+    // An odd number up to the largest table prime is 1, a table prime, or has
+    // a table prime as a factor.
+    if (compareMagnitudes(n, fromInt(kLargestSmallPrime)) != TCompare::larger)
+        return compareMagnitudes(n, fromInt(1)) == TCompare::equal;
     for (int64_t p : smallPrimes())
         if (modSmall(n, p) == 0) return false;
     return true;
