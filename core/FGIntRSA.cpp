@@ -65,9 +65,7 @@ std::string decryptstring(std::string_view keyA, std::string_view keyB, std::str
     for (size_t at = 0; at < bits.size(); at += keys.k) {
         const TFGInt c = FGInt::binaryToNumber(bits.substr(at, keys.k));
         if (FGInt::compareMagnitudes(c, keys.n) != TCompare::smaller) return {};
-        const std::string m = FGInt::numberToBinary(FGInt::modExp(c, keys.d, keys.n));
-        if (m.size() > keys.k - 1) return {};
-        out += paddedLeft(m, keys.k - 1);
+        out += paddedLeft(FGInt::numberToBinary(FGInt::modExp(c, keys.d, keys.n)), keys.k - 1);
     }
     // Only padding stands before the marker, and whole bytes after it.
     const size_t marker = out.find('1');

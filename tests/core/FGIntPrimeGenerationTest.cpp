@@ -63,6 +63,8 @@ TEST(FGIntPrimeGeneration, PrimeTests) {
     };
     for (const auto &[n, expected] : primeCases) EXPECT_EQ(primeTest(n, 4), expected) << numberToDecimal(n);
 
+    // So many rounds that the base 3 comes up: it must not fail the prime 3.
+    EXPECT_TRUE(rabinMiller(fromInt(3), 20000));
     EXPECT_THROW(rabinMiller(fromInt(10007), 0), std::domain_error);
 }
 

@@ -92,6 +92,15 @@ TEST(FGIntRSA, TextsItCannotHaveMadeDecipherToEmpty) {
     const TFGInt halfByte = FGInt::modExp(FGInt::binaryToNumber("1110101"), keys.e, keys.n);
     // A zero in the marker.
     const TFGInt brokenMarker = FGInt::modExp(FGInt::binaryToNumber("10100000001"), keys.e, keys.n);
+    // A block above n that deciphers like the block of a real text.
+    std::string aboveN;
+    for (char c = 'a'; aboveN.empty() && c <= 'z'; ++c) {
+        const std::string real = encryptstring(keyA, keyB, std::string(1, c));
+        const TFGInt block = FGInt::base256ToNumber(FGInt::base64ToBase256(real));
+        const std::string bits = FGInt::numberToBinary(FGInt::add(block, keys.n));
+        if (bits.size() == keys.k) aboveN = cipherOfBits(bits);
+    }
+    ASSERT_FALSE(aboveN.empty());
     const std::string cases[] = {
         "",
         "Q",                                         // 6 bits, no whole byte
@@ -99,7 +108,8 @@ TEST(FGIntRSA, TextsItCannotHaveMadeDecipherToEmpty) {
         std::string(30, kBase64Alphabet[0]),          // all zero: no marker
         std::string(40, kBase64Alphabet[63]),         // all ones: blocks above n
         cipherOfBits("1"),                            // deciphers to 1: no marker
-        cipherOfBits(FGInt::numberToBinary(nMinusOne)),  // deciphers to n - 1: wider than a block
+        cipherOfBits(FGInt::numberToBinary(nMinusOne)),  // deciphers to n - 1
+        aboveN,
         cipherOfBits(FGInt::numberToBinary(halfByte)),
         cipherOfBits(FGInt::numberToBinary(brokenMarker)),
     };
