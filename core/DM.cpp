@@ -1,6 +1,7 @@
 #include "DM.h"
 
 #include "Base_C.h"
+#include "CipherSettings.h"
 #include "DataProcess.h"
 #include "DbError.h"
 #include "EAbort.h"
@@ -40,7 +41,8 @@ void TrmtDM::DataModuleCreate() {
     keepConnection_ = link.keepConnection;
     loginPrompt_ = link.loginPrompt;
     // A time-out that is no integer ends start-up here with the conversion error.
-    const ConnectionSettings settings = connectionSettings(link, QString(), GetAppSubDir("Database"));
+    const QString password = link.securityInfo == "False" ? QString() : DecipherPassword(link.password);
+    const ConnectionSettings settings = connectionSettings(link, password, GetAppSubDir("Database"));
     try {
         ADOCon.open(settings);
         bconnected = true;

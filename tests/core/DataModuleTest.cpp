@@ -1,4 +1,5 @@
 #include "Base_C.h"
+#include "CipherSettings.h"
 #include "DataProcess.h"
 #include "DbError.h"
 #include "DmTest.h"
@@ -50,6 +51,18 @@ TEST_P(DataModuleTest, StartConnectsFromTheSettingsFile) {
     EXPECT_TRUE(fresh.KeepConnection());
     EXPECT_FALSE(fresh.LoginPrompt());  // only the exact "True"
     EXPECT_EQ(fresh.ADOCon.currentDatabase(), "master");
+}
+
+TEST_P(DataModuleTest, PasswordIsDecipheredForPasswordLogins) {
+    const ConnectionSettings &s = database->settings();
+    writeLinkSettings({{"Engine", engine() == Engine::SQLite ? "SQLite" : "PostgreSQL"}, {"Server Name", s.host}, {"Port", QString::number(s.port)},
+                       {"Database", s.database}, {"User ID", s.user}, {"Security Info", "True"},
+                       {"Password", EncipherPassword("秘密 pass")}, {"ConnectTimeOut", "5"}});
+    TrmtDM fresh;
+    fresh.DataModuleCreate();
+    EXPECT_TRUE(bconnected);  // the test server trusts loopback, so any password connects
+    EXPECT_TRUE(fresh.ADOCon.settings().usePassword);
+    EXPECT_EQ(fresh.ADOCon.settings().password, "秘密 pass");
 }
 
 TEST_P(DataModuleTest, StartFailures) {
