@@ -1,0 +1,113 @@
+#include "Clock.h"
+#include "DmTest.h"
+#include "frmconst.h"
+
+namespace {
+const QDateTime kStart(QDate(2026, 11, 1), QTime(0, 0));
+const QDateTime kEnd(QDate(2026, 11, 30), QTime(0, 0));
+const QDateTime kNext(QDate(2026, 12, 1), QTime(0, 0));
+}
+
+class ClosingTest : public DmTest {
+protected:
+    void SetUp() override {
+        DmTest::SetUp();
+        curpid = 1;
+        setClockNow(QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
+    }
+    void TearDown() override {
+        setClockNow(QDateTime());
+        DmTest::TearDown();
+    }
+    void exec(const QString &sql) { ASSERT_TRUE(dm->execsql(sql)) << sql.toStdString(); }
+    qlonglong count(const QString &sql) { return dm->getrecordcount(sql); }
+    DataPacket rows(const QString &sql) { return dm->GetLargeData(sql, 0); }
+    void billType() { exec("insert into billtype (typename,code,ibnum,ebnum) values ('入库','R1',1,1)"); }
+};
+VELLUMARK_ON_ENGINES(ClosingTest);
+
+TEST_P(ClosingTest, WithoutStockWritesNoLedgerRows) {
+    billType();
+    ASSERT_TRUE(dm->billbalance(kStart, kEnd, kNext));
+    EXPECT_EQ(curpid, 2);
+    EXPECT_EQ(count("select * from imexsrglist"), 0);
+    const DataPacket period = rows("select pid,crtdate,enddate from periodlist");
+    ASSERT_EQ(period.rowCount(), 1);
+    EXPECT_EQ(period.value(0, "pid").toLongLong(), 1);
+    EXPECT_EQ(period.value(0, "enddate").toDateTime(), kEnd);
+    const DataPacket current = rows("select periodid,crtdate from currentpid");
+    EXPECT_EQ(current.value(0, "periodid").toLongLong(), 2);
+    EXPECT_EQ(current.value(0, "crtdate").toDateTime(), kNext);
+    EXPECT_EQ(dm->getbillcodeid("imR1"), 0);  // a fresh, empty pool with the bill type's columns
+}
+
+TEST_P(ClosingTest, CarriesStockAndTurnoverHoldingsIntoTheNewPeriod) {
+    billType();
+    exec("insert into msrglist (mid,qty,cost,price) values (100,'12.5','250',20)");
+    exec("insert into msrglist (mid,qty,cost,price) values (101,'-3','-30',10)");
+    exec("insert into dptlist (dptname) values ('一队')");
+    for (const char *line : {"(1,1,100,1,'2026-11-03 00:00:00','2','40','a')", "(2,1,100,1,'2026-11-09 00:00:00','3','60','b')",
+                             "(3,1,101,7,'2026-11-09 00:00:00','1','5','c')"})
+        exec(QString("insert into cyldetaillist (eid,pid,mid,dptid,crtdate,qty,cost,remark) values ") + line);
+    exec("insert into predptlist (fid,pid,dptname) values (1,0,'一队')");
+    ASSERT_TRUE(dm->billbalance(kStart, kEnd, kNext));
+
+    const DataPacket stock = rows("select mid,qty,cost,preqty,precost from msrglist order by mid");
+    for (int r = 0; r < stock.rowCount(); ++r) {
+        EXPECT_EQ(stock.value(r, "preqty").value<Decimal>(), stock.value(r, "qty").value<Decimal>());
+        EXPECT_EQ(stock.value(r, "precost").value<Decimal>(), stock.value(r, "cost").value<Decimal>());
+    }
+    const DataPacket ledger = rows("select mid,pid,bdate,comment,srgqty,srgcost from imexsrglist order by mid");
+    ASSERT_EQ(ledger.rowCount(), 2);
+    EXPECT_EQ(ledger.value(0, "pid").toLongLong(), 2);
+    EXPECT_EQ(ledger.value(0, "comment").toString(), "期末结转");
+    EXPECT_EQ(ledger.value(0, "bdate").toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+    EXPECT_EQ(ledger.value(0, "srgqty").value<Decimal>(), *Decimal::parse("12.5"));
+    EXPECT_EQ(ledger.value(1, "srgcost").value<Decimal>(), Decimal(-30));
+    EXPECT_EQ(count("select * from premsrglist where pid=1"), 2);
+
+    // One carried line per department and material, also for a department no longer listed.
+    const DataPacket carried = rows("select pid,dptid,mid,crtdate,qty,cost,remark from cyldetaillist order by dptid");
+    ASSERT_EQ(carried.rowCount(), 2);
+    EXPECT_EQ(carried.value(0, "pid").toLongLong(), 2);
+    EXPECT_EQ(carried.value(0, "qty").value<Decimal>(), Decimal(5));
+    EXPECT_EQ(carried.value(0, "cost").value<Decimal>(), Decimal(100));
+    EXPECT_EQ(carried.value(0, "remark").toString(), "上月结存");
+    EXPECT_EQ(carried.value(0, "crtdate").toDateTime(), kNext);
+    EXPECT_EQ(carried.value(1, "dptid").toLongLong(), 7);
+    const DataPacket snapshot = rows("select enddate from precyldetaillist where pid=1");
+    ASSERT_EQ(snapshot.rowCount(), 3);
+    EXPECT_EQ(snapshot.value(0, "enddate").toDateTime(), kEnd);
+    EXPECT_EQ(count("select * from predptlist where pid=1"), 1);
+
+    // A second closing continues the periods.
+    ASSERT_TRUE(dm->billbalance(kNext, QDateTime(QDate(2026, 12, 31), QTime(0, 0)), QDateTime(QDate(2027, 1, 1), QTime(0, 0))));
+    EXPECT_EQ(curpid, 3);
+    EXPECT_EQ(count("select * from periodlist"), 2);
+    EXPECT_EQ(count("select * from premsrglist where pid=2"), 2);
+    EXPECT_EQ(count("select * from cyldetaillist where pid=3"), 2);
+}
+
+TEST_P(ClosingTest, AFailingLateStepChangesNothing) {
+    billType();
+    exec("insert into msrglist (mid,qty,cost,price) values (100,'5','50',10)");
+    exec("drop table precyldptlist");  // the department holdings snapshot fails
+    EXPECT_FALSE(dm->billbalance(kStart, kEnd, kNext));
+    EXPECT_EQ(curpid, 1);
+    EXPECT_FALSE(dm->IntransAction());
+    EXPECT_EQ(count("select * from periodlist"), 0);
+    EXPECT_EQ(count("select * from premsrglist"), 0);
+    EXPECT_EQ(count("select * from imexsrglist"), 0);
+    EXPECT_EQ(dm->GetID("pid"), 1);
+    EXPECT_EQ(rows("select periodid from currentpid").value(0, "periodid").toLongLong(), 1);
+    EXPECT_TRUE(isNullValue(rows("select preqty from msrglist").value(0, "preqty")));
+    ASSERT_FALSE(messages->shown.isEmpty());
+    EXPECT_TRUE(messages->shown.last().text.startsWith("数据数据出错："));
+}
+
+TEST_P(ClosingTest, WithoutBillTypesTheClosingFails) {
+    EXPECT_FALSE(dm->billbalance(kStart, kEnd, kNext));
+    EXPECT_EQ(curpid, 1);
+    EXPECT_EQ(count("select * from periodlist"), 0);
+    EXPECT_EQ(dm->GetID("pid"), 1);
+}

@@ -1,0 +1,115 @@
+#include "DmTest.h"
+#include "frmconst.h"
+
+// Categories: the root "0"; 2 "02" with child 5 "025"; 21 "021" under the root,
+// whose code begins with "02" without being in category 2.
+class StatisticsTest : public DmTest {
+protected:
+    void SetUp() override {
+        DmTest::SetUp();
+        curpid = 1;
+        category(2, 1, "02");
+        category(5, 2, "025");
+        category(21, 1, "021");
+        material(100, 2);
+        material(101, 5);
+        material(102, 21);
+        exec("insert into msrglist (mid,qty,cost,preqty,precost) values (100,'10','100','4','40')");
+        exec("insert into msrglist (mid,qty,cost) values (101,'1','3')");
+        exec("insert into msrglist (mid,qty,cost,preqty,precost) values (102,'7','70','7','70')");
+    }
+    void exec(const QString &sql) { ASSERT_TRUE(dm->execsql(sql)) << sql.toStdString(); }
+    void category(int fid, int pfid, const QString &code) {
+        exec(QString("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype) "
+                     "values (%1,%2,'%3',1,0,'c%1',1,0)").arg(fid).arg(pfid).arg(code));
+    }
+    void material(int fid, int bid) {
+        exec(QString("insert into mtrlist (fid,bid,code,mname) values (%1,%2,'x','m%1')").arg(fid).arg(bid));
+    }
+    // A receipt (issue when out) of one line in period pid, posted or not.
+    void bill(bool out, int fid, int pid, bool posted, int mid, const char *qty, const char *amount) {
+        if (out) {
+            exec(QString("insert into ebmaster (fid,pid,bdate,dptid,pjtid,brecorded) values (%1,%2,'2026-11-05 00:00:00',3,4,%3)")
+                     .arg(fid).arg(pid).arg(posted ? 1 : 0));
+            exec(QString("insert into ebdetail (eid,mid,qty,dprice) values (%1,%2,'%3','%4')").arg(fid).arg(mid).arg(qty, amount));
+        } else {
+            exec(QString("insert into ibmaster (fid,pid,cfid,brecorded) values (%1,%2,6,%3)").arg(fid).arg(pid).arg(posted ? 1 : 0));
+            exec(QString("insert into ibdetail (iid,mid,qty,dprice) values (%1,%2,'%3','%4')").arg(fid).arg(mid).arg(qty, amount));
+        }
+    }
+    static QString pair(const Decimal &a, const Decimal &b) { return a.toString() + "/" + b.toString(); }
+};
+VELLUMARK_ON_ENGINES(StatisticsTest);
+
+TEST_P(StatisticsTest, CategoriesTakeInTheirSubCategoriesOnly) {
+    Decimal n, c;
+    dm->GetTypeendnumcost(n, c, "02", 1);
+    EXPECT_EQ(pair(n, c), "11/103");  // 100 and 101, not 102 of category "021"
+    dm->GetTypeinitnumcost(n, c, "02", 1);
+    EXPECT_EQ(pair(n, c), "4/40");  // a material without opening counts 0
+    dm->GetTypeendnumcost(n, c, "0", 1);
+    EXPECT_EQ(pair(n, c), "18/173");
+    dm->GetTypeendnumcost(n, c, "nosuch", 1);
+    EXPECT_EQ(pair(n, c), "0/0");
+    dm->Getmtrendnumcost(n, c, 1, 102);
+    EXPECT_EQ(pair(n, c), "7/70");
+    dm->Getmtrinitnumcost(n, c, 1, 101);
+    EXPECT_EQ(pair(n, c), "0/0");
+}
+
+TEST_P(StatisticsTest, ReceiptsAndIssuesCountPostedBillsOfThePeriod) {
+    bill(false, 1, 1, true, 100, "5", "50");
+    bill(false, 2, 1, false, 100, "9", "90");  // not posted
+    bill(false, 3, 2, true, 100, "9", "90");   // another period
+    bill(false, 4, 1, true, 101, "2", "6");
+    bill(true, 1, 1, true, 100, "1.5", "15");
+    bill(true, 2, 1, false, 100, "9", "90");
+    Decimal n, c;
+    dm->Getmtrinnumcost(n, c, 1, 100);
+    EXPECT_EQ(pair(n, c), "5/50");
+    dm->GetTypeInnumcost(n, c, "02", 1);
+    EXPECT_EQ(pair(n, c), "7/56");
+    dm->getinnumcostbycf(n, c, "02", 6, 1);
+    EXPECT_EQ(pair(n, c), "7/56");
+    dm->getinnumcostbycf(n, c, "02", 7, 1);
+    EXPECT_EQ(pair(n, c), "0/0");
+    dm->Getmtrexnumcost(n, c, 1, 100);
+    EXPECT_EQ(pair(n, c), "1.5/15");
+    dm->GetTypeexnumcost(n, c, "02", 1);
+    EXPECT_EQ(pair(n, c), "1.5/15");
+    dm->Getexnumcostbydpt(n, c, "02", 3, 1);
+    EXPECT_EQ(pair(n, c), "1.5/15");
+    dm->GetExnumcostbypjt(n, c, "02", 5, 1);
+    EXPECT_EQ(pair(n, c), "0/0");
+    dm->GetTypeInnumcost(n, c, "021", 1);
+    EXPECT_EQ(pair(n, c), "0/0");
+}
+
+TEST_P(StatisticsTest, AClosedPeriodReadsItsSnapshots) {
+    exec("insert into billtype (typename,code) values ('入库','R1')");
+    exec("insert into dptlist (dptname) values ('一队')");
+    exec("insert into cyldptlist (dptid,mid,qty,cost) values (1,100,'2','20')");
+    exec("insert into cyldptlist (dptid,mid,qty,cost) values (2,100,'1','10')");
+    ASSERT_TRUE(dm->billbalance(QDateTime(QDate(2026, 11, 1), QTime(0, 0)), QDateTime(QDate(2026, 11, 30), QTime(0, 0)),
+                                QDateTime(QDate(2026, 12, 1), QTime(0, 0))));
+    ASSERT_EQ(curpid, 2);
+    exec("update msrglist set qty='99',cost='990' where mid=100");
+    exec("update cyldptlist set qty='50',cost='500' where dptid=1");
+    Decimal n, c;
+    dm->Getmtrendnumcost(n, c, 1, 100);
+    EXPECT_EQ(pair(n, c), "10/100");
+    dm->Getmtrendnumcost(n, c, 2, 100);
+    EXPECT_EQ(pair(n, c), "99/990");
+    dm->Getmtrinitnumcost(n, c, 2, 100);
+    EXPECT_EQ(pair(n, c), "10/100");
+    dm->GetTypeendnumcost(n, c, "02", 1);
+    EXPECT_EQ(pair(n, c), "11/103");
+    dm->getcyldptmuncostbymid(100, 1, 1, n, c);
+    EXPECT_EQ(pair(n, c), "2/20");
+    dm->getcyldptmuncostbymid(100, 1, 2, n, c);
+    EXPECT_EQ(pair(n, c), "50/500");
+    dm->getcylmuncostbymid(100, 1, n, c);
+    EXPECT_EQ(pair(n, c), "3/30");
+    dm->getcylmuncostbymid(100, 2, n, c);
+    EXPECT_EQ(pair(n, c), "51/510");
+}
