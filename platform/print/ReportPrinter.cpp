@@ -1,0 +1,65 @@
+#include "ReportPrinter.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <cmath>
+
+namespace {
+int toPagePixels(int devicePixels, int dpi) {
+    return int(std::trunc(double(kPagePixelsPerInch) * devicePixels / dpi + 0.5));
+}
+}
+
+ReportPrinter &ReportPrinter::current() {
+    static ReportPrinter printer;
+    return printer;
+}
+
+ReportPrinter::ReportPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setFullPage(false);
+    printer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
+                                        QPageLayout::Millimeter));
+}
+
+ReportPrinter::~ReportPrinter() = default;
+
+bool ReportPrinter::hasPrinter() const { return true; }
+
+bool ReportPrinter::setPaperSize(int widthTenths, int heightTenths) {
+    constexpr int kMin = 10, kMax = 100000;
+    if (widthTenths < kMin || heightTenths < kMin || widthTenths > kMax || heightTenths > kMax) return false;
+    const QSizeF mm(widthTenths / 10.0, heightTenths / 10.0);
+    const QPageSize size(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    const QPageLayout layout(size, QPageLayout::Portrait, marginsMm(), QPageLayout::Millimeter);
+    return printer_->setPageLayout(layout);
+}
+
+QSizeF ReportPrinter::paperSizeMm() const {
+    return printer_->pageLayout().pageSize().size(QPageSize::Millimeter);
+}
+
+void ReportPrinter::setMarginsMm(const QMarginsF &margins) {
+    printer_->setPageMargins(margins, QPageLayout::Millimeter);
+}
+
+QMarginsF ReportPrinter::marginsMm() const { return printer_->pageLayout().margins(QPageLayout::Millimeter); }
+
+int ReportPrinter::printableWidth() const { return printer_->width(); }
+
+int ReportPrinter::printableHeight() const { return printer_->height(); }
+
+int ReportPrinter::dpiX() const { return printer_->logicalDpiX(); }
+
+int ReportPrinter::dpiY() const { return printer_->logicalDpiY(); }
+
+QSize ReportPrinter::pageSize() const {
+    return QSize(toPagePixels(printableWidth(), dpiX()), toPagePixels(printableHeight(), dpiY()));
+}
+
+void ReportPrinter::setOutputFile(const QString &pdfFile) { printer_->setOutputFileName(pdfFile); }
+
+QString ReportPrinter::outputFile() const { return printer_->outputFileName(); }
+
+QPrinter &ReportPrinter::device() { return *printer_; }
