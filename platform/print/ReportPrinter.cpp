@@ -6,9 +6,7 @@
 #include <cmath>
 
 namespace {
-int toPagePixels(int devicePixels, int dpi) {
-    return int(std::trunc(double(kPagePixelsPerInch) * devicePixels / dpi + 0.5));
-}
+int toPagePixels(double mm) { return int(std::trunc(mm * kPagePixelsPerInch / 25.4 + 0.5)); }
 }
 
 ReportPrinter &ReportPrinter::current() {
@@ -55,7 +53,8 @@ int ReportPrinter::dpiX() const { return printer_->logicalDpiX(); }
 int ReportPrinter::dpiY() const { return printer_->logicalDpiY(); }
 
 QSize ReportPrinter::pageSize() const {
-    return QSize(toPagePixels(printableWidth(), dpiX()), toPagePixels(printableHeight(), dpiY()));
+    const QRectF printable = printer_->pageLayout().paintRect(QPageLayout::Millimeter);
+    return QSize(toPagePixels(printable.width()), toPagePixels(printable.height()));
 }
 
 void ReportPrinter::setOutputFile(const QString &pdfFile) { printer_->setOutputFileName(pdfFile); }

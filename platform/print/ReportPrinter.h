@@ -37,7 +37,8 @@ public:
     int printableHeight() const;
     int dpiX() const;
     int dpiY() const;
-    // The printable area in page pixels.
+    // The printable area in page pixels, from its size in millimetres, so no
+    // device rounding enters.
     QSize pageSize() const;
 
     void setOutputFile(const QString &pdfFile);
