@@ -13,6 +13,11 @@ inline int truncHalfUp(double x) { return int(std::trunc(x + 0.5)); }
 // templates were made with.
 inline int mmToPagePixels(int mm) { return truncHalfUp(mm * double(kPagePixelsPerInch) / 25); }
 
+// Layout sums stop at this distance, so no damaged or extreme template can
+// overflow them.
+constexpr int kFarPagePixels = 1 << 28;
+inline int layoutSum(qint64 a, qint64 b) { return int(std::clamp<qint64>(a + b, -kFarPagePixels, kFarPagePixels)); }
+
 // A rectangle of page pixels whose right and bottom edges lie outside it.
 struct PageRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;

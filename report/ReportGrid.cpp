@@ -81,7 +81,7 @@ void ReportGrid::relayout(bool forInsert) {
             line->setLineTop(FTopMargin);
         } else {
             const TReportLine *prev = FLineList[i - 1].get();
-            line->setLineTop(prev->LineTop() + prev->LineHeight());
+            line->setLineTop(layoutSum(prev->LineTop(), prev->LineHeight()));
         }
         const PageRect before = line->PrevLineRect();
         const PageRect after = line->LineRect();

@@ -146,12 +146,12 @@ void TReportCell::CalcMinCellHeight() {
             cell->FMinCellHeight = kFloor;
             if (cell->FOwnerLine) {
                 cell->FOwnerLine->CalcLineHeight();
-                below += cell->FOwnerLine->LineHeight();
+                below = layoutSum(below, cell->FOwnerLine->LineHeight());
             }
             if (!lowest || cell->CellTop() > lowest->CellTop()) lowest = cell;
         }
-        const int shortfall = FOwnerCell->FRequiredCellHeight - FOwnerCell->OwnerLineHeight() - below;
-        if (lowest == this && shortfall > 0) FMinCellHeight = OwnerLineHeight() + shortfall;
+        const int shortfall = layoutSum(FOwnerCell->FRequiredCellHeight, -qint64(FOwnerCell->OwnerLineHeight()) - below);
+        if (lowest == this && shortfall > 0) FMinCellHeight = layoutSum(OwnerLineHeight(), shortfall);
         return;
     }
     measureText();
@@ -162,8 +162,8 @@ void TReportCell::measureText() {
     const int lineHeight = textMeasurer().lineHeight(FLogFont);
     int lines = lineCountOf(text);
     if (text.size() >= 2 && text.endsWith(QStringLiteral("\r\n"))) ++lines;
-    const int h = lines * lineHeight;
-    const int needed = (h > 0 ? h : kFloor) + 2 + FTopLineWidth + FBottomLineWidth;
+    const int h = layoutSum(qint64(lines) * lineHeight, 0);
+    const int needed = layoutSum(h > 0 ? h : kFloor, 2 + qint64(FTopLineWidth) + FBottomLineWidth);
     if (FCellsList.isEmpty()) {
         FMinCellHeight = needed;
         return;
@@ -179,7 +179,7 @@ void TReportCell::CalcCellRect() {
     const int top = CellTop();
     int height = OwnerLineHeight();
     if (owner)
-        for (const TReportCell *cell : std::as_const(FCellsList)) height += cell->OwnerLineHeight();
+        for (const TReportCell *cell : std::as_const(FCellsList)) height = layoutSum(height, cell->OwnerLineHeight());
     FCellRect = {FCellLeft, top, FCellLeft + FCellWidth, top + height};
 
     const int needed = owner ? FRequiredCellHeight : FMinCellHeight;

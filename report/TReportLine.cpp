@@ -36,10 +36,10 @@ PageRect TReportLine::LineRect() {
     for (size_t k = 0; k < FCells.size(); ++k) {
         FCells[k]->setCellIndex(int(k));
         FCells[k]->CalcCellRect();
-        width += FCells[k]->CellWidth();
+        width = layoutSum(width, FCells[k]->CellWidth());
     }
     const int left = FCells.empty() ? 0 : FCells.front()->CellLeft();
-    FLineRect = {left, FLineTop, left + width, FLineTop + LineHeight()};
+    FLineRect = {left, FLineTop, layoutSum(left, width), layoutSum(FLineTop, LineHeight())};
     return FLineRect;
 }
 
@@ -102,7 +102,7 @@ void TReportLine::placeCells() {
             if (FReportControl) cell->setCellLeft(FReportControl->LeftMargin());
         } else {
             const TReportCell *prev = FCells[k - 1].get();
-            cell->setCellLeft(prev->CellLeft() + prev->CellWidth());
+            cell->setCellLeft(layoutSum(prev->CellLeft(), prev->CellWidth()));
         }
     }
 }

@@ -81,7 +81,7 @@ constexpr int kCellRecordMin = 213;
 
 bool TemplateFile::readLine(TemplateReader &in, TReportLine &line) {
     return in.i32(line.Fprtlines) && in.i32(line.Flinetype) && in.i32(line.FIndex) && in.i32(line.FMinHeight) &&
-           in.i32In(line.FDragHeight, 0, kMaxPagePixels) && in.i32(line.FLineTop) && in.i32(line.FLineRect.Left) && in.i32(line.FLineRect.Top) && in.i32(line.FLineRect.Right) &&
+           in.i32In(line.FDragHeight, -kFarPagePixels, kFarPagePixels) && in.i32(line.FLineTop) && in.i32(line.FLineRect.Left) && in.i32(line.FLineRect.Top) && in.i32(line.FLineRect.Right) &&
            in.i32(line.FLineRect.Bottom);
 }
 
@@ -89,10 +89,11 @@ bool TemplateFile::readCell(TemplateReader &in, TReportCell &c, Links &links) {
     PageRect &r = c.FCellRect, &t = c.FTextRect;
     int length = 0;
     if (!(in.boolean(c.Fisvarray) && in.i32(c.Fvarraytype) && in.i32In(c.FLeftMargin, 0, kMaxPagePixels) &&
-          in.i32(c.FCellIndex) && in.i32(c.FCellLeft) && in.i32In(c.FCellWidth, 0, kMaxPagePixels) &&
+          in.i32(c.FCellIndex) && in.i32(c.FCellLeft) && in.i32In(c.FCellWidth, 0, kFarPagePixels) &&
           in.i32(r.Left) && in.i32(r.Top) && in.i32(r.Right) && in.i32(r.Bottom) && in.i32(t.Left) &&
           in.i32(t.Top) && in.i32(t.Right) && in.i32(t.Bottom) &&
-          in.i32In(c.FDragCellHeight, 0, kMaxPagePixels) && in.i32In(c.FMinCellHeight, 0, kMaxPagePixels) &&
+          in.i32In(c.FDragCellHeight, -kFarPagePixels, kFarPagePixels) &&
+          in.i32In(c.FMinCellHeight, 0, kFarPagePixels) &&
           in.i32(c.FRequiredCellHeight) && in.boolean(c.FLeftLine) &&
           in.i32In(c.FLeftLineWidth, 0, kMaxLineWidth) && in.boolean(c.FTopLine) &&
           in.i32In(c.FTopLineWidth, 0, kMaxLineWidth) && in.boolean(c.FRightLine) &&
@@ -184,7 +185,7 @@ bool TemplateFile::load(ReportGrid &grid, const QByteArray &bytes, bool forPrint
     if (forPrint)
         for (const auto &line : lines)
             if (line->Flinetype == 1) {
-                if (line->Fprtlines > kMaxBodyRows) return false;
+                if (line->Fprtlines > kMaxBodyRows || lineCount + line->Fprtlines - 1 > kMaxLines) return false;
                 break;
             }
 

@@ -18,7 +18,7 @@ public:
     static constexpr int kMaxLines = 10000;
     static constexpr int kMaxCellsPerLine = 10000;
     static constexpr int kMaxBodyRows = 1000;
-    static constexpr int kMaxPagePixels = 65536;
+    static constexpr int kMaxPagePixels = 65536;  // margins and text insets
     static constexpr int kMaxLineWidth = 1000;
 
     // The grid as a template; sets its zoom field to 100. A text longer than

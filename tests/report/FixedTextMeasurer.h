@@ -1,14 +1,10 @@
 #pragma once
+#include "CellFont.h"
 #include "TextMeasurer.h"
 
-#include <cstdlib>
-
-// Every font's line is as high as its pixel size (13 for height 0), the way
-// the Chinese faces measure, whatever fonts the machine has.
+// Every font's line is as high as its pixel size, the way the Chinese faces
+// measure, whatever fonts the machine has.
 class FixedTextMeasurer : public TextMeasurer {
 public:
-    int lineHeight(const LogFontW &font) const override {
-        const int h = std::abs(font.height());
-        return h ? h : 13;
-    }
+    int lineHeight(const LogFontW &font) const override { return cellFont(font).pixelSize(); }
 };

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <functional>
 #include <QtEndian>
 
@@ -213,6 +214,26 @@ TEST_F(TemplateFileTest, LongTextIsCutAtTheLimitWithoutSplittingACharacter) {
         ASSERT_TRUE(TemplateFile::load(loaded, b, false));
         EXPECT_EQ(cell(loaded, 0, 0)->CellText(), text.left(stored));
     }
+}
+
+TEST_F(TemplateFileTest, WhatIsWrittenIsReadAgainWithExtremeMerges) {
+    ReportGrid grid;
+    newTable(grid, 2, 3);
+    select(grid, {{0, 0}, {1, 0}, {2, 0}});
+    grid.CombineCell();
+    QFont huge(QStringLiteral("宋体"));
+    huge.setPixelSize(1000);
+    grid.setfont(huge);
+    QString text;
+    for (int i = 0; i < 300; ++i) text += QStringLiteral("行\r\n");
+    cell(grid, 0, 0)->setCellText(text);
+    grid.line(1)->setLineHeight(-40);
+    grid.UpdateLines();
+    const QByteArray bytes = TemplateFile::save(grid);
+    ReportGrid loaded;
+    ASSERT_TRUE(TemplateFile::load(loaded, bytes, false));
+    EXPECT_EQ(cell(loaded, 2, 0)->MinCellHeight(), cell(grid, 2, 0)->MinCellHeight());
+    EXPECT_GT(loaded.line(2)->LineHeight(), 65536);
 }
 
 TEST_F(TemplateFileTest, DamagedFilesLeaveTheGridAsItWas) {
