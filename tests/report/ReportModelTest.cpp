@@ -1,3 +1,4 @@
+#include "CellFont.h"
 #include "CellValueText.h"
 #include "Clock.h"
 #include "Decimal.h"
@@ -321,4 +322,18 @@ TEST(CellValueText, GivesThePrintTextOfAValue) {
         {QVariant::fromValue(Decimal::fromUnits(125000)), "12.5"},
     };
     for (const auto &[value, text] : cases) EXPECT_EQ(CellValueText(value), text) << value.toString().toStdString();
+}
+
+TEST(FontTextMeasurer, ChineseFacesAreAsHighAsTheirPixelSize) {
+    const FontTextMeasurer fonts;
+    const auto font = [](const char *face, int pixels) {
+        QFont f(QString::fromUtf8(face));
+        f.setPixelSize(pixels);
+        return LogFontW::fromFont(f);
+    };
+    EXPECT_EQ(fonts.lineHeight(LogFontW()), 13);
+    EXPECT_EQ(fonts.lineHeight(font("黑体", 21)), 21);
+    EXPECT_EQ(cellFont(font("宋体", 13)).family(), "Noto Sans CJK SC");
+    EXPECT_EQ(cellFont(font("Tahoma", 11)).family(), "DejaVu Sans");
+    EXPECT_GT(fonts.lineHeight(font("Tahoma", 11)), 10);
 }
