@@ -46,7 +46,7 @@ bool TrmtDM::issuelot(const IssueHead &h, const IssueItem &l, bool post) {
     if (l.rpid != 0) return lotofmaterial("fid", l.rpid, l.mid) && expricelist(l.rpid, qty, rdprice, dprice);
     if (post && existsrow("mrplist", "eid", l.fid) == 0)
         return addpricelist(l.mid, h.billnum, h.bdate, 0, l.fid, -l.qty, l.currency, l.rsprice, -l.rdprice, l.sprice,
-                            -l.dprice, h.dptname + "退库", l.remark, h.pid, QString());
+                            -l.dprice, h.dptname + "退库", l.remark, h.pid, QString(""));
     const QVector<Decimal> lot = lotvalues("eid", l.fid);
     return updatepricelistbyeid_1(l.fid, lot[0] - qty, lot[1] - rdprice, lot[2] - dprice);
 }

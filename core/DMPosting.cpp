@@ -33,7 +33,7 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     lockmaterials(detail);
     for (detail.First(); !detail.Eof(); detail.Next())
         if (!line()) return false;
-    return setbillassessor(table, fid, post ? username : QString());
+    return setbillassessor(table, fid, post ? username : QString(""));
 }
 
 void TrmtDM::lockmaterials(ClientDataSet &detail) {
