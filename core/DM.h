@@ -153,6 +153,26 @@ public:
     bool exbillrecord(ClientDataSet &master, ClientDataSet &detail);
     bool exbillreverse(ClientDataSet &master, ClientDataSet &detail);
 
+    // Period closing: closes the current period and opens the next, all or nothing.
+    bool billbalance(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate);
+
+    // Statistics: one quantity and one amount over a period, the current one
+    // from the live tables, a closed one from its snapshots.
+    void Getmtrinitnumcost(Decimal &prenum, Decimal &Precost, qlonglong periodno, qlonglong materialno);
+    void Getmtrendnumcost(Decimal &num, Decimal &cost, qlonglong periodno, qlonglong materialno);
+    void Getmtrinnumcost(Decimal &num, Decimal &cost, qlonglong periodno, qlonglong materialno);
+    void Getmtrexnumcost(Decimal &num, Decimal &cost, qlonglong periodno, qlonglong materialno);
+    void GetTypeinitnumcost(Decimal &num, Decimal &cost, const QString &code, qlonglong periodno);
+    void GetTypeendnumcost(Decimal &num, Decimal &cost, const QString &code, qlonglong periodno);
+    void GetTypeInnumcost(Decimal &num, Decimal &cost, const QString &code, qlonglong periodno);
+    void GetTypeexnumcost(Decimal &num, Decimal &cost, const QString &code, qlonglong periodno);
+    void getinnumcostbycf(Decimal &num, Decimal &cost, const QString &code, qlonglong cfid, qlonglong periodno);
+    void Getexnumcostbydpt(Decimal &num, Decimal &cost, const QString &code, qlonglong Departmentno,
+                           qlonglong periodno);
+    void GetExnumcostbypjt(Decimal &num, Decimal &cost, const QString &code, qlonglong projectno, qlonglong periodno);
+    void getcyldptmuncostbymid(qlonglong mid, qlonglong dptid, qlonglong pid, Decimal &num, Decimal &cost);
+    void getcylmuncostbymid(qlonglong mid, qlonglong pid, Decimal &num, Decimal &cost);
+
     // Runs a worker in one transaction: committed when it gives true, rolled
     // back when it gives false or throws.
     template <class Worker> bool runInTransaction(Worker worker);
@@ -168,6 +188,9 @@ private:
     bool appendpagedata(ClientDataSet &page, ClientDataSet &result);
     bool clearpagedata(ClientDataSet &dataset);
     void opentempqry(Query &query, const QString &sql);
+    bool balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate);
+    // Opens a statistics select on tempqry and reads its first row's two sums.
+    void opensums(const QString &sql, Decimal &num, Decimal &cost);
     // Runs work in the caller's transaction, or in one of its own that a failure rolls back.
     template <class Work> auto joinorown(Work work) -> decltype(work());
     // Writes the rows of one change log; false at the first failing statement.
@@ -239,13 +262,16 @@ template <class Work> auto TrmtDM::joinorown(Work work) -> decltype(work()) {
 
 template <class Worker> bool TrmtDM::runInTransaction(Worker worker) {
     BeginTrans();
+    // The whole transaction is rolled back at the first failure.
+    ADOCon.setStatementSavepoints(false);
+    bool done = false;
     try {
-        if (worker()) {
-            CommitTrans();
-            return true;
-        }
+        done = worker();
+        if (done) CommitTrans();
     } catch (...) {
+        done = false;
     }
-    RollbackTrans();
-    return false;
+    ADOCon.setStatementSavepoints(true);
+    if (!done) RollbackTrans();
+    return done;
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -118,6 +119,21 @@ void Connection::open(const ConnectionSettings &settings) {
     current_ = "master";
 }
 
+void Connection::openFile(const QString &file, bool readOnly) {
+    close();
+    if (readOnly && !QFileInfo(file).isFile()) throw DbError("no database file " + file);
+    settings_ = ConnectionSettings();
+    dialect_ = Dialect(Engine::SQLite);
+    singleFile_ = true;
+    openSqlite(file, readOnly);
+    open_ = true;
+    current_ = "main";
+}
+
+void Connection::requireServer() const {
+    if (singleFile_) throw DbError("a single database file has no other databases");
+}
+
 void Connection::close() {
     if (db_.isValid()) {
         db_.close();
@@ -125,6 +141,7 @@ void Connection::close() {
         QSqlDatabase::removeDatabase(name_);
     }
     open_ = false;
+    singleFile_ = false;
     inTransaction_ = false;
     current_.clear();
 }
@@ -135,7 +152,7 @@ QString Connection::sqliteFile(const QString &name) const {
     return QDir(settings_.folder).filePath(name.toLower() + ".sqlite");
 }
 
-void Connection::openSqlite(const QString &mainFile) {
+void Connection::openSqlite(const QString &mainFile, bool readOnly) {
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();
@@ -143,8 +160,9 @@ void Connection::openSqlite(const QString &mainFile) {
     }
     db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
     db_.setDatabaseName(mainFile);
-    db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
+    db_.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=30000") + (readOnly ? ";QSQLITE_OPEN_READONLY" : ""));
     if (!db_.open()) throw DbError(db_.lastError().text());
+    if (singleFile_) return;
     if (mainFile != ":memory:") raw("PRAGMA journal_mode=WAL");
     raw("ATTACH DATABASE " + sqlText(sqliteFile("master")) + " AS master");
     raw("PRAGMA master.journal_mode=WAL");
@@ -156,6 +174,7 @@ void Connection::raw(const QString &sql) {
 }
 
 void Connection::switchDatabase(const QString &name) {
+    requireServer();
     const bool master = name.isEmpty() || name.compare("master", Qt::CaseInsensitive) == 0;
     if (!master && !Dialect::isValidDatabaseName(name)) throw DbError("invalid database name: " + name);
     const QString target = master ? QString("master") : name.toLower();
@@ -172,6 +191,7 @@ void Connection::switchDatabase(const QString &name) {
 }
 
 bool Connection::databaseExists(const QString &name) {
+    requireServer();
     if (!Dialect::isValidDatabaseName(name)) return false;
     if (engine() == Engine::SQLite) return QFile::exists(sqliteFile(name));
     QSqlQuery q(db_);
@@ -182,6 +202,7 @@ bool Connection::databaseExists(const QString &name) {
 }
 
 void Connection::createDatabase(const QString &name) {
+    requireServer();
     if (!Dialect::isValidDatabaseName(name)) throw DbError("invalid database name: " + name);
     if (databaseExists(name)) throw DbError("database already exists: " + name);
     if (engine() == Engine::PostgreSQL) {
@@ -209,6 +230,7 @@ void Connection::createDatabase(const QString &name) {
 }
 
 void Connection::dropDatabase(const QString &name) {
+    requireServer();
     if (!Dialect::isValidDatabaseName(name)) throw DbError("invalid database name: " + name);
     if (name.toLower() == current_) throw DbError("cannot drop the current database: " + name);
     if (engine() == Engine::PostgreSQL) {
@@ -225,6 +247,13 @@ void Connection::beginTransaction() {
     if (!open_) throw DbError("not connected");
     if (inTransaction_) throw DbError("a transaction is already open");
     raw(engine() == Engine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+    inTransaction_ = true;
+}
+
+void Connection::beginReadSnapshot() {
+    if (!open_) throw DbError("not connected");
+    if (inTransaction_) throw DbError("a transaction is already open");
+    raw(engine() == Engine::SQLite ? "BEGIN DEFERRED" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     inTransaction_ = true;
 }
 
@@ -251,7 +280,7 @@ void Connection::rollback() {
 template <class Work> auto Connection::guarded(const QString &sql, Work work) -> decltype(work()) {
     if (!open_) throw DbError("not connected", sql);
     if (observer_) observer_(sql);
-    const bool savepoint = inTransaction_ && engine() == Engine::PostgreSQL;
+    const bool savepoint = inTransaction_ && savepoints_ && engine() == Engine::PostgreSQL;
     if (!savepoint) return work();
     raw("SAVEPOINT vellumark_statement");
     try {
@@ -350,4 +379,36 @@ bool Connection::tableExists(const QString &table) {
         : select("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?",
                  {table.toLower()});
     return p.rowCount() > 0;
+}
+
+qlonglong Connection::lastIdentity(const QString &table, const QString &column) {
+    if (engine() == Engine::SQLite) {
+        const DataPacket p = select("SELECT seq FROM " + sqliteSchema() + ".sqlite_sequence WHERE lower(name) = ?",
+                                    {table.toLower()});
+        return p.rowCount() ? p.rows[0].values[0].toLongLong() : 0;
+    }
+    // A sequence that gave nothing yet reports null; its start less one then.
+    const DataPacket p = select(
+        "SELECT COALESCE(pg_sequence_last_value(s), (SELECT seqstart - 1 FROM pg_sequence WHERE seqrelid = s)) AS n "
+        "FROM (SELECT pg_get_serial_sequence(?, ?)::regclass AS s) AS q",
+        {table.toLower(), column.toLower()});
+    if (!p.rowCount() || isNullValue(p.rows[0].values[0]))
+        throw DbError("no identity column " + column + " in " + table);
+    return p.rows[0].values[0].toLongLong();
+}
+
+void Connection::continueIdentity(const QString &table, const QString &column, qlonglong lastId) {
+    if (lastId <= lastIdentity(table, column)) return;
+    if (engine() == Engine::PostgreSQL) {
+        select("SELECT setval(pg_get_serial_sequence(?, ?), ?)", {table.toLower(), column.toLower(), lastId});
+        return;
+    }
+    const QString schema = sqliteSchema();
+    if (exec("UPDATE " + schema + ".sqlite_sequence SET seq = ? WHERE lower(name) = ?", {lastId, table.toLower()}) > 0)
+        return;
+    // The engine finds its counter under the table's name as it was created.
+    const DataPacket name = select("SELECT name FROM " + schema + ".sqlite_master WHERE type = 'table' AND lower(name) = ?",
+                                   {table.toLower()});
+    if (!name.rowCount()) throw DbError("no table " + table);
+    exec("INSERT INTO " + schema + ".sqlite_sequence (name, seq) VALUES (?, ?)", {name.rows[0].values[0], lastId});
 }

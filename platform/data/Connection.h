@@ -33,6 +33,9 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     void open(const ConnectionSettings &settings);  // throws DbError; master becomes current
+    // Opens one SQLite database file on its own, made when missing unless
+    // read only: no master and no other databases to switch to (backup files).
+    void openFile(const QString &file, bool readOnly = false);
     void close();
     bool isOpen() const { return open_; }
     const ConnectionSettings &settings() const { return settings_; }
@@ -47,9 +50,14 @@ public:
     void dropDatabase(const QString &name);    // never the current one
 
     void beginTransaction();
+    // A transaction whose reads all see the database as it was at its start.
+    void beginReadSnapshot();
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // Work that rolls back whole at its first failure does not need each
+    // statement undone alone; it may turn that off for its transaction.
+    void setStatementSavepoints(bool on) { savepoints_ = on; }
 
     // Runs a statement; values bind to its '?' marks. Gives the rows it changed.
     // Inside a transaction a failed statement is undone alone and the
@@ -62,12 +70,19 @@ public:
     QStringList columns(const QString &table);
     bool tableExists(const QString &table);
 
+    // The last id that the server numbering of a table's identity column gave
+    // or took over (0 when none): the next one it gives is greater.
+    qlonglong lastIdentity(const QString &table, const QString &column);
+    // Makes the numbering continue past lastId; it never goes back.
+    void continueIdentity(const QString &table, const QString &column, qlonglong lastId);
+
     // Called with the text of every statement sent (tests count them).
     void setStatementObserver(std::function<void(const QString &)> observer) { observer_ = std::move(observer); }
 
 private:
     template <class Work> auto guarded(const QString &sql, Work work) -> decltype(work());
-    void openSqlite(const QString &mainFile);
+    void openSqlite(const QString &mainFile, bool readOnly = false);
+    void requireServer() const;
     void raw(const QString &sql);
     QString sqliteFile(const QString &name) const;
     QString sqliteSchema() const;  // where the current database's tables are
@@ -78,6 +93,8 @@ private:
     Dialect dialect_{Engine::SQLite};
     QString current_;
     bool open_ = false;
+    bool singleFile_ = false;
     bool inTransaction_ = false;
+    bool savepoints_ = true;
     std::function<void(const QString &)> observer_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 enum class Engine { SQLite, PostgreSQL };
 
@@ -15,6 +16,19 @@ public:
     QString limit(int rows) const;
     // Appended to a select that reads rows it will write in the same transaction.
     QString forUpdate() const;
+
+    // Column types of table definitions that the engines spell differently.
+    QString dateTimeType() const;
+    // Text of at most size characters; ignoreCase: compared and matched by
+    // LIKE without regard to (ASCII) case. The column's name is needed where
+    // the engine keeps the size as a check of its own.
+    QString textType(const QString &column, int size, bool ignoreCase) const;
+    // An integer column numbered by the server that never gives an id twice,
+    // not even the id of a deleted last row; primaryKey names its key
+    // constraint, none when empty.
+    QString identityColumn(const QString &primaryKey) const;
+    // Statements that table definitions with these types need first.
+    QStringList ddlPrerequisites() const;
 
     // Database names: a letter, then letters, digits or '_', at most 50, never "master".
     static bool isValidDatabaseName(const QString &name);

@@ -1,13 +1,7 @@
 #include "PostingFixture.h"
 
-using Rows = QList<QStringList>;
-
 class IssuePosting : public PostingFixture {};
 VELLUMARK_ON_ENGINES(IssuePosting);
-
-namespace {
-QString n(qlonglong v) { return QString::number(v); }
-}
 
 TEST_P(IssuePosting, AnIssueFromAChosenLotAndItsCancel) {
     const BillRef r = book->receipt({line(2, "10", "10")}, 2);

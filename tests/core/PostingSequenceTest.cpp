@@ -40,8 +40,10 @@ TEST_P(PostingSequence, MixedSequencesKeepTheStockRecordsTrue) {
         }
         ASSERT_EQ(brokeninvariants(*dm), QStringList()) << "step " << step;
     }
-    for (const BillRef &b : bills)
-        if (book->recorded(b)) ASSERT_TRUE(book->cancel(b));
+    for (const BillRef &b : bills) {
+        if (!book->recorded(b)) continue;
+        ASSERT_TRUE(book->cancel(b));
+    }
     EXPECT_EQ(brokeninvariants(*dm), QStringList());
     EXPECT_EQ(nonzerorecords(*dm), QStringList());
     EXPECT_TRUE(messages->shown.isEmpty());

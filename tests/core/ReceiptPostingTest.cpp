@@ -2,14 +2,8 @@
 
 #include "frmconst.h"
 
-using Rows = QList<QStringList>;
-
 class ReceiptPosting : public PostingFixture {};
 VELLUMARK_ON_ENGINES(ReceiptPosting);
-
-namespace {
-QString n(qlonglong v) { return QString::number(v); }
-}
 
 TEST_P(ReceiptPosting, LotsFollowReceiptsIssuesAndCancels) {
     const BillRef r1 = book->receipt({line(2, "10", "10")}, 2);

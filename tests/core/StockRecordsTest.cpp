@@ -1,7 +1,5 @@
 #include "PostingFixture.h"
 
-using Rows = QList<QStringList>;
-
 class StockRecords : public PostingFixture {};
 VELLUMARK_ON_ENGINES(StockRecords);
 

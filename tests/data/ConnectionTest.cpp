@@ -69,3 +69,20 @@ TEST_P(ConnectionTest, DatabasesAreSeparateAndNamesChecked) {
     EXPECT_FALSE(con->databaseExists("a1"));
     EXPECT_TRUE(con->databaseExists("B1"));
 }
+
+TEST_P(ConnectionTest, ReadSnapshotKeepsSeeingTheDatabaseAsItWas) {
+    con->createDatabase("acc");
+    con->switchDatabase("acc");
+    con->exec("CREATE TABLE t (x integer)");
+    con->exec("INSERT INTO t VALUES (1)");
+    Connection writer;
+    writer.open(database->settings());
+    writer.switchDatabase("acc");
+    const QString count = "SELECT count(*) AS n FROM t";
+    con->beginReadSnapshot();
+    EXPECT_EQ(con->select(count).value(0, "n").toLongLong(), 1);
+    writer.exec("INSERT INTO t VALUES (2)");
+    EXPECT_EQ(con->select(count).value(0, "n").toLongLong(), 1);
+    con->commit();
+    EXPECT_EQ(con->select(count).value(0, "n").toLongLong(), 2);
+}

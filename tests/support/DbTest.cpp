@@ -1,5 +1,7 @@
 #include "DbTest.h"
 
+#include "AccountSet.h"
+
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -84,4 +86,10 @@ void DbTest::TearDown() {
     database.reset();
     messages.reset();
     folder.reset();
+}
+
+QString DbTest::freshAccountSet(const QString &name) {
+    createAccountSet(*con, name);
+    con->switchDatabase(name);
+    return name;
 }

@@ -33,6 +33,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
     Engine engine() const { return GetParam(); }
+    // A new account set made from the schema with its seed rows, made the
+    // current database; gives its name.
+    QString freshAccountSet(const QString &name = "acc");
 
     std::unique_ptr<TempProgramFolder> folder;
     std::unique_ptr<FreshDatabase> database;

@@ -1,5 +1,6 @@
 #include "DmTest.h"
 
+#include "AccountSet.h"
 #include "frmconst.h"
 
 void DmTest::SetUp() {
@@ -7,7 +8,7 @@ void DmTest::SetUp() {
     dm = std::make_unique<TrmtDM>();
     rmtDM = dm.get();
     dm->ADOCon.open(database->settings());
-    dm->ADOCon.createDatabase("acc_test");
+    createAccountSet(dm->ADOCon, "acc_test");
     accdbname = "acc_test";
 }
 

@@ -3,7 +3,7 @@
 #include "DbTest.h"
 
 // A database test with the program's data module connected to a fresh
-// database and an empty account set "acc_test" made current.
+// database and a new account set "acc_test" made current.
 class DmTest : public DbTest {
 protected:
     void SetUp() override;

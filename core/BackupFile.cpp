@@ -1,0 +1,34 @@
+#include "BackupFile.h"
+
+#include "Clock.h"
+#include "Connection.h"
+#include "DbError.h"
+
+namespace {
+const char *const kKind = "vellumark account set";
+const char *const kVersion = "1";
+}
+
+void markAsBackup(Connection &file, const QString &dbname, Engine source) {
+    file.exec("CREATE TABLE backupinfo (name varchar(50) NOT NULL PRIMARY KEY, value varchar(200))");
+    file.exec("INSERT INTO backupinfo (name, value) VALUES (?, ?), (?, ?), (?, ?), (?, ?), (?, ?)",
+              {"kind", kKind, "version", kVersion, "dbname", dbname.toLower(), "engine",
+               source == Engine::SQLite ? "SQLite" : "PostgreSQL", "made",
+               clockNow().toString("yyyy-MM-dd hh:mm:ss")});
+}
+
+void requireBackup(Connection &file, const QString &path) {
+    DataPacket info;
+    try {
+        if (file.tableExists("backupinfo")) info = file.select("SELECT name, value FROM backupinfo");
+    } catch (const DbError &e) {
+        throw DbError("not an account-set backup: " + path + " (" + e.message() + ")");
+    }
+    QString kind, version;
+    for (const PacketRow &r : info.rows) {
+        if (r.values[0].toString() == "kind") kind = r.values[1].toString();
+        if (r.values[0].toString() == "version") version = r.values[1].toString();
+    }
+    if (kind != kKind) throw DbError("not an account-set backup: " + path);
+    if (version != kVersion) throw DbError("a backup of version " + version + " cannot be read: " + path);
+}

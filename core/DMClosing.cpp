@@ -1,0 +1,66 @@
+// Period closing of the data module.
+#include "DM.h"
+
+#include "DataProcess.h"
+#include "frmconst.h"
+
+bool TrmtDM::billbalance(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate) {
+    try {
+        OpenindicatinnDB(accdbname);
+        if (!runInTransaction([&] { return balanceperiod(pbdate, pedate, newbdate); })) return false;
+        curpid = int(GetID("pid"));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate) {
+    // 1. The bill types, for the new pool.
+    const DataPacket types = gettabledata("billtype", "fid", "fid>0", 20);
+    QStringList codes;
+    for (const PacketRow &row : types.rows) codes << row.values[types.fieldIndex("code")].toString();
+
+    // 2. The period being closed and the next one.
+    const qlonglong old = GetID("pid");
+    const qlonglong next = GetnewID("pid");
+    const QString o = VarToSqlText(old), n = VarToSqlText(next);
+
+    const QStringList steps = {
+        // 3. Period list and current period.
+        "insert into periodlist (pid,crtdate,enddate) values (" + o + "," + VarToSqlText(pbdate) + ","
+            + VarToSqlText(pedate) + ")",
+        "update currentpid set periodid=" + n + ",crtdate=" + VarToSqlText(newbdate),
+        // 4. Opening ledger rows of the new period, dated today.
+        "insert into imexsrglist (mid,Pid,bdate,Comment,srgQty,srgcost) select mid," + n + ","
+            + VarToSqlText(GetToday()) + "," + VarToSqlText("期末结转") + ",qty,cost from msrglist",
+        // 5. Stock snapshot.
+        "insert into premsrglist (pid,mid,qty,cost,preqty,precost) select " + QString::number(old)
+            + ",mid,qty,cost,preqty,precost from msrglist",
+        // 6. The closing stock becomes the opening stock.
+        "update msrglist set preqty=qty,precost=cost where mid>0",
+        // 7, 8. Turnover stock and department holdings snapshots.
+        "insert into precyldb (pid,mid,qty,cost,srgqty,srgcost,eqty,ecost) select " + o
+            + ",mid,qty,cost,srgqty,srgcost,eqty,ecost from cyldb",
+        "insert into precyldptlist (pid,dptid,mid,qty,cost) select " + o + ",dptid,mid,qty,cost from cyldptlist",
+        // 9. Turnover issue lines: snapshot, one carried line per department and material, the rest removed.
+        "insert into precyldetaillist (pid,dptid,mid,crtdate,enddate,qty,cost,remark) select " + o
+            + ",dptid,mid,crtdate," + VarToSqlText(pedate) + ",qty,cost,remark from cyldetaillist",
+        "insert into cyldetaillist (pid,dptid,mid,crtdate,qty,cost,remark) select " + n + ",dptid,mid,"
+            + VarToSqlText(newbdate) + ",sum(qty),sum(cost)," + VarToSqlText("上月结存")
+            + " from cyldetaillist where pid=" + o + " group by dptid,mid",
+        "delete from cyldetaillist where pid<>" + n,
+        // 10. Copies of the working report item lists.
+        "insert into predptlist (fid,pid,dptname) select fid," + o + ",dptname from predptlist where pid=0",
+        "insert into prepjtlist (fid,pid,pjtname) select fid," + o + ",pjtname from prepjtlist where pid=0",
+        "insert into prebreedlist (fid,pid,code,bparent,prtname) select fid," + o
+            + ",code,bparent,prtname from prebreedlist where pid=0",
+        "insert into precflist (fid,pid,code,bparent,prtname) select fid," + o
+            + ",code,bparent,prtname from precflist where pid=0",
+    };
+    for (const QString &sql : steps)
+        if (!execsql(sql)) return false;
+
+    // 11. A fresh bill-number pool.
+    return deletebilltypelist() && createnewbilltypelist(codes);
+}

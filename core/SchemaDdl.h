@@ -1,0 +1,21 @@
+#pragma once
+#include "SchemaModel.h"
+
+#include <QStringList>
+
+class Connection;
+class Dialect;
+
+// CREATE TABLE of a described table on the engine; schema qualifies its name
+// ("master"), ifMissing leaves a table that exists as it is.
+QString createTableSql(const Dialect &dialect, const TableDef &table, const QString &schema = {},
+                       bool ifMissing = false);
+QStringList createIndexSql(const TableDef &table);
+QString createViewSql(const SchemaDef &schema, const ViewDef &view);
+
+// The tables made in the current database, with what their types need first.
+void createTables(Connection &con, const QVector<TableDef> &tables);
+// Their indexes, then the views of the schema.
+void createIndexesAndViews(Connection &con, const QVector<TableDef> &tables, const SchemaDef &schema);
+// Rows given for every column of the table, in its order, inserted a batch per statement.
+void insertRows(Connection &con, const TableDef &table, const QVector<QVector<QVariant>> &rows);

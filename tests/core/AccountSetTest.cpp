@@ -1,0 +1,195 @@
+#include "AccountSet.h"
+#include "AccountSetBackup.h"
+#include "AccountSetSchema.h"
+#include "DbError.h"
+#include "DbTest.h"
+#include "Decimal.h"
+#include "MasterList.h"
+#include "SampleRows.h"
+
+class AccountSetTest : public DbTest {
+protected:
+    qlonglong number(const QString &sql, const QVariantList &params = {}) {
+        return con->select(sql, params).rows.value(0).values.value(0).toLongLong();
+    }
+};
+VELLUMARK_ON_ENGINES(AccountSetTest);
+
+TEST_P(AccountSetTest, NewAccountSetHoldsExactlyTheSeedRows) {
+    freshAccountSet("made");
+    con->switchDatabase("master");
+    restoreBackup(*con, VELLUMARK_TEMPLATE_BACKUP, "restored");
+    for (const char *way : {"made", "restored"}) {
+        SCOPED_TRACE(way);
+        con->switchDatabase(way);
+        for (const TableDef &t : accountSetSchema().tables) {
+            const DataPacket p = con->select("SELECT * FROM " + t.name + " ORDER BY " + t.keyColumn);
+            ASSERT_EQ(p.rowCount(), t.seeds.size()) << t.name.toStdString();
+            for (int r = 0; r < p.rowCount(); ++r)
+                for (int i = 0; i < p.fields.size(); ++i)
+                    EXPECT_TRUE(sameValue(p.rows[r].values[i], toFieldType(t.seeds[r][i], p.fields[i].type)))
+                        << t.name.toStdString() << " row " << r << " " << p.fields[i].name.toStdString();
+        }
+        EXPECT_FALSE(con->tableExists("billtypelist"));
+        EXPECT_EQ(number("SELECT id FROM IDlist WHERE IDname = 'CFID'"), 1);
+        EXPECT_EQ(number("SELECT periodid FROM currentpid"), 1);
+        EXPECT_EQ(number("SELECT ivalue FROM systemset WHERE name = 'imbilltype'"), 2);
+        EXPECT_EQ(number("SELECT count(*) FROM Tablefield WHERE ftableName = 'dptlist' AND fieldname IS NULL"), 1);
+        EXPECT_EQ(con->select("SELECT fdesc FROM Tablefield WHERE fid = 16").value(0, "fdesc").toString(), "编号 ");
+        EXPECT_EQ(con->select("SELECT prtname FROM breedlist WHERE fid = 1").value(0, "prtname").toString(), "库存材料");
+        EXPECT_TRUE(isNullValue(con->select("SELECT prtcode FROM cflist").value(0, "prtcode")));
+        EXPECT_EQ(number("SELECT isadmin FROM userpw WHERE uname = 'admin'"), 1);
+        EXPECT_EQ(number("SELECT isadmin FROM userpw WHERE uname = 'user'"), 0);
+    }
+}
+
+TEST_P(AccountSetTest, ServerNumbersContinuePastTheSeedsAndNeverGiveAnIdTwice) {
+    freshAccountSet();
+    for (const TableDef &t : accountSetSchema().tables) {
+        SCOPED_TRACE(t.name.toStdString());
+        const ColumnDef *id = t.identityColumn();
+        if (!id) {
+            // Ids from the counters are given by the program, never made up.
+            EXPECT_THROW(insertRequired(*con, t, t.keyColumn), DbError);
+            continue;
+        }
+        const QString last = "SELECT max(" + id->name + ") FROM " + t.name;
+        const qlonglong seeded = t.seeds.size();  // seed ids run from 1
+        insertRequired(*con, t);
+        EXPECT_EQ(number(last), seeded + 1);
+        con->exec("DELETE FROM " + t.name + " WHERE " + id->name + " = ?", {seeded + 1});
+        insertRequired(*con, t);
+        EXPECT_EQ(number(last), seeded + 2);
+    }
+}
+
+TEST_P(AccountSetTest, ViewsGiveTheirColumnsInOrderAndJoinAsDescribed) {
+    freshAccountSet();
+    const QStringList ibmaster = {"fid", "pid", "cid", "billnum", "bdate", "cfid", "ivoicenum", "ckid", "lister",
+                                  "assessor", "dirctor", "remark", "brecorded", "breverse", "bcodeid", "bcode", "cfcode"};
+    const QStringList ibdetail = {"fid", "iid", "pfid", "idid", "mid", "qty", "reqty", "rprice", "expense", "amount",
+                                  "rsprice", "sprice", "dprice", "redprice", "remark", "tmpprice"};
+    const QStringList ebmaster = {"fid", "pid", "bdate", "dptid", "pjtid", "billnum", "rcid", "lister", "assessor",
+                                  "dirctor", "remark", "brecorded", "breverse", "bcodeid", "bcode", "bcylm", "breb"};
+    const QStringList ebdetail = {"fid", "eid", "rpid", "edid", "mid", "qty", "currency", "rsprice", "rdprice",
+                                  "sprice", "dprice", "tempqty", "tempamount", "tempdprice", "remark"};
+    const struct {
+        const char *view;
+        QStringList columns;
+    } cases[] = {
+        {"vibmaster", QStringList{"prtname", "cryname", "code", "emyname"} + ibmaster},
+        {"vibdetail", QStringList{"mname", "mtype", "munit"} + ibdetail + QStringList{"code"}},
+        {"vebmaster", QStringList{"emyname", "dptname", "pjtname"} + ebmaster},
+        {"vebdetail", ebdetail + QStringList{"mname", "mtype", "munit", "code"}},
+        {"vplanlist", {"fid", "mid", "pprice", "mname", "mtype", "munit", "code", "remark", "pricemodal"}},
+    };
+    for (const auto &c : cases) {
+        QStringList got;
+        for (const FieldDef &f : con->select(QString("SELECT * FROM ") + c.view).fields) got << f.name.toLower();
+        EXPECT_EQ(got, c.columns) << c.view;
+    }
+
+    // A receipt header without an employee is listed; a line of a deleted material is not.
+    con->exec("INSERT INTO ibmaster (fid, cfid) VALUES (2, 1)");
+    con->exec("INSERT INTO mtrlist (fid, bid, code, mname) VALUES (2, 1, '0', 'steel')");
+    con->exec("INSERT INTO ibdetail (iid, mid, qty) VALUES (2, 2, 1), (2, 3, 1)");
+    const DataPacket header = con->select("SELECT * FROM vibmaster");
+    ASSERT_EQ(header.rowCount(), 1);
+    EXPECT_TRUE(isNullValue(header.value(0, "emyname")));
+    EXPECT_EQ(header.value(0, "prtname").toString(), "材料来源");
+    const DataPacket lines = con->select("SELECT mname, mid FROM vibdetail");
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.value(0, "mname").toString(), "steel");
+    con->exec("DELETE FROM mtrlist WHERE fid = 2");
+    EXPECT_EQ(number("SELECT count(*) FROM vibdetail"), 0);
+}
+
+TEST_P(AccountSetTest, DeclaredTypesGiveTheFieldTypes) {
+    freshAccountSet();
+    con->exec("INSERT INTO ibmaster (fid, bdate, brecorded) VALUES (2, '2026-03-04 05:06:07', 1)");
+    con->exec("INSERT INTO ibdetail (iid, mid, qty) VALUES (2, 1, 12.5)");
+    const struct {
+        const char *sql;
+        FieldType expected;
+    } cases[] = {
+        {"SELECT fid FROM ibdetail", FieldType::Integer},
+        {"SELECT qty FROM ibdetail", FieldType::Decimal},
+        {"SELECT bdate FROM ibmaster", FieldType::DateTime},
+        {"SELECT brecorded FROM ibmaster", FieldType::Integer},
+        {"SELECT ivalue FROM systemset", FieldType::Integer},
+        {"SELECT IDname FROM IDlist", FieldType::Text},
+        {"SELECT password FROM userpw", FieldType::Text},
+        {"SELECT bdate FROM vibmaster", FieldType::DateTime},
+        {"SELECT qty FROM vibdetail", FieldType::Decimal},
+        {"SELECT code FROM vibdetail", FieldType::Text},
+        {"SELECT pricemodal FROM vplanlist", FieldType::Integer},
+    };
+    for (const auto &c : cases) EXPECT_EQ(con->select(c.sql).fields[0].type, c.expected) << c.sql;
+    const DataPacket p = con->select("SELECT qty, bdate, brecorded FROM ibdetail, ibmaster");
+    EXPECT_EQ(p.value(0, "qty").value<Decimal>(), *Decimal::parse("12.5"));
+    EXPECT_EQ(p.value(0, "bdate").toDateTime(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    EXPECT_EQ(p.value(0, "brecorded").toLongLong(), 1);
+}
+
+TEST_P(AccountSetTest, NamesAndCodesCompareWithoutRegardToCase) {
+    freshAccountSet();
+    ensureMasterList(*con);
+    con->exec("INSERT INTO billtype (typename, code) VALUES ('Steel', 'ab')");
+    con->exec("INSERT INTO mtrlist (fid, bid, code, mname) VALUES (2, 1, '0', 'PVC pipe')");
+    con->exec("INSERT INTO userpw (uname, password) VALUES ('Li', 'Secret')");
+    con->exec("INSERT INTO master.materialdblist (accname, dbname) VALUES ('Site A', 'Acc')");
+    const struct {
+        const char *where;
+        qlonglong rows;
+    } cases[] = {
+        {"IDlist WHERE IDname = 'iid'", 1},
+        {"systemset WHERE name = 'MonthID'", 1},
+        {"userpw WHERE uname = 'ADMIN'", 1},
+        {"billtype WHERE code = 'AB'", 1},
+        {"mtrlist WHERE mname LIKE '%pvc%'", 1},
+        {"master.materialdblist WHERE dbname = 'ACC' AND accname = 'site a'", 1},
+        {"userpw WHERE password = 'secret'", 0},
+        {"userpw WHERE password = 'Secret'", 1},
+    };
+    for (const auto &c : cases) EXPECT_EQ(number(QString("SELECT count(*) FROM ") + c.where), c.rows) << c.where;
+
+    // A text compared without regard to case keeps its size as other text does.
+    const QString longName(51, 'x'), longPassword(129, 'x');
+    bool nameRefused = false, passwordRefused = false;
+    try { con->exec("UPDATE userpw SET uname = ? WHERE fid = 1", {longName}); } catch (const DbError &) { nameRefused = true; }
+    try { con->exec("UPDATE userpw SET password = ? WHERE fid = 1", {longPassword}); } catch (const DbError &) { passwordRefused = true; }
+    EXPECT_EQ(nameRefused, passwordRefused);
+    EXPECT_EQ(nameRefused, engine() == Engine::PostgreSQL);
+}
+
+TEST_P(AccountSetTest, MasterListIsMadeInMasterWhenMissing) {
+    freshAccountSet();
+    ensureMasterList(*con);
+    EXPECT_FALSE(con->tableExists("materialdblist"));
+    con->exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('Site A', 'acc', 'first')");
+    ensureMasterList(*con);
+    con->switchDatabase("master");
+    EXPECT_EQ(con->columns("materialdblist"), QStringList({"fid", "accname", "dbname", "remark"}));
+    const DataPacket p = con->select("SELECT fid, accname FROM materialdblist");
+    ASSERT_EQ(p.rowCount(), 1);
+    EXPECT_EQ(p.value(0, "fid").toLongLong(), 1);
+    EXPECT_EQ(p.value(0, "accname").toString(), "Site A");
+}
+
+TEST_P(AccountSetTest, MakingRefusesANameInUseAndLeavesNothingWhenItFails) {
+    freshAccountSet("acc");
+    con->exec("INSERT INTO dptlist (dptname) VALUES ('kept')");
+    con->switchDatabase("master");
+    EXPECT_THROW(createAccountSet(*con, "ACC"), DbError);
+    con->switchDatabase("acc");
+    EXPECT_EQ(number("SELECT count(*) FROM dptlist"), 1);
+
+    con->switchDatabase("master");
+    EXPECT_THROW(makeAccountSetDatabase(*con, "broken", [&] {
+        con->exec("CREATE TABLE t (x integer)");
+        con->exec("INSERT INTO nosuch VALUES (1)");
+    }), DbError);
+    EXPECT_FALSE(con->databaseExists("broken"));
+    EXPECT_EQ(con->currentDatabase(), "master");
+    for (const char *bad : {"", "1a", "a]b", "master"}) EXPECT_THROW(createAccountSet(*con, bad), DbError) << bad;
+}

@@ -1,0 +1,141 @@
+#include "AccountSetBackup.h"
+#include "AccountSetSchema.h"
+#include "DbError.h"
+#include "DbTest.h"
+#include "SampleRows.h"
+#include "SchemaDdl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+class BackupTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        backdata = folder->path() + "backdata/";
+        QDir().mkpath(backdata);
+    }
+
+    // The account set "acc": every table with a full and a sparse row, a
+    // bill-number pool, and a deleted last department id.
+    void fillAccountSet() {
+        freshAccountSet("acc");
+        int n = 0;
+        for (const TableDef &t : accountSetSchema().tables) {
+            insertSample(*con, t, ++n);
+            insertSample(*con, t, ++n, true);
+        }
+        con->exec(createTableSql(con->dialect(), billtypelistTable({"ima", "exa"})));
+        con->exec("INSERT INTO billtypelist (ima) VALUES (1)");
+        con->exec("INSERT INTO billtypelist (exa) VALUES (1)");
+        con->exec("INSERT INTO dptlist (dptname) VALUES ('gone')");
+        con->exec("DELETE FROM dptlist WHERE dptname = 'gone'");
+        con->switchDatabase("master");
+    }
+
+    Engine otherEngine() const {
+        return engine() == Engine::SQLite && testEngines().size() > 1 ? Engine::PostgreSQL : Engine::SQLite;
+    }
+
+    qlonglong lastDepartment(Connection &c) {
+        c.exec("INSERT INTO dptlist (dptname) VALUES ('next')");
+        return c.select("SELECT max(fid) AS n FROM dptlist").value(0, "n").toLongLong();
+    }
+
+    QString backdata;
+};
+VELLUMARK_ON_ENGINES(BackupTest);
+
+TEST_P(BackupTest, RestoresOnTheOtherEngineWithEveryRowAndValueEqual) {
+    fillAccountSet();
+    const QString file = backdata + "acc backup";
+    writeBackup(*con, "acc", file);
+    EXPECT_EQ(con->currentDatabase(), "master");
+
+    FreshDatabase otherDatabase(otherEngine(), folder->path() + "other/");
+    Connection other;
+    other.open(otherDatabase.settings());
+    restoreBackup(other, file, "copy");
+    EXPECT_EQ(other.currentDatabase(), "master");
+    other.switchDatabase("copy");
+    con->switchDatabase("acc");
+    QVector<TableDef> tables = accountSetSchema().tables;
+    tables << billtypelistTable({"ima", "exa"});
+    for (const TableDef &t : tables) expectSameRows(*con, other, t);
+    EXPECT_EQ(other.select("SELECT * FROM vibdetail").rowCount(), con->select("SELECT * FROM vibdetail").rowCount());
+
+    // The numbering goes on past the deleted last id on both sides.
+    EXPECT_EQ(lastDepartment(other), 4);
+    EXPECT_EQ(lastDepartment(*con), 4);
+    EXPECT_EQ(other.lastIdentity("billtypelist", "fid"), 2);
+}
+
+TEST_P(BackupTest, ReplacesAnOldFileOnlyWithACompleteBackup) {
+    freshAccountSet("acc");
+    con->exec("INSERT INTO dptlist (dptname) VALUES ('first')");
+    con->switchDatabase("master");
+    const QString file = backdata + "acc.bak";
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older file");
+    old.close();
+
+    writeBackup(*con, "acc", file);
+    EXPECT_THROW(writeBackup(*con, "nosuch", file), DbError);
+    EXPECT_EQ(QDir(backdata).entryList(QDir::Files), QStringList{"acc.bak"});
+    restoreBackup(*con, file, "copy");
+    con->switchDatabase("copy");
+    EXPECT_EQ(con->select("SELECT dptname FROM dptlist").value(0, "dptname").toString(), "first");
+}
+
+TEST_P(BackupTest, RestoreRefusesWhatItCannotUseAndLeavesNoDatabase) {
+    fillAccountSet();
+    const QString good = backdata + "good";
+    writeBackup(*con, "acc", good);
+    auto variant = [&](const QString &name, const QString &sql) {
+        const QString file = backdata + name;
+        QFile::copy(good, file);
+        Connection f;
+        f.openFile(file);
+        f.exec(sql);
+        return file;
+    };
+    const QString text = backdata + "text";
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("no database at all");
+    t.close();
+    const struct {
+        QString file;
+        QString name;
+    } cases[] = {
+        {backdata + "missing", "copy"},
+        {text, "copy"},
+        {variant("noinfo", "DROP TABLE backupinfo"), "copy"},
+        {variant("newer", "UPDATE backupinfo SET value = '99' WHERE name = 'version'"), "copy"},
+        {variant("notable", "DROP TABLE mtrlist"), "copy"},
+        {variant("badpool", "ALTER TABLE billtypelist ADD COLUMN \"ima) ; x\" smallint"), "copy"},
+        {good, "acc"},
+        {good, "a-b"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_THROW(restoreBackup(*con, c.file, c.name), DbError) << c.file.toStdString();
+        EXPECT_FALSE(con->databaseExists("copy")) << c.file.toStdString();
+        EXPECT_EQ(con->currentDatabase(), "master");
+    }
+    con->switchDatabase("acc");
+    EXPECT_EQ(con->select("SELECT count(*) AS n FROM dptlist").value(0, "n").toLongLong(), 2);
+}
+
+TEST(TemplateBackup, IsASqliteFileInTheProgramsDataFolderHoldingAnEmptyAccountSet) {
+    const QString file = VELLUMARK_TEMPLATE_BACKUP;
+    EXPECT_TRUE(file.endsWith("/vlmdata/materialdb"));
+    QProcess sqlite;
+    sqlite.start("sqlite3", {"-readonly", file,
+                             "SELECT value FROM backupinfo WHERE name = 'kind'; "
+                             "SELECT count(*) FROM Tablefield; SELECT count(*) FROM mtrlist;"});
+    ASSERT_TRUE(sqlite.waitForFinished());
+    EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()), "vellumark account set\n37\n0\n");
+}
