@@ -2,7 +2,6 @@
 #include "DM.h"
 
 #include "ClientDataSet.h"
-#include "frmconst.h"
 
 struct TrmtDM::IssueHead {
     explicit IssueHead(ClientDataSet &m)
