@@ -65,25 +65,27 @@ void TrmtDM::RollbackTrans() { ADOCon.rollback(); }
 
 bool TrmtDM::IntransAction() const { return ADOCon.inTransaction(); }
 
-bool TrmtDM::execsql(const QString &sql) {
+bool TrmtDM::execsql(const QString &sql) { return execsqlrows(sql) >= 0; }
+
+int TrmtDM::execsqlrows(const QString &sql) {
     const TransientQuery q(createadoquery());
     OpenindicatinnDB(accdbname);
     Texecsql command(q.get(), sql);
     aexecsql = &command;
-    bool result = false;
+    int result = -1;
     if (!IntransAction()) {
         try {
             BeginTrans();
             command.Execute();
             CommitTrans();
-            result = true;
+            result = std::max(q->RowsAffected(), 0);
         } catch (...) {
             RollbackTrans();
         }
     } else {
         try {
             command.Execute();
-            result = true;
+            result = std::max(q->RowsAffected(), 0);
         } catch (...) {
             showMessage(MsgKind::Information, QString(), "数据数据出错：" + sql);
         }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class Texecsql;
 class Topensql;
@@ -84,6 +85,74 @@ public:
                         const QString &strfieldname, qlonglong &fid, QString &strname);
     bool exitfieldvalue(const QString &tablename, const QString &kfieldname, qlonglong Kid);
 
+    // Stock rows, stock ledger, price lots, average and planned prices, category
+    // lookups and material rows. Each is one statement inside the caller's
+    // transaction; reads of a row about to be written lock it.
+    bool addnewstorage(qlonglong materialid, Decimal quantity, Decimal cost);
+    bool imaddstorage(qlonglong materialid, Decimal quantity, Decimal cost);
+    bool readdstorage(qlonglong materialid, Decimal quantity, Decimal cost);
+    bool exaddstorage(qlonglong materialid, Decimal quantity, Decimal cost);
+    bool imaddimexsrglist(qlonglong periodid, qlonglong imdetailid, qlonglong materialid, const QString &billnum,
+                          const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal imqty,
+                          Decimal imprice, Decimal imcost, const QString &remark);
+    bool exaddimexsrglist(qlonglong periodid, qlonglong exdetailid, qlonglong materialid, const QString &billnum,
+                          const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal exqty,
+                          Decimal exprice, Decimal excost, const QString &remark);
+    bool imdelimexsrglist(qlonglong imdetialid);
+    bool exdelimexsrglist(qlonglong imdetialid);
+    bool addpricelist(qlonglong materialid, const QString &billnum, const QDateTime &billdate, qlonglong iiD,
+                      qlonglong eid, Decimal qty, const QString &currency, Decimal rsprice, Decimal rdprice,
+                      Decimal sprice, Decimal dprice, const QString &comefrom, const QString &remark, qlonglong pid,
+                      const QString &cfcode);
+    // Rewrites the lot of a receipt line; its starting quantity and amount
+    // become orgqty and orgdprice.
+    bool updatepricelistbyiid(qlonglong IID, const QString &billnum, const QDateTime &billdate, Decimal qty,
+                              const QString &currency, Decimal rsprice, Decimal rdprice, Decimal sprice, Decimal dprice,
+                              const QString &comefrom, const QString &remark, const QString &cfcode, Decimal orgqty,
+                              Decimal orgdprice);
+    bool updatepricelistbyiid_1(qlonglong iid, Decimal qty, Decimal rdprice, Decimal dprice);
+    bool updatepricelistbyeid_1(qlonglong eid, Decimal qty, Decimal rdprice, Decimal dprice);
+    bool expricelist(qlonglong pricelistID, Decimal Qty, Decimal rdprice, Decimal dprice);
+    bool setmrplistlock(qlonglong fid, bool value);
+    bool updatepricelist(qlonglong fID, const QString &billnum, const QDateTime &billdate, Decimal qty, Decimal sprice,
+                         Decimal dprice, const QString &cfcode, const QString &remark);
+    bool delpricelistbyiid(qlonglong iid);
+    bool delpricelistbyeid(qlonglong eid);
+    bool delpricelistbyrid(qlonglong rid);
+    bool addnewavgprice(qlonglong materialid, Decimal avgprice);
+    bool updateavgprice(qlonglong materialid, Decimal quantity, Decimal cost);
+    bool addnewplanprice(qlonglong materialid, Decimal planprice);
+    bool updateplanprice(qlonglong materialid, Decimal planprice);
+    int getpricemodal(qlonglong mid);
+    int getbreedtype(qlonglong mid);
+    Decimal GetAdmiRate(qlonglong mid);
+    Decimal getaprice(qlonglong mid);
+    Decimal getpprice(qlonglong mid);
+    bool addnewmtrlist(qlonglong fid, qlonglong bid, const QString &code, const QString &mname, const QString &mtype,
+                       const QString &munit, const QString &remark);
+
+    // Turnover materials: the store and use split, department holdings and issue lines.
+    bool addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal totalcost);
+    bool imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost);
+    bool reverseimcycledb(qlonglong materialid, Decimal imqty, Decimal imcost);
+    bool excycledatabase(qlonglong materialid, Decimal exqty, Decimal excost);
+    bool reverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost);
+    bool bcylmexcycledatabase(qlonglong materialid, Decimal exqty, Decimal excost);
+    bool bcylmreverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost);
+    bool addnewcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal imqty, Decimal imcost);
+    bool excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost);
+    bool reverseexcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost);
+    bool exaddnewcycledetaillist(qlonglong pid, qlonglong exdetailid, qlonglong materialid, qlonglong dptid,
+                                 const QDateTime &bdate, Decimal quantity, const QString &remark);
+    bool reverseexcycledetaillist(qlonglong exdetailid);
+
+    // Posting and cancelling the posting of receipt and issue bills, each in
+    // one transaction, with the header and line datasets of the bill window.
+    bool imbillrecord(ClientDataSet &master, ClientDataSet &detail);
+    bool imbillreverse(ClientDataSet &master, ClientDataSet &detail);
+    bool exbillrecord(ClientDataSet &master, ClientDataSet &detail);
+    bool exbillreverse(ClientDataSet &master, ClientDataSet &detail);
+
     // Period closing: closes the current period and opens the next, all or nothing.
     bool billbalance(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate);
 
@@ -126,6 +195,51 @@ private:
     template <class Work> auto joinorown(Work work) -> decltype(work());
     // Writes the rows of one change log; false at the first failing statement.
     bool writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements);
+    // One statement as execsql runs it; the rows it changed, or -1 when it failed.
+    int execsqlrows(const QString &sql);
+
+    // The columns of the first row that meets the condition, locked until the
+    // transaction ends; NULL and a missing row read as 0.
+    QVector<Decimal> lockedvalues(const QString &table, const QString &condition, const QStringList &columns);
+    bool movestorage(qlonglong materialid, Decimal quantity, Decimal cost);
+    bool addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid, const QString &billnum,
+                      const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal qty,
+                      Decimal price, Decimal cost, const QString &remark);
+    bool setlotvalues(const QString &keyfield, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
+    // Moves a turnover material's store part and its total ("") or in-use ("e")
+    // part by the given quantities and costs, in one statement.
+    bool movecycledb(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part, Decimal partqty,
+                     Decimal partcost);
+    bool movecycledptlist(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost);
+    int categoryvalue(const QString &column, const QString &mid);
+    Decimal firstdecimal(const QString &sql, const QString &column);
+
+    // Marks a bill header posted (1) or not (0); false when it was not in the other state.
+    bool setbillrecorded(const QString &table, const QString &keyfield, int value, qlonglong id);
+    bool setbillassessor(const QString &table, qlonglong fid, const QString &name);
+    // Locks the material rows of the bill's lines, in id order, so that bills
+    // moving the same materials run one after the other.
+    void lockmaterials(ClientDataSet &detail);
+    // True when the lot found by the key is one of the material's.
+    bool lotofmaterial(const QString &keyfield, qlonglong key, qlonglong mid);
+    // The frame of the workers: period check, the once-only mark, the locks,
+    // every line in dataset order, the assessor.
+    bool runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
+                      const std::function<bool()> &line);
+    bool billtransaction(const std::function<bool()> &worker);
+    // The header and line values the workers read.
+    struct ReceiptHead;
+    struct ReceiptItem;
+    struct IssueHead;
+    struct IssueItem;
+    // A lot's qty, rdprice and dprice, locked.
+    QVector<Decimal> lotvalues(const QString &keyfield, qlonglong key);
+    bool receiptlot(const ReceiptHead &h, const ReceiptItem &l, bool post);
+    bool issuelot(const IssueHead &h, const IssueItem &l, bool post);
+    bool postimbill(ClientDataSet &master, ClientDataSet &detail);
+    bool reverseimbill(ClientDataSet &master, ClientDataSet &detail);
+    bool postexbill(ClientDataSet &master, ClientDataSet &detail);
+    bool reverseexbill(ClientDataSet &master, ClientDataSet &detail);
 
     Texecsql *aexecsql = nullptr;
     Topensql *aopensql = nullptr;

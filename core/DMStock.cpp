@@ -1,0 +1,244 @@
+// Stock rows, the stock ledger, price lots, average and planned prices, the
+// category lookups and material rows of the data module.
+#include "DM.h"
+
+#include "Base_C.h"
+#include "DataProcess.h"
+#include "DecimalSql.h"
+#include "OpenSql.h"
+#include "frmconst.h"
+
+#include <stdexcept>
+
+namespace {
+QString lit(const QString &value) { return VarToSqlText(value); }
+QString lit(const QDateTime &value) { return VarToSqlText(value); }
+QString litid(qlonglong value) { return VarToSqlText(value); }
+QString lit(Decimal value) { return decimaltext(value); }
+
+// cost / quantity rounded once, half away from zero, to the given decimals.
+Decimal averageprice(Decimal cost, Decimal quantity, int places) {
+    __int128 scale = 1;
+    for (int i = places; i < Decimal::kPlaces; ++i) scale *= 10;
+    __int128 n = __int128(cost.units()) * Decimal::kScale;
+    __int128 d = __int128(quantity.units()) * scale;
+    const bool negative = (n < 0) != (d < 0);
+    if (n < 0) n = -n;
+    if (d < 0) d = -d;
+    __int128 q = n / d;
+    if ((n % d) * 2 >= d) ++q;
+    const __int128 units = (negative ? -q : q) * scale;
+    if (units > INT64_MAX || units < INT64_MIN) throw std::overflow_error("average price overflow");
+    return Decimal::fromUnits(int64_t(units));
+}
+}
+
+QVector<Decimal> TrmtDM::lockedvalues(const QString &table, const QString &condition, const QStringList &columns) {
+    OpenindicatinnDB(accdbname);
+    const TransientQuery q(createadoquery());
+    const Dialect &d = ADOCon.dialect();
+    Topensql(q.get(), "select " + columns.join(",") + " from " + table + " where " + condition + d.limit(1)
+                          + d.forUpdate())
+        .Execute();
+    QVector<Decimal> values(columns.size());
+    if (!q->IsEmpty())
+        for (int i = 0; i < columns.size(); ++i) values[i] = q->Fields(i).AsDecimal();
+    return values;
+}
+
+// Stock row
+
+bool TrmtDM::addnewstorage(qlonglong materialid, Decimal quantity, Decimal cost) {
+    return execsql("insert into msrglist (mid,qty,cost) values (" + idtext(materialid) + "," + lit(quantity) + ","
+                   + lit(cost) + ")");
+}
+
+// Changes the row relative to what it holds, in one statement.
+bool TrmtDM::movestorage(qlonglong materialid, Decimal quantity, Decimal cost) {
+    return execsql("update msrglist set qty=coalesce(qty,0)+" + lit(quantity) + ",cost=coalesce(cost,0)+" + lit(cost)
+                   + " where mid=" + idtext(materialid));
+}
+
+bool TrmtDM::imaddstorage(qlonglong materialid, Decimal quantity, Decimal cost) {
+    return movestorage(materialid, quantity, cost);
+}
+
+bool TrmtDM::readdstorage(qlonglong materialid, Decimal quantity, Decimal cost) {
+    return movestorage(materialid, quantity, cost);
+}
+
+bool TrmtDM::exaddstorage(qlonglong materialid, Decimal quantity, Decimal cost) {
+    return movestorage(materialid, -quantity, -cost);
+}
+
+// Stock ledger
+
+bool TrmtDM::addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid,
+                          const QString &billnum, const QDateTime &billdate, const QString &comment,
+                          const QString &dptprj, Decimal qty, Decimal price, Decimal cost, const QString &remark) {
+    const QVector<Decimal> stock = lockedvalues("msrglist", "mid=" + idtext(materialid), {"qty", "cost"});
+    const QString columns = receipt ? "(mid,pid,iid,bdate,bnum,comment,dptprj,iqty,isprice,idprice,srgqty,srgcost,remark)"
+                                    : "(mid,pid,eid,bdate,bnum,comment,dptprj,eqty,esprice,edprice,srgqty,srgcost,remark)";
+    return execsql("insert into imexsrglist " + columns + " values (" + idtext(materialid) + "," + idtext(periodid) + ","
+                   + idtext(detailid) + "," + lit(billdate) + "," + lit(billnum) + "," + lit(comment) + "," + lit(dptprj)
+                   + "," + lit(qty) + "," + lit(price) + "," + lit(cost) + "," + lit(stock[0] + (receipt ? qty : -qty)) + ","
+                   + lit(stock[1] + (receipt ? cost : -cost)) + "," + lit(remark) + ")");
+}
+
+bool TrmtDM::imaddimexsrglist(qlonglong periodid, qlonglong imdetailid, qlonglong materialid, const QString &billnum,
+                              const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal imqty,
+                              Decimal imprice, Decimal imcost, const QString &remark) {
+    return addledgerrow(true, periodid, imdetailid, materialid, billnum, billdate, comment, dptprj, imqty, imprice,
+                        imcost, remark);
+}
+
+bool TrmtDM::exaddimexsrglist(qlonglong periodid, qlonglong exdetailid, qlonglong materialid, const QString &billnum,
+                              const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal exqty,
+                              Decimal exprice, Decimal excost, const QString &remark) {
+    return addledgerrow(false, periodid, exdetailid, materialid, billnum, billdate, comment, dptprj, exqty, exprice,
+                        excost, remark);
+}
+
+bool TrmtDM::imdelimexsrglist(qlonglong imdetialid) {
+    return execsql("DELETE FROM imexsrglist where iid=" + idtext(imdetialid));
+}
+
+bool TrmtDM::exdelimexsrglist(qlonglong imdetialid) {
+    return execsql("DELETE FROM imexsrglist where eid=" + idtext(imdetialid));
+}
+
+// Price lots
+
+bool TrmtDM::addpricelist(qlonglong materialid, const QString &billnum, const QDateTime &billdate, qlonglong iiD,
+                          qlonglong eid, Decimal qty, const QString &currency, Decimal rsprice, Decimal rdprice,
+                          Decimal sprice, Decimal dprice, const QString &comefrom, const QString &remark, qlonglong pid,
+                          const QString &cfcode) {
+    return execsql("insert into mrplist "
+                   "(mid,bdate,bnum,iid,eid,orgqty,orgdprice,qty,currency,rsprice,rdprice,sprice,dprice,comefrom,remark,"
+                   "pid,cfcode) values ("
+                   + idtext(materialid) + "," + lit(billdate) + "," + lit(billnum) + "," + litid(iiD) + "," + litid(eid) + ","
+                   + lit(qty) + "," + lit(dprice) + "," + lit(qty) + "," + lit(currency) + "," + lit(rsprice) + ","
+                   + lit(rdprice) + "," + lit(sprice) + "," + lit(dprice) + "," + lit(comefrom) + "," + lit(remark) + ","
+                   + litid(pid) + "," + lit(cfcode) + ")");
+}
+
+bool TrmtDM::updatepricelistbyiid(qlonglong IID, const QString &billnum, const QDateTime &billdate, Decimal qty,
+                                  const QString &currency, Decimal rsprice, Decimal rdprice, Decimal sprice,
+                                  Decimal dprice, const QString &comefrom, const QString &remark, const QString &cfcode,
+                                  Decimal orgqty, Decimal orgdprice) {
+    return execsql("update mrplist set bnum=" + lit(billnum) + ",bdate=" + lit(billdate) + ",orgqty=" + lit(orgqty)
+                   + ",orgdprice=" + lit(orgdprice) + ",qty=" + lit(qty) + ",currency=" + lit(currency) + ",rsprice="
+                   + lit(rsprice) + ",rdprice=" + lit(rdprice) + ",sprice=" + lit(sprice) + ",dprice=" + lit(dprice)
+                   + ",comefrom=" + lit(comefrom) + ",remark=" + lit(remark) + ",cfcode=" + lit(cfcode)
+                   + " where iid=" + litid(IID));
+}
+
+bool TrmtDM::setlotvalues(const QString &keyfield, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice) {
+    return execsql("update mrplist set qty=" + lit(qty) + ",rdprice=" + lit(rdprice) + ",dprice=" + lit(dprice)
+                   + " where " + keyfield + "=" + litid(key));
+}
+
+bool TrmtDM::updatepricelistbyiid_1(qlonglong iid, Decimal qty, Decimal rdprice, Decimal dprice) {
+    return setlotvalues("iid", iid, qty, rdprice, dprice);
+}
+
+bool TrmtDM::updatepricelistbyeid_1(qlonglong eid, Decimal qty, Decimal rdprice, Decimal dprice) {
+    return setlotvalues("eid", eid, qty, rdprice, dprice);
+}
+
+bool TrmtDM::expricelist(qlonglong pricelistID, Decimal Qty, Decimal rdprice, Decimal dprice) {
+    return execsql("update mrplist set qty=coalesce(qty,0)-" + lit(Qty) + ",rdprice=coalesce(rdprice,0)-" + lit(rdprice)
+                   + ",dprice=coalesce(dprice,0)-" + lit(dprice) + " where fid=" + idtext(pricelistID));
+}
+
+bool TrmtDM::setmrplistlock(qlonglong fid, bool value) {
+    return execsql(QString("update mrplist set block=") + (value ? "1" : "0") + " where fid=" + idtext(fid));
+}
+
+bool TrmtDM::updatepricelist(qlonglong fID, const QString &billnum, const QDateTime &billdate, Decimal qty,
+                             Decimal sprice, Decimal dprice, const QString &cfcode, const QString &remark) {
+    return execsql("update mrplist set bnum=" + lit(billnum) + ",bdate=" + lit(billdate) + ",orgqty=" + lit(qty)
+                   + ",sprice=" + lit(sprice) + ",dprice=" + lit(dprice) + ",cfcode=" + lit(cfcode) + ",remark="
+                   + lit(remark) + " where fid=" + litid(fID));
+}
+
+bool TrmtDM::delpricelistbyiid(qlonglong iid) { return execsql("DELETE FROM mrplist where iid=" + litid(iid)); }
+
+bool TrmtDM::delpricelistbyeid(qlonglong eid) { return execsql("DELETE FROM mrplist where eid=" + litid(eid)); }
+
+bool TrmtDM::delpricelistbyrid(qlonglong rid) { return execsql("DELETE FROM mrplist where fid=" + litid(rid)); }
+
+// Average and planned prices
+
+bool TrmtDM::addnewavgprice(qlonglong materialid, Decimal avgprice) {
+    return execsql("insert into maplist (mid,maprice) values (" + idtext(materialid) + "," + lit(avgprice) + ")");
+}
+
+// The average of the stock with the movement added, rounded to the unit-price
+// decimals and written in the pattern's text.
+bool TrmtDM::updateavgprice(qlonglong materialid, Decimal quantity, Decimal cost) {
+    const QVector<Decimal> stock = lockedvalues("msrglist", "mid=" + idtext(materialid), {"qty", "cost"});
+    const Decimal n = stock[0] + quantity;
+    const Decimal s = stock[1] + cost;
+    const int places = spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces;
+    const Decimal price = n.isZero() ? Decimal() : averageprice(s, n, places);
+    return execsql("update maplist set maprice=" + formatdots(price, places) + " where mid=" + idtext(materialid));
+}
+
+bool TrmtDM::addnewplanprice(qlonglong materialid, Decimal planprice) {
+    return execsql("insert into mpplist (mid,pprice) values (" + idtext(materialid) + "," + lit(planprice) + ")");
+}
+
+bool TrmtDM::updateplanprice(qlonglong materialid, Decimal planprice) {
+    return execsql("update mpplist set pprice=" + lit(planprice) + " where mid=" + idtext(materialid));
+}
+
+// Lookups
+
+Decimal TrmtDM::firstdecimal(const QString &sql, const QString &column) {
+    OpenindicatinnDB(accdbname);
+    const TransientQuery q(createadoquery());
+    Topensql(q.get(), sql).Execute();
+    return q->IsEmpty() ? Decimal() : q->FieldByName(column).AsDecimal();
+}
+
+int TrmtDM::categoryvalue(const QString &column, const QString &mid) {
+    const Decimal v = firstdecimal("select b." + column + " from mtrlist a,breedlist b where a.fid=" + mid
+                                       + " and a.bid =b.fid",
+                                   column);
+    return int(v.rounded(0).units() / Decimal::kScale);
+}
+
+int TrmtDM::getpricemodal(qlonglong mid) { return categoryvalue("pricemodal", litid(mid)); }
+
+int TrmtDM::getbreedtype(qlonglong mid) { return categoryvalue("breedtype", idtext(mid)); }
+
+Decimal TrmtDM::GetAdmiRate(qlonglong mid) {
+    return firstdecimal("select b.adminrate from mtrlist a,breedlist b where a.fid=" + idtext(mid) + " and a.bid =b.fid",
+                        "adminrate");
+}
+
+Decimal TrmtDM::getaprice(qlonglong mid) { return firstdecimal("select * from maplist where mid=" + litid(mid), "maprice"); }
+
+Decimal TrmtDM::getpprice(qlonglong mid) { return firstdecimal("select * from mpplist where mid=" + litid(mid), "pprice"); }
+
+// Material row
+
+bool TrmtDM::addnewmtrlist(qlonglong fid, qlonglong bid, const QString &code, const QString &mname,
+                           const QString &mtype, const QString &munit, const QString &remark) {
+    return execsql("insert into mtrlist (fid, bid,code, mname, mtype, munit,remark) values (" + litid(fid) + "," + litid(bid)
+                   + "," + lit(code) + "," + lit(mname) + "," + lit(mtype) + "," + lit(munit) + "," + lit(remark) + ")");
+}
+
+// Bill-header marks
+
+bool TrmtDM::setbillrecorded(const QString &table, const QString &keyfield, int value, qlonglong id) {
+    const QString from = value == 1 ? "coalesce(brecorded,0)=0" : "brecorded=1";
+    return execsqlrows("update " + table + " set brecorded=" + QString::number(value) + " where " + keyfield + "="
+                       + idtext(id) + " and " + from)
+        > 0;
+}
+
+bool TrmtDM::setbillassessor(const QString &table, qlonglong fid, const QString &name) {
+    return execsql("update " + table + " set assessor=" + lit(name) + " where fid=" + litid(fid));
+}

@@ -1,0 +1,78 @@
+#include "PostingFixture.h"
+
+#include "frmconst.h"
+
+void PostingFixture::SetUp() {
+    DmTest::SetUp();
+    curpid = 1;
+    imbilltype = 2;
+    exbilltype = 1;
+    spricedots = 2;
+    dpricedots = 2;
+    username = "审核员";
+    book = std::make_unique<BillBook>(*dm);
+    const struct {
+        qlonglong id;
+        int pricemodal, breedtype;
+    } kinds[] = {{2, 0, 0}, {3, 1, 0}, {4, 2, 0}, {5, 0, 1}, {6, 1, 1}};
+    for (const auto &k : kinds) {
+        book->category(k.id, k.pricemodal, k.breedtype);
+        book->material(k.id, k.id, "材料" + QString::number(k.id));
+    }
+    book->source(2, "S1", "02");
+    book->currency(2, "EUR");
+    book->department(1, "D1");
+    book->department(2, "D2");
+    book->project(2, "P1");
+}
+
+void PostingFixture::TearDown() {
+    book.reset();
+    DmTest::TearDown();
+}
+
+QList<QStringList> PostingFixture::rows(const QString &sql) {
+    const DataPacket p = dm->GetLargeData(sql, 0);
+    QList<QStringList> result;
+    for (const PacketRow &r : p.rows) {
+        QStringList texts;
+        for (int i = 0; i < p.fields.size(); ++i) {
+            const QVariant &v = r.values[i];
+            if (isNullValue(v)) texts << "NULL";
+            else if (p.fields[i].type == FieldType::Decimal) texts << v.value<Decimal>().toString();
+            else if (p.fields[i].type == FieldType::DateTime) texts << v.toDateTime().toString("yyyy-MM-dd");
+            else if (p.fields[i].type == FieldType::Flag) texts << (v.toBool() ? "1" : "0");
+            else texts << v.toString();
+        }
+        result << texts;
+    }
+    return result;
+}
+
+QStringList PostingFixture::row(const QString &sql) {
+    const QList<QStringList> all = rows(sql);
+    return all.isEmpty() ? QStringList() : all.first();
+}
+
+int PostingFixture::count(const QString &table, const QString &condition) {
+    return int(id("select count(*) from " + table + " where " + condition));
+}
+
+qlonglong PostingFixture::id(const QString &sql) {
+    const DataPacket p = dm->GetLargeData(sql, 0);
+    return p.rowCount() == 0 ? 0 : p.rows[0].values[0].toLongLong();
+}
+
+qlonglong PostingFixture::lotof(const QString &keyfield, qlonglong line) {
+    return id("select fid from mrplist where " + keyfield + "=" + QString::number(line));
+}
+
+BillLine line(qlonglong mid, const char *qty, const char *price, qlonglong link) {
+    BillLine l;
+    l.mid = mid;
+    l.qty = dec(qty);
+    l.sprice = dec(price);
+    l.dprice = l.qty * l.sprice;
+    l.link = link;
+    return l;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include "BillBook.h"
+#include "DmTest.h"
+
+#include <QStringList>
+
+// An account set with one material of each kind, a source, a currency, two
+// departments and a project, in period 1, posted by "审核员":
+//   2 first in first out, 3 moving average, 4 planned cost,
+//   5 turnover material over lots, 6 turnover material at moving average.
+class PostingFixture : public DmTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The rows of a select as text: numbers without trailing zeros, NULL as "NULL".
+    QList<QStringList> rows(const QString &sql);
+    // The first row, or an empty list when there is none.
+    QStringList row(const QString &sql);
+    int count(const QString &table, const QString &condition = "1=1");
+    // The first column of the first row as an id (0 when there is none).
+    qlonglong id(const QString &sql);
+    // The lot that a receipt line (iid) or an issue line (eid) made.
+    qlonglong lotof(const QString &keyfield, qlonglong line);
+
+    std::unique_ptr<BillBook> book;
+};
+
+using Rows = QList<QStringList>;
+
+inline Decimal dec(const char *text) { return *Decimal::parse(text); }
+inline QString n(qlonglong id) { return QString::number(id); }
+
+// A line of qty at a unit price, its amount qty * price.
+BillLine line(qlonglong mid, const char *qty, const char *price, qlonglong link = 0);

@@ -1,0 +1,109 @@
+#include "PostingFixture.h"
+
+#include "frmconst.h"
+
+class PostingGuards : public PostingFixture {
+protected:
+    BillRef bill(BillKind kind, const QVector<BillLine> &lines) {
+        return kind == BillKind::Receipt ? book->receipt(lines, 2) : book->issue(lines, 1, 2);
+    }
+    // Everything posting writes, to show that a refused posting wrote nothing.
+    QList<QStringList> written() {
+        QList<QStringList> all;
+        for (const char *sql : {"select * from msrglist order by mid", "select * from imexsrglist order by fid",
+                                "select * from mrplist order by fid", "select * from maplist order by fid",
+                                "select * from mpplist order by fid", "select * from cyldb order by fid",
+                                "select * from cyldptlist order by fid", "select * from cyldetaillist order by fid",
+                                "select fid,brecorded,assessor from ibmaster order by fid",
+                                "select fid,brecorded,assessor from ebmaster order by fid"})
+            all << QStringList{sql} << rows(sql);
+        return all;
+    }
+};
+VELLUMARK_ON_ENGINES(PostingGuards);
+
+namespace {
+const BillKind kinds[] = {BillKind::Receipt, BillKind::Issue};
+const char *name(BillKind kind) { return kind == BillKind::Receipt ? "receipt" : "issue"; }
+}
+
+TEST_P(PostingGuards, ABillOfAnotherPeriodIsRefused) {
+    for (const BillKind kind : kinds) {
+        const BillRef b = bill(kind, {line(2, "1", "10")});
+        curpid = 2;
+        QList<QStringList> before = written();
+        EXPECT_FALSE(book->post(b)) << name(kind);
+        EXPECT_EQ(written(), before) << name(kind);
+        curpid = 1;
+        ASSERT_TRUE(book->post(b)) << name(kind);
+        curpid = 2;
+        before = written();
+        EXPECT_FALSE(book->cancel(b)) << name(kind);
+        EXPECT_EQ(written(), before) << name(kind);
+        EXPECT_TRUE(book->recorded(b));
+        curpid = 1;
+        ASSERT_EQ(messages->shown.size(), 2) << name(kind);
+        EXPECT_EQ(messages->shown[0].text, "不允许审核非本期的票据！！！");
+        EXPECT_EQ(messages->shown[1].text, "不允许反审核结转过的票据！！！");
+        messages->shown.clear();
+    }
+}
+
+TEST_P(PostingGuards, ABillIsPostedAndCancelledOnce) {
+    for (const BillKind kind : kinds) {
+        const BillRef b = bill(kind, {line(2, "1", "10"), line(3, "2", "5")});
+        ASSERT_TRUE(book->post(b)) << name(kind);
+        QList<QStringList> before = written();
+        EXPECT_FALSE(book->post(b)) << name(kind);  // a second window or instance
+        EXPECT_EQ(written(), before) << name(kind);
+        ASSERT_TRUE(book->cancel(b)) << name(kind);
+        before = written();
+        EXPECT_FALSE(book->cancel(b)) << name(kind);
+        EXPECT_EQ(written(), before) << name(kind);
+    }
+    EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_P(PostingGuards, BillsThatCannotMoveWhatTheySayAreRefused) {
+    const BillRef planned = book->receipt({line(4, "5", "8")});
+    const BillRef fifo = book->receipt({line(2, "5", "10")});
+    ASSERT_TRUE(book->post(planned));
+    ASSERT_TRUE(book->post(fifo));
+    const qlonglong plannedline = book->lineids(planned)[0];
+    const qlonglong plannedlot = lotof("iid", plannedline);
+    const struct {
+        const char *what;
+        BillKind kind;
+        QVector<BillLine> lines;
+    } cases[] = {
+        {"a receipt without lines", BillKind::Receipt, {}},
+        {"an issue without lines", BillKind::Issue, {}},
+        {"an issue line from a lot of another material", BillKind::Issue,
+         {line(2, "1", "10"), line(2, "1", "8", plannedlot)}},
+        {"an issue line from a lot that does not exist", BillKind::Issue, {line(2, "1", "10", plannedlot + 100)}},
+        {"a receipt line returning a line of another material", BillKind::Receipt,
+         {line(2, "1", "10"), line(2, "-1", "8", plannedline)}},
+    };
+    for (const auto &c : cases) {
+        const BillRef b = bill(c.kind, c.lines);
+        const QList<QStringList> before = written();
+        EXPECT_FALSE(book->post(b)) << c.what;
+        EXPECT_EQ(written(), before) << c.what;
+    }
+    EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_P(PostingGuards, AFailureOnTheThirdLineLeavesNothingOfTheFirstTwo) {
+    ASSERT_TRUE(book->post(book->receipt({line(2, "10", "10"), line(3, "10", "10")})));
+    // The third line, a turnover material, meets a store column that is gone.
+    ASSERT_TRUE(dm->execsql("ALTER TABLE cyldb RENAME COLUMN srgqty TO srgqty_gone"));
+    for (const BillKind kind : kinds) {
+        const BillRef b = bill(kind, {line(2, "1", "10"), line(3, "2", "12"), line(5, "3", "10")});
+        const QList<QStringList> before = written();
+        EXPECT_FALSE(book->post(b)) << name(kind);
+        EXPECT_EQ(written(), before) << name(kind);
+        ASSERT_EQ(messages->shown.size(), 1) << name(kind);
+        EXPECT_TRUE(messages->shown[0].text.startsWith("数据数据出错：")) << messages->shown[0].text.toStdString();
+        messages->shown.clear();
+    }
+}

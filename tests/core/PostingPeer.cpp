@@ -1,0 +1,60 @@
+// A second program instance for the tests: posts and cancels the bills of an
+// account set at random, and prints how many it moved and how many it found
+// already moved by someone else.
+//   posting_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME SEED STEPS
+// ENGINE is SQLite or PostgreSQL; a password comes in VELLUMARK_PEER_PASSWORD.
+#include "BillBook.h"
+#include "DM.h"
+#include "frmconst.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <random>
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream out(stdout);
+    if (args.size() != 10) {
+        out << "usage: posting_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME SEED STEPS\n";
+        return 2;
+    }
+    ConnectionSettings settings;
+    settings.engine = args[1] == "PostgreSQL" ? Engine::PostgreSQL : Engine::SQLite;
+    settings.folder = args[2];
+    settings.host = args[3];
+    settings.port = args[4].toInt();
+    settings.database = args[5];
+    settings.user = args[6];
+    settings.password = qEnvironmentVariable("VELLUMARK_PEER_PASSWORD");
+    settings.usePassword = !settings.password.isEmpty();
+    try {
+        TrmtDM dm;
+        rmtDM = &dm;
+        dm.ADOCon.open(settings);
+        accdbname = args[7];
+        curpid = 1;
+        imbilltype = 3;
+        spricedots = 2;
+        username = "peer";
+        BillBook book(dm);
+        QVector<BillRef> bills;
+        for (const PacketRow &r : dm.GetLargeData("select fid from ibmaster order by fid", 0).rows)
+            bills << BillRef{BillKind::Receipt, r.values[0].toLongLong()};
+        for (const PacketRow &r : dm.GetLargeData("select fid from ebmaster order by fid", 0).rows)
+            bills << BillRef{BillKind::Issue, r.values[0].toLongLong()};
+        std::mt19937 rng(args[8].toUInt());
+        int moved = 0, refused = 0;
+        for (int step = 0, steps = args[9].toInt(); step < steps; ++step) {
+            const BillRef b = bills[std::uniform_int_distribution<int>(0, int(bills.size()) - 1)(rng)];
+            const bool ok = book.recorded(b) ? book.cancel(b) : book.post(b);
+            ++(ok ? moved : refused);
+        }
+        out << "moved " << moved << " refused " << refused << "\n";
+        rmtDM = nullptr;
+        return 0;
+    } catch (const std::exception &e) {
+        out << "failed: " << e.what() << "\n";
+        return 1;
+    }
+}

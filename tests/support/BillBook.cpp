@@ -1,0 +1,104 @@
+#include "BillBook.h"
+
+#include "ClientDataSet.h"
+#include "DataProcess.h"
+#include "DbError.h"
+
+#include <QDateTime>
+
+namespace {
+QString lit(const QVariant &v) { return VarToSqlText(v); }
+QString num(Decimal v) { return VarToSqlText(QVariant::fromValue(v)); }
+QString master(BillKind kind) { return kind == BillKind::Receipt ? "ibmaster" : "ebmaster"; }
+QString detail(BillKind kind) { return kind == BillKind::Receipt ? "ibdetail" : "ebdetail"; }
+QString owner(BillKind kind) { return kind == BillKind::Receipt ? "iid" : "eid"; }
+}
+
+void BillBook::run(const QString &sql) {
+    if (!dm_.execsql(sql)) throw DbError("test data not written", sql);
+}
+
+void BillBook::category(qlonglong bid, int pricemodal, int breedtype) {
+    run("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype,adminrate,visibled) values ("
+        + lit(bid) + ",1," + lit("0" + QString::number(bid)) + ",1,0," + lit("类" + QString::number(bid)) + ","
+        + lit(pricemodal) + "," + lit(breedtype) + ",0,1)");
+}
+
+void BillBook::material(qlonglong mid, qlonglong bid, const QString &name) {
+    run("insert into mtrlist (fid,bid,code,mname,munit) values (" + lit(mid) + "," + lit(bid) + ","
+        + lit("0" + QString::number(bid)) + "," + lit(name) + ",'个')");
+}
+
+void BillBook::source(qlonglong cfid, const QString &name, const QString &code) {
+    run("insert into cflist (fid,pfid,code,tlevel,bparent,prtname,visibled) values (" + lit(cfid) + ",1," + lit(code)
+        + ",1,0," + lit(name) + ",1)");
+}
+
+void BillBook::currency(qlonglong cid, const QString &name) {
+    run("insert into currencyset (fid,cryname,tobalance,isbalance,visibled) values (" + lit(cid) + "," + lit(name)
+        + ",1,0,1)");
+}
+
+void BillBook::department(qlonglong fid, const QString &name) {
+    run("insert into dptlist (fid,dptname,visibled) values (" + lit(fid) + "," + lit(name) + ",1)");
+}
+
+void BillBook::project(qlonglong fid, const QString &name) {
+    run("insert into pjtlist (fid,pjtname,visibled) values (" + lit(fid) + "," + lit(name) + ",1)");
+}
+
+BillRef BillBook::receipt(const QVector<BillLine> &lines, qlonglong cfid, qlonglong cid, qlonglong pid) {
+    const qlonglong fid = dm_.GetnewID("IID");
+    const QString code = cfid ? "(select code from cflist where fid=" + lit(cfid) + ")" : QString("NULL");
+    run("insert into ibmaster (fid,pid,cid,billnum,bdate,cfid,lister,brecorded,breverse,cfcode) values (" + lit(fid) + ","
+        + lit(pid) + "," + (cid ? lit(cid) : "NULL") + "," + lit("R-" + QString::number(fid)) + ","
+        + lit(QDateTime(QDate(2026, 1, 5), QTime(0, 0))) + "," + (cfid ? lit(cfid) : "NULL") + ",'lister',0,0," + code
+        + ")");
+    for (const BillLine &l : lines)
+        run("insert into ibdetail (iid,idid,mid,qty,rsprice,amount,sprice,dprice,remark) values (" + lit(fid) + ","
+            + lit(l.link) + "," + lit(l.mid) + "," + num(l.qty) + "," + num(l.currencyprice) + ","
+            + num(l.currencyamount) + "," + num(l.sprice) + "," + num(l.dprice) + "," + lit(l.remark) + ")");
+    return {BillKind::Receipt, fid};
+}
+
+BillRef BillBook::issue(const QVector<BillLine> &lines, qlonglong dptid, qlonglong pjtid, bool bcylm, qlonglong pid) {
+    const qlonglong fid = dm_.GetnewID("EID");
+    run("insert into ebmaster (fid,pid,bdate,dptid,pjtid,billnum,lister,brecorded,breverse,bcylm,breb) values ("
+        + lit(fid) + "," + lit(pid) + "," + lit(QDateTime(QDate(2026, 1, 10), QTime(0, 0))) + "," + lit(dptid) + ","
+        + lit(pjtid) + "," + lit("E-" + QString::number(fid)) + ",'lister',0,0," + lit(bcylm) + ",0)");
+    for (const BillLine &l : lines)
+        run("insert into ebdetail (eid,rpid,mid,qty,currency,rsprice,rdprice,sprice,dprice,remark) values (" + lit(fid)
+            + "," + lit(l.link) + "," + lit(l.mid) + "," + num(l.qty) + ",'RMB'," + num(l.currencyprice) + ","
+            + num(l.currencyamount) + "," + num(l.sprice) + "," + num(l.dprice) + "," + lit(l.remark) + ")");
+    return {BillKind::Issue, fid};
+}
+
+QVector<qlonglong> BillBook::lineids(BillRef bill) {
+    const DataPacket p = dm_.GetLargeData("select fid from " + detail(bill.kind) + " where " + owner(bill.kind) + "="
+                                              + QString::number(bill.fid) + " order by fid",
+                                          0);
+    QVector<qlonglong> ids;
+    for (const PacketRow &r : p.rows) ids << r.values[0].toLongLong();
+    return ids;
+}
+
+bool BillBook::move(BillRef bill, bool post) {
+    const bool receipt = bill.kind == BillKind::Receipt;
+    const QString id = QString::number(bill.fid);
+    ClientDataSet head, lines;
+    head.setData(dm_.GetLargeData("select * from v" + master(bill.kind) + " where fid=" + id, 0));
+    lines.setData(dm_.GetLargeData(
+        "select * from v" + detail(bill.kind) + " where " + owner(bill.kind) + "=" + id + " order by fid", 0));
+    if (receipt) return post ? dm_.imbillrecord(head, lines) : dm_.imbillreverse(head, lines);
+    return post ? dm_.exbillrecord(head, lines) : dm_.exbillreverse(head, lines);
+}
+
+bool BillBook::post(BillRef bill) { return move(bill, true); }
+
+bool BillBook::cancel(BillRef bill) { return move(bill, false); }
+
+bool BillBook::recorded(BillRef bill) {
+    const DataPacket p = dm_.GetLargeData(
+        "select brecorded from " + master(bill.kind) + " where fid=" + QString::number(bill.fid), 0);
+    return p.rowCount() == 1 && p.rows[0].values[0].toInt() == 1;
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include "DM.h"
+#include "Decimal.h"
+
+#include <QString>
+#include <QVector>
+
+// One line of a test bill. For a receipt, link is idid and the currency pair
+// is Rsprice and amount; for an issue, link is rpid and the pair is rsprice
+// and rdprice.
+struct BillLine {
+    qlonglong mid = 0;
+    Decimal qty, sprice, dprice;
+    qlonglong link = 0;
+    Decimal currencyprice, currencyamount;
+    QString remark;
+};
+
+enum class BillKind { Receipt, Issue };
+
+struct BillRef {
+    BillKind kind = BillKind::Receipt;
+    qlonglong fid = 0;
+};
+
+// Master data and bills of an account set, written the way the windows save
+// them, and bills posted and cancelled with the datasets the windows hold.
+class BillBook {
+public:
+    explicit BillBook(TrmtDM &dm) : dm_(dm) {}
+
+    void category(qlonglong bid, int pricemodal, int breedtype);
+    void material(qlonglong mid, qlonglong bid, const QString &name);
+    void source(qlonglong cfid, const QString &name, const QString &code);
+    void currency(qlonglong cid, const QString &name);
+    void department(qlonglong fid, const QString &name);
+    void project(qlonglong fid, const QString &name);
+
+    BillRef receipt(const QVector<BillLine> &lines, qlonglong cfid = 0, qlonglong cid = 0, qlonglong pid = 1);
+    BillRef issue(const QVector<BillLine> &lines, qlonglong dptid, qlonglong pjtid, bool bcylm = false,
+                  qlonglong pid = 1);
+    QVector<qlonglong> lineids(BillRef bill);
+
+    bool post(BillRef bill);
+    bool cancel(BillRef bill);
+    bool recorded(BillRef bill);
+
+private:
+    void run(const QString &sql);
+    bool move(BillRef bill, bool post);
+
+    TrmtDM &dm_;
+};
