@@ -1,5 +1,7 @@
 #include "BillBook.h"
 
+#include "frmconst.h"
+
 #include "ClientDataSet.h"
 #include "DataProcess.h"
 #include "DbError.h"
@@ -48,6 +50,7 @@ void BillBook::project(qlonglong fid, const QString &name) {
 }
 
 BillRef BillBook::receipt(const QVector<BillLine> &lines, qlonglong cfid, qlonglong cid, qlonglong pid) {
+    if (pid == 0) pid = curpid;
     const qlonglong fid = dm_.GetnewID("IID");
     const QString code = cfid ? "(select code from cflist where fid=" + lit(cfid) + ")" : QString("NULL");
     run("insert into ibmaster (fid,pid,cid,billnum,bdate,cfid,lister,brecorded,breverse,cfcode) values (" + lit(fid) + ","
@@ -62,6 +65,7 @@ BillRef BillBook::receipt(const QVector<BillLine> &lines, qlonglong cfid, qlongl
 }
 
 BillRef BillBook::issue(const QVector<BillLine> &lines, qlonglong dptid, qlonglong pjtid, bool bcylm, qlonglong pid) {
+    if (pid == 0) pid = curpid;
     const qlonglong fid = dm_.GetnewID("EID");
     run("insert into ebmaster (fid,pid,bdate,dptid,pjtid,billnum,lister,brecorded,breverse,bcylm,breb) values ("
         + lit(fid) + "," + lit(pid) + "," + lit(QDateTime(QDate(2026, 1, 10), QTime(0, 0))) + "," + lit(dptid) + ","

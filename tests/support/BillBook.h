@@ -23,7 +23,8 @@ struct BillRef {
     qlonglong fid = 0;
 };
 
-// Master data and bills of an account set, written the way the windows save
+// Master data and bills of an account set (of the current period unless a
+// period is given), written the way the windows save
 // them, and bills posted and cancelled with the datasets the windows hold.
 class BillBook {
 public:
@@ -36,9 +37,9 @@ public:
     void department(qlonglong fid, const QString &name);
     void project(qlonglong fid, const QString &name);
 
-    BillRef receipt(const QVector<BillLine> &lines, qlonglong cfid = 0, qlonglong cid = 0, qlonglong pid = 1);
+    BillRef receipt(const QVector<BillLine> &lines, qlonglong cfid = 0, qlonglong cid = 0, qlonglong pid = 0);
     BillRef issue(const QVector<BillLine> &lines, qlonglong dptid, qlonglong pjtid, bool bcylm = false,
-                  qlonglong pid = 1);
+                  qlonglong pid = 0);
     QVector<qlonglong> lineids(BillRef bill);
 
     bool post(BillRef bill);
