@@ -11,19 +11,7 @@ void PostingFixture::SetUp() {
     dpricedots = 2;
     username = "审核员";
     book = std::make_unique<BillBook>(*dm);
-    const struct {
-        qlonglong id;
-        int pricemodal, breedtype;
-    } kinds[] = {{2, 0, 0}, {3, 1, 0}, {4, 2, 0}, {5, 0, 1}, {6, 1, 1}};
-    for (const auto &k : kinds) {
-        book->category(k.id, k.pricemodal, k.breedtype);
-        book->material(k.id, k.id, "材料" + QString::number(k.id));
-    }
-    book->source(2, "S1", "02");
-    book->currency(2, "EUR");
-    book->department(1, "D1");
-    book->department(2, "D2");
-    book->project(2, "P1");
+    book->standardMasterData();
 }
 
 void PostingFixture::TearDown() {

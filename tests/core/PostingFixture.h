@@ -4,10 +4,8 @@
 
 #include <QStringList>
 
-// An account set with one material of each kind, a source, a currency, two
-// departments and a project, in period 1, posted by "审核员":
-//   2 first in first out, 3 moving average, 4 planned cost,
-//   5 turnover material over lots, 6 turnover material at moving average.
+// An account set with the standard master data of BillBook, in period 1,
+// posted by "审核员".
 class PostingFixture : public DmTest {
 protected:
     void SetUp() override;

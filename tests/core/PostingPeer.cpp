@@ -2,13 +2,16 @@
 // account set at random, and prints how many it moved and how many it found
 // already moved by someone else.
 //   posting_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME SEED STEPS
+// STEPS is a number of steps, or a number of seconds followed by "s".
 // ENGINE is SQLite or PostgreSQL; a password comes in VELLUMARK_PEER_PASSWORD.
 #include "BillBook.h"
 #include "DM.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextStream>
+#include <climits>
 #include <random>
 
 int main(int argc, char **argv) {
@@ -45,7 +48,11 @@ int main(int argc, char **argv) {
             bills << BillRef{BillKind::Issue, r.values[0].toLongLong()};
         std::mt19937 rng(args[8].toUInt());
         int moved = 0, refused = 0;
-        for (int step = 0, steps = args[9].toInt(); step < steps; ++step) {
+        const bool timed = args[9].endsWith('s');
+        const int steps = timed ? INT_MAX : args[9].toInt();
+        QElapsedTimer clock;
+        clock.start();
+        for (int step = 0; step < steps && !(timed && clock.elapsed() >= args[9].chopped(1).toLongLong() * 1000); ++step) {
             const BillRef b = bills[std::uniform_int_distribution<int>(0, int(bills.size()) - 1)(rng)];
             const bool ok = book.recorded(b) ? book.cancel(b) : book.post(b);
             ++(ok ? moved : refused);

@@ -49,6 +49,22 @@ void BillBook::project(qlonglong fid, const QString &name) {
     run("insert into pjtlist (fid,pjtname,visibled) values (" + lit(fid) + "," + lit(name) + ",1)");
 }
 
+void BillBook::standardMasterData() {
+    const struct {
+        qlonglong id;
+        int pricemodal, breedtype;
+    } kinds[] = {{2, 0, 0}, {3, 1, 0}, {4, 2, 0}, {5, 0, 1}, {6, 1, 1}};
+    for (const auto &k : kinds) {
+        category(k.id, k.pricemodal, k.breedtype);
+        material(k.id, k.id, "材料" + QString::number(k.id));
+    }
+    source(2, "S1", "02");
+    currency(2, "EUR");
+    department(1, "D1");
+    department(2, "D2");
+    project(2, "P1");
+}
+
 BillRef BillBook::receipt(const QVector<BillLine> &lines, qlonglong cfid, qlonglong cid, qlonglong pid) {
     if (pid == 0) pid = curpid;
     const qlonglong fid = dm_.GetnewID("IID");

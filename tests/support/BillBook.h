@@ -37,6 +37,11 @@ public:
     void department(qlonglong fid, const QString &name);
     void project(qlonglong fid, const QString &name);
 
+    // One material of each kind, a source, a currency, two departments and a
+    // project: 2 first in first out, 3 moving average, 4 planned cost,
+    // 5 turnover material over lots, 6 turnover material at moving average.
+    void standardMasterData();
+
     BillRef receipt(const QVector<BillLine> &lines, qlonglong cfid = 0, qlonglong cid = 0, qlonglong pid = 0);
     BillRef issue(const QVector<BillLine> &lines, qlonglong dptid, qlonglong pjtid, bool bcylm = false,
                   qlonglong pid = 0);

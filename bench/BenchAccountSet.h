@@ -1,0 +1,21 @@
+#pragma once
+#include "BillBook.h"
+#include "DM.h"
+
+// The size of a generated account set.
+struct BenchSize {
+    int categories = 200;     // a tree under the six kinds of category
+    int materials = 2000;
+    int periods = 3;          // closed periods before the current one
+    int billsPerPeriod = 10;  // half receipts, half issues, all posted
+    int linesPerBill = 50;
+};
+
+// Fills the current account set through the data module's own operations:
+// categories of the three valuation modes and both kinds, sources,
+// departments, projects, materials, and posted receipt and issue bills over
+// closed periods. Gives the codes of the categories.
+QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &size, unsigned seed);
+
+// Sets the program-wide values a posting reads.
+void benchPostingState();
