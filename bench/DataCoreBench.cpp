@@ -84,6 +84,7 @@ void benchPosting(TrmtDM &dm, const QString &engine) {
     // The floor: per line a ledger row, a lot and the stock change, bound values, one transaction.
     const double floor = timed([&] {
         dm.ADOCon.beginTransaction();
+        dm.ADOCon.setStatementSavepoints(false);
         for (const BillLine &l : lines) {
             dm.ADOCon.exec("insert into imexsrglist (pid,mid,iid,bdate,comment,iqty,isprice,idprice,srgqty,srgcost) "
                            "values (?,?,?,?,?,?,?,?,?,?)",
@@ -97,6 +98,7 @@ void benchPosting(TrmtDM &dm, const QString &engine) {
                            {QVariant::fromValue(l.qty), QVariant::fromValue(l.dprice), l.mid});
         }
         dm.ADOCon.exec("update ibmaster set brecorded=1 where fid=?", {receipt.fid});
+        dm.ADOCon.setStatementSavepoints(true);
         dm.ADOCon.rollback();
     });
     report(engine, "plain statements of a 500-line receipt (floor)", floor);
