@@ -13,17 +13,8 @@ void run(TrmtDM &dm, const QString &sql) {
 QString q(const QString &s) { return '\'' + QString(s).replace('\'', "''") + '\''; }
 }
 
-void benchPostingState() {
-    curpid = 1;
-    imbilltype = 2;
-    exbilltype = 1;
-    spricedots = 2;
-    dpricedots = 2;
-    username = "bench";
-}
-
 QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &size, unsigned seed) {
-    benchPostingState();
+    BillBook::postingState("bench");
     std::mt19937 rng(seed);
     const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
 

@@ -16,6 +16,3 @@ struct BenchSize {
 // departments, projects, materials, and posted receipt and issue bills over
 // closed periods. Gives the codes of the categories.
 QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &size, unsigned seed);
-
-// Sets the program-wide values a posting reads.
-void benchPostingState();

@@ -45,7 +45,7 @@ void newAccountSet(TrmtDM &dm, const QString &name) {
     createAccountSet(dm.ADOCon, name);
     accdbname = name;
     dm.OpenindicatinnDB(name);
-    benchPostingState();
+    BillBook::postingState("bench");
 }
 
 // Posting and cancelling 500-line bills against the same row writes done as

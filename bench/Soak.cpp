@@ -25,11 +25,8 @@ int soak(Engine engine, int seconds, int processes) {
     dm.ADOCon.open(database.settings());
     createAccountSet(dm.ADOCon, "soak");
     accdbname = "soak";
-    curpid = 1;
+    BillBook::postingState("soak");
     imbilltype = 3;
-    spricedots = 2;
-    dpricedots = 2;
-    username = "soak";
     BillBook book(dm);
     book.standardMasterData();
     QVector<BillLine> opening;

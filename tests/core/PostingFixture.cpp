@@ -4,12 +4,7 @@
 
 void PostingFixture::SetUp() {
     DmTest::SetUp();
-    curpid = 1;
-    imbilltype = 2;
-    exbilltype = 1;
-    spricedots = 2;
-    dpricedots = 2;
-    username = "审核员";
+    BillBook::postingState("审核员");
     book = std::make_unique<BillBook>(*dm);
     book->standardMasterData();
 }

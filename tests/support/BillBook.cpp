@@ -49,6 +49,15 @@ void BillBook::project(qlonglong fid, const QString &name) {
     run("insert into pjtlist (fid,pjtname,visibled) values (" + lit(fid) + "," + lit(name) + ",1)");
 }
 
+void BillBook::postingState(const QString &user) {
+    curpid = 1;
+    imbilltype = 2;
+    exbilltype = 1;
+    spricedots = 2;
+    dpricedots = 2;
+    username = user;
+}
+
 void BillBook::standardMasterData() {
     const struct {
         qlonglong id;

@@ -37,6 +37,10 @@ public:
     void department(qlonglong fid, const QString &name);
     void project(qlonglong fid, const QString &name);
 
+    // The program-wide values a posting reads: period 1, receipt style 2, issue
+    // style 1, two decimals, and the user who posts.
+    static void postingState(const QString &user);
+
     // One material of each kind, a source, a currency, two departments and a
     // project: 2 first in first out, 3 moving average, 4 planned cost,
     // 5 turnover material over lots, 6 turnover material at moving average.
