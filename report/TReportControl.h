@@ -1,8 +1,10 @@
 #pragma once
+#include "BillPrintRun.h"
 #include "ReportGrid.h"
 
 #include <QWidget>
 
+class ClientDataSet;
 class QTextEdit;
 
 // The report grid as a window: paints the page, selects cells with the
@@ -19,6 +21,18 @@ public:
     void StartMouseDrag(QPoint point);
     void StartMouseSelect(QPoint point, bool bSelectFlag);
     QTextEdit *EditWnd() const { return FEditWnd; }
+
+    // The bill printed: its header record and its lines in print order.
+    ClientDataSet *headdataset() const { return Fheaddataset; }
+    void setheaddataset(ClientDataSet *dataset) { Fheaddataset = dataset; }
+    ClientDataSet *bodydataset() const { return Fbodydataset; }
+    void setbodydataset(ClientDataSet *dataset) { Fbodydataset = dataset; }
+
+    // Print the bill on the current printer: the whole form with its values,
+    // the values only, and the empty form on one page.
+    void PrintIt();
+    void printvarray();
+    void printgrid();
 
     void invalidatePage(const PageRect &rect) override;
     void repaintAll() override;
@@ -43,6 +57,7 @@ private:
     void paintMarginMarks(QPainter &painter) const;
     void openInPlaceEdit(TReportCell *cell);
     void editChanged();
+    void printBill(BillPrintMode mode);
 
     MouseState FMouseState = MouseState::Idle;
     BorderDrag FDrag;
@@ -50,4 +65,6 @@ private:
     TReportCell *FSelectStart = nullptr;
     bool FSelectFlag = false;
     QTextEdit *FEditWnd = nullptr;
+    ClientDataSet *Fheaddataset = nullptr;
+    ClientDataSet *Fbodydataset = nullptr;
 };
