@@ -6,7 +6,6 @@
 #include "TreeImages.h"
 #include "frmconst.h"
 
-#include <QTreeWidget>
 
 namespace {
 constexpr int NodeRole = Qt::UserRole;
@@ -16,7 +15,11 @@ constexpr int PageRows = 20;
 TCodedNodes::TCodedNodes(QTreeWidget *Atreeview, const QString &atablename)
     : Fdataset(createclientdataset()), Ftreeview(Atreeview), Ftablename(atablename) {}
 
-TCodedNodes::~TCodedNodes() = default;
+TCodedNodes::~TCodedNodes() {
+    if (!Ftreeview) return;
+    for (const auto &node : Frsnodes)
+        if (node->ftreenode) node->ftreenode->setData(0, NodeRole, QVariant());
+}
 
 TCodedNode *TCodedNodes::nodeof(const QTreeWidgetItem *item) {
     return item ? reinterpret_cast<TCodedNode *>(item->data(0, NodeRole).value<quintptr>()) : nullptr;
@@ -145,16 +148,22 @@ void TCodedNodes::deletersnode(QTreeWidgetItem *treenode) {
 }
 
 bool TCodedNodes::saversnode() {
-    rmtDM->OpenindicatinnDB(accdbname);
-    const bool saved = rmtDM->runInTransaction([this] {
-        for (const auto &node : Frsnodes) {
-            // A node that left the view with a deleted ancestor goes with that
-            // ancestor's subtree: nothing of it is written on its own.
-            if (!node->ftreenode && node->rnstate != 4) continue;
-            if (!node->savetodb()) return false;
-        }
-        return true;
-    });
+    bool saved = false;
+    try {
+        rmtDM->OpenindicatinnDB(accdbname);
+        saved = rmtDM->runInTransaction([this] {
+            for (const auto &node : Frsnodes) {
+                // A node that left the view with a deleted ancestor goes with that
+                // ancestor's subtree: nothing of it is written on its own.
+                if (!node->ftreenode && node->rnstate != 4) continue;
+                if (!node->savetodb()) return false;
+            }
+            return true;
+        });
+    } catch (const std::exception &) {
+        // The account set could not be made current: nothing was written.
+        return false;
+    }
     if (saved)
         for (auto &node : Frsnodes) node->rnstate = 1;
     return saved;

@@ -2,18 +2,19 @@
 #include "Base_C.h"
 #include "CodedNode.h"
 
+#include <QPointer>
 #include <QString>
+#include <QTreeWidget>
 #include <memory>
 #include <vector>
 
-class QObject;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 // A coded tree table shown in a tree view: levels are read on demand, one
 // query per expanded node and only once per node; nodes are added, changed
 // and deleted in memory and written by saversnode in one transaction. Each
 // tree item carries its node; the list owns the nodes until the next showboot.
+// The items it shows are changed through it only; when it goes first, they
+// keep no node.
 class TCodedNodes {
 public:
     TCodedNodes(QTreeWidget *Atreeview, const QString &atablename);
@@ -35,7 +36,7 @@ public:
 
     TransientDataSet Fdataset;
     std::vector<std::unique_ptr<TCodedNode>> Frsnodes;
-    QTreeWidget *Ftreeview;
+    QPointer<QTreeWidget> Ftreeview;
     QString Ftablename;
 
 protected:

@@ -330,4 +330,11 @@ TEST_P(TRSNodesTest, ImagesComeFromTheTreesImageList) {
     EXPECT_EQ(icon.pixmap(16, 16, QIcon::Normal).toImage().pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(icon.pixmap(16, 16, QIcon::Selected).toImage().pixelColor(0, 0), QColor(Qt::blue));
 }
+
+TEST_P(TRSNodesTest, ItemsKeepNoNodeWhenTheManagerGoesFirst) {
+    QTreeWidgetItem *root = nodes->showboot();
+    ASSERT_NE(TCodedNodes::nodeof(root), nullptr);
+    nodes.reset();
+    EXPECT_EQ(TCodedNodes::nodeof(root), nullptr);
+}
 }
