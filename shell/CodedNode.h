@@ -1,0 +1,51 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+class ClientDataSet;
+class QTreeWidgetItem;
+
+// One row of a coded tree table: its code is the parent's code followed by
+// its own fid, its level the parent's plus one. The state tells what saving
+// writes: 1 loaded (nothing), 2 new (insert), 3 changed (update), 4 deleted
+// (the row and all its descendants).
+class TCodedNode {
+public:
+    explicit TCodedNode(const QString &atablename);
+    virtual ~TCodedNode();
+
+    qlonglong fid = 0;
+    qlonglong Pfid = 0;
+    QString code;
+    bool bparent = false;
+    int tlevel = 0;
+    QString prtname;
+    QString prtcode;
+    QString remark;
+    short rnstate = 0;
+    bool bexpend = false;
+    QString tablename;
+    QTreeWidgetItem *ftreenode = nullptr;
+
+    // Writes the node by its state inside the caller's transaction.
+    bool savetodb() const;
+    // prtcode, two blanks, prtname, trimmed.
+    QString caption() const;
+    // Takes the columns from the current row of a dataset (names without regard to case).
+    void readrow(ClientDataSet &dataset);
+    // The selected image the tree shows for the node: 2 leaf, 3 with children.
+    virtual int selectedimage() const;
+
+protected:
+    using Columns = QList<QPair<QString, QVariant>>;
+    void copycommon(const TCodedNode &from);
+    virtual void readextra(ClientDataSet &dataset) = 0;
+    // The table's columns after remark, in the order written.
+    virtual Columns extracolumns() const = 0;
+
+private:
+    Columns columns() const;
+    bool deletesubtree() const;
+};

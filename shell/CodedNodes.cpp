@@ -1,0 +1,183 @@
+#include "CodedNodes.h"
+
+#include "ClientDataSet.h"
+#include "DM.h"
+#include "DataProcess.h"
+#include "TreeImages.h"
+#include "frmconst.h"
+
+
+namespace {
+constexpr int NodeRole = Qt::UserRole;
+constexpr int PageRows = 20;
+}
+
+TCodedNodes::TCodedNodes(QTreeWidget *Atreeview, const QString &atablename)
+    : Fdataset(createclientdataset()), Ftreeview(Atreeview), Ftablename(atablename) {}
+
+TCodedNodes::~TCodedNodes() {
+    if (!Ftreeview) return;
+    for (const auto &node : Frsnodes)
+        if (node->ftreenode) node->ftreenode->setData(0, NodeRole, QVariant());
+}
+
+TCodedNode *TCodedNodes::nodeof(const QTreeWidgetItem *item) {
+    return item ? reinterpret_cast<TCodedNode *>(item->data(0, NodeRole).value<quintptr>()) : nullptr;
+}
+
+std::vector<TCodedNode *> TCodedNodes::readnodes(const QString &condition) {
+    Fdataset->setData(rmtDM->gettabledata(Ftablename, "fid", condition, PageRows));
+    std::vector<TCodedNode *> read;
+    for (Fdataset->First(); !Fdataset->Eof(); Fdataset->Next()) {
+        auto node = newnode();
+        node->readrow(*Fdataset);
+        read.push_back(node.get());
+        Frsnodes.push_back(std::move(node));
+    }
+    return read;
+}
+
+QTreeWidgetItem *TCodedNodes::showitem(TCodedNode *node, QTreeWidgetItem *parent, QTreeWidget *tree) {
+    auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    item->setData(0, NodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+    renewcaption(item);
+    node->ftreenode = item;
+    return item;
+}
+
+QTreeWidgetItem *TCodedNodes::boot(const QString &extra) {
+    for (auto &node : Frsnodes) node->ftreenode = nullptr;
+    Frsnodes.clear();
+    Ftreeview->clear();
+    Fdataset->setData(rmtDM->gettabledata(Ftablename, "fid", "pfid=0" + extra, PageRows));
+    if (Fdataset->IsEmpty()) return nullptr;
+    // Only the first root is shown.
+    Fdataset->First();
+    auto node = newnode();
+    node->readrow(*Fdataset);
+    QTreeWidgetItem *root = showitem(node.get(), nullptr, Ftreeview);
+    setItemImages(root, node->bparent ? 1 : 0, itemSelectedIndex(root));
+    Frsnodes.push_back(std::move(node));
+    return root;
+}
+
+QTreeWidgetItem *TCodedNodes::showboot() { return boot(QString()); }
+
+void TCodedNodes::loadchildren(QTreeWidgetItem *treenode, const QString &extra) {
+    TCodedNode *parent = nodeof(treenode);
+    if (!parent || parent->bexpend) return;
+    const auto children = readnodes("Pfid=" + VarToSqlText(parent->fid) + extra);
+    for (TCodedNode *child : children) {
+        QTreeWidgetItem *item = showitem(child, treenode, nullptr);
+        setItemImages(item, child->bparent ? 1 : 0, itemSelectedIndex(item));
+    }
+    // A node without children is asked again next time.
+    if (!children.empty()) parent->bexpend = true;
+}
+
+void TCodedNodes::showrschild(QTreeWidgetItem *treenode) { loadchildren(treenode, QString()); }
+
+void TCodedNodes::loadsubtree(QTreeWidgetItem *treenode, const QString &extra) {
+    QTreeWidgetItem *start = treenode;
+    if (!Ftreeview->currentItem()) start = boot(extra);
+    if (!start) return;
+    std::vector<QTreeWidgetItem *> pending{start};
+    while (!pending.empty()) {
+        QTreeWidgetItem *item = pending.back();
+        pending.pop_back();
+        loadchildren(item, extra);
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            if (nodeof(item->child(i))->bparent) pending.push_back(item->child(i));
+    }
+    expandall(start);
+}
+
+void TCodedNodes::showrschildren(QTreeWidgetItem *treenode) { loadsubtree(treenode, QString()); }
+
+void TCodedNodes::expandall(QTreeWidgetItem *item) {
+    item->setExpanded(true);
+    for (int i = 0; i < item->childCount(); ++i) expandall(item->child(i));
+}
+
+bool TCodedNodes::setselectnode(qlonglong fid) {
+    bool found = false;
+    for (const auto &node : Frsnodes) {
+        if (node->fid != fid || !node->ftreenode) continue;
+        Ftreeview->setCurrentItem(node->ftreenode);
+        found = true;
+    }
+    return found;
+}
+
+void TCodedNodes::renewcaption(QTreeWidgetItem *item) { item->setText(0, nodeof(item)->caption()); }
+
+void TCodedNodes::markchanged(TCodedNode *node) {
+    if (node->rnstate == 1) node->rnstate = 3;
+}
+
+void TCodedNodes::addnode(QTreeWidgetItem *ptreenode, std::unique_ptr<TCodedNode> rsnode) {
+    QTreeWidgetItem *item = showitem(rsnode.get(), ptreenode, Ftreeview);
+    setItemImages(item, 0, 2);
+    rsnode->rnstate = 2;
+    if (TCodedNode *parent = nodeof(ptreenode)) {
+        parent->bparent = true;
+        markchanged(parent);
+        setItemImages(ptreenode, 1, 3);
+    }
+    Frsnodes.push_back(std::move(rsnode));
+}
+
+void TCodedNodes::forget(QTreeWidgetItem *item) {
+    if (TCodedNode *node = nodeof(item)) node->ftreenode = nullptr;
+    for (int i = 0; i < item->childCount(); ++i) forget(item->child(i));
+}
+
+void TCodedNodes::deletersnode(QTreeWidgetItem *treenode) {
+    TCodedNode *node = nodeof(treenode);
+    if (!node) return;
+    QTreeWidgetItem *parentitem = treenode->parent();
+    if (parentitem && parentitem->childCount() == 1) {
+        TCodedNode *parent = nodeof(parentitem);
+        parent->bparent = false;
+        markchanged(parent);
+        setItemImages(parentitem, 0, 2);
+    }
+    node->rnstate = 4;
+    forget(treenode);
+    delete treenode;
+}
+
+bool TCodedNodes::saversnode() {
+    bool saved = false;
+    try {
+        rmtDM->OpenindicatinnDB(accdbname);
+        saved = rmtDM->runInTransaction([this] {
+            for (const auto &node : Frsnodes) {
+                // A node that left the view with a deleted ancestor goes with that
+                // ancestor's subtree: nothing of it is written on its own.
+                if (!node->ftreenode && node->rnstate != 4) continue;
+                if (!node->savetodb()) return false;
+            }
+            return true;
+        });
+    } catch (const std::exception &) {
+        // The account set could not be made current: nothing was written.
+        return false;
+    }
+    if (saved)
+        for (auto &node : Frsnodes) node->rnstate = 1;
+    return saved;
+}
+
+void TCodedNodes::onTreeViewChange(QObject *, QTreeWidgetItem *Node) {
+    if (const TCodedNode *node = nodeof(Node)) setItemSelectedImage(Node, node->selectedimage());
+}
+
+void TCodedNodes::openselected(const QString &extra) {
+    QTreeWidgetItem *selected = Ftreeview->currentItem();
+    if (!selected) return;
+    loadchildren(selected, extra);
+    expandall(selected);
+}
+
+void TCodedNodes::onTreeViewDbClick(QObject *) { openselected(QString()); }
