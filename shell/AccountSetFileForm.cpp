@@ -23,12 +23,12 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent) {
 }
 
 AccountSetFileForm::AccountSetFileForm(QWidget *owner, const QString &caption, const QString &groupTitle,
-                                       const QStringList &labels, QFileDialog *picker)
+                                       const QStringList &labels, bool saves, const QString &pickerName)
     : TfrmNormalForm(owner), GroupBox1(new QGroupBox(groupTitle, panel3)),
       Label1(label("Label1", labels.value(0), GroupBox1)), Label6(label("Label6", QString(), GroupBox1)),
       Label3(label("Label3", labels.value(1), GroupBox1)), Label2(label("Label2", QString(), GroupBox1)),
       Label4(label("Label4", labels.value(2), GroupBox1)), Edit4(new QLineEdit(GroupBox1)),
-      SpeedButton2(new QToolButton(GroupBox1)), picker_(picker) {
+      SpeedButton2(new QToolButton(GroupBox1)), picker_(new QFileDialog(this)) {
     setWindowTitle(caption);
     Button1->setDefault(false);
     GroupBox1->setObjectName("GroupBox1");
@@ -37,7 +37,9 @@ AccountSetFileForm::AccountSetFileForm(QWidget *owner, const QString &caption, c
     SpeedButton2->setText("...");
     bindFocusColouring(Edit4);
 
-    picker_->setParent(this, picker_->windowFlags());
+    picker_->setObjectName(pickerName);
+    picker_->setAcceptMode(saves ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (!saves) picker_->setFileMode(QFileDialog::ExistingFile);
     picker_->setWindowTitle(QStringLiteral("选择备份文件"));
     picker_->setNameFilter("All files(*.*)");
     picker_->setOption(QFileDialog::DontUseNativeDialog);

@@ -27,8 +27,10 @@ public:
     void SpeedButton2Click();
 
 protected:
+    // The picker saves a file or opens an existing one; pickerName is its object name.
     AccountSetFileForm(QWidget *owner, const QString &caption, const QString &groupTitle,
-                       const QStringList &labels, QFileDialog *picker);
+                       const QStringList &labels, bool saves, const QString &pickerName);
+    QFileDialog *picker() const { return picker_; }
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -9,24 +9,14 @@
 #include "SqlWaitCursor.h"
 #include "frmconst.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 #include <optional>
-
-namespace {
-QFileDialog *saveDialog() {
-    auto *dialog = new QFileDialog;
-    dialog->setObjectName("SaveDialog1");
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    return dialog;
-}
-}
 
 TfrmDBBackup::TfrmDBBackup(QWidget *owner)
     : AccountSetFileForm(owner, QStringLiteral("备份帐套"), QStringLiteral("备份帐套信息"),
                          {QStringLiteral("帐套名："), QStringLiteral("数据库名："), QStringLiteral("备份到文件：")},
-                         saveDialog()),
-      SaveDialog1(findChild<QFileDialog *>("SaveDialog1")) {
+                         true, "SaveDialog1"),
+      SaveDialog1(picker()) {
     setObjectName("frmDBBackup");
     resize(483, 261);
 }

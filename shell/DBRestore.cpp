@@ -7,26 +7,15 @@
 #include "SqlWaitCursor.h"
 #include "frmconst.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <optional>
 
-namespace {
-QFileDialog *openDialog() {
-    auto *dialog = new QFileDialog;
-    dialog->setObjectName("OpenDialog1");
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    return dialog;
-}
-}
-
 TfrmDBRestore::TfrmDBRestore(QWidget *owner)
     : AccountSetFileForm(owner, QStringLiteral("还原帐套"), QStringLiteral("还原帐套信息"),
                          {QStringLiteral("帐套名："), QStringLiteral("帐套数据库名："), QStringLiteral("还原备份文件")},
-                         openDialog()),
-      OpenDialog1(findChild<QFileDialog *>("OpenDialog1")) {
+                         false, "OpenDialog1"),
+      OpenDialog1(picker()) {
     setObjectName("frmDBRestore");
     resize(484, 259);
 }
