@@ -44,6 +44,9 @@ void writeBackup(Connection &con, const QString &dbname, const QString &file) {
         con.switchDatabase(dbname);
         writeFile(con, dbname, part);
         con.switchDatabase(previous);
+        // A backup holds the users' password hashes: for its owner's eyes only.
+        if (!QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner))
+            throw DbError("cannot restrict the access to " + part);
         if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0)
             throw DbError("cannot replace " + file);
     } catch (...) {
@@ -54,11 +57,15 @@ void writeBackup(Connection &con, const QString &dbname, const QString &file) {
     }
 }
 
-void restoreBackup(Connection &con, const QString &file, const QString &dbname) {
+void restoreBackup(Connection &con, const QString &file, const QString &dbname,
+                   const std::function<void()> &finish) {
     Connection in;
     in.openFile(file, true);
     requireBackup(in, file);
     in.beginReadSnapshot();
-    makeAccountSetDatabase(con, dbname, [&] { copyAccountSet(in, con); });
+    makeAccountSetDatabase(con, dbname, [&] {
+        copyAccountSet(in, con);
+        if (finish) finish();
+    });
     in.commit();
 }

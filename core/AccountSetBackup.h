@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class Connection;
 
@@ -9,6 +10,8 @@ class Connection;
 void writeBackup(Connection &con, const QString &dbname, const QString &file);
 
 // Restores a backup file as the new account-set database dbname, with every
-// row and the numbering of every identity column as they were backed up. A
-// name in use is refused; a failure leaves no database behind.
-void restoreBackup(Connection &con, const QString &file, const QString &dbname);
+// row and the numbering of every identity column as they were backed up, then
+// runs finish() in the same transaction with dbname current. A name in use is
+// refused; a failure leaves no database behind.
+void restoreBackup(Connection &con, const QString &file, const QString &dbname,
+                   const std::function<void()> &finish = {});

@@ -1,11 +1,15 @@
 #include "CMainform.h"
 
+#include "AccountSetAdmin.h"
 #include "ControlBottomLeft.h"
+#include "DM.h"
 #include "DataProcess.h"
 #include "FunctionTree.h"
+#include "InputBox.h"
 #include "Messages.h"
 #include "PanelStatusBar.h"
 #include "ScreenPlacement.h"
+#include "SqlWaitCursor.h"
 #include "WindowRegistry.h"
 #include "frmconst.h"
 
@@ -24,6 +28,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -194,7 +199,7 @@ void TCMainform::buildMenus() {
     N1 = PopupMenu1->addAction(QStringLiteral("新建帐套  &N"), this, &TCMainform::N1Click);
     N5 = PopupMenu1->addAction(QStringLiteral("备份帐套  &B"), this, &TCMainform::N5Click);
     N6 = PopupMenu1->addAction(QStringLiteral("还原帐套  &R"), this, &TCMainform::N6Click);
-    N2 = PopupMenu1->addAction(QStringLiteral("删除帐套  &D"));
+    N2 = PopupMenu1->addAction(QStringLiteral("删除帐套  &D"), this, &TCMainform::N2Click);
     N1->setObjectName("N1");
     N5->setObjectName("N5");
     N6->setObjectName("N6");
@@ -345,6 +350,28 @@ void TCMainform::N6Click() {
         return;
     }
     openWindow("TfrmDBRestore");
+}
+
+void TCMainform::N2Click() {
+    if (!bmanager) {
+        plainMessage(QStringLiteral("你是帐套管理员吗?只有那位帅哥才有这个权限？"));
+        return;
+    }
+    if (showMessage(MsgKind::Warning, QString(), QStringLiteral("你真的要删除帐套吗？"), MbYes | MbNo, MbNo) != MbYes)
+        return;
+    const QString name =
+        InputBox(QStringLiteral("删除帐套"), QStringLiteral("输入你讨厌且还没登陆帐套数据库名..."), QString()).trimmed();
+    if (name.isEmpty()) return;
+    std::optional<SqlWaitCursor> cursor(std::in_place);
+    try {
+        dropAccountSet(rmtDM->ADOCon, name, accdbname.trimmed());
+        cursor.reset();
+        showMessage(MsgKind::Warning, QString(), QStringLiteral("数据库***") + name + QStringLiteral("***总算把干掉了，呵呵！"));
+    } catch (const std::exception &e) {
+        cursor.reset();
+        showMessage(MsgKind::Error, QString(),
+                    QStringLiteral("唉，没有按你的意思做，真没办法，原因是：") + "\n\r" + QString::fromStdString(e.what()));
+    }
 }
 
 void TCMainform::N34Click() { openWindow("Tfrmabout"); }

@@ -60,6 +60,7 @@ public slots:
     void N1Click();
     void N5Click();
     void N6Click();
+    void N2Click();
     void N34Click();
 
 protected:

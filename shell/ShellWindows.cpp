@@ -1,6 +1,14 @@
 #include "ShellWindows.h"
 
+#include "CreateDB.h"
+#include "DBBackup.h"
+#include "DBRestore.h"
 #include "WindowRegistry.h"
 #include "about.h"
 
-void registerShellWindows() { registerWindow<Tfrmabout>("Tfrmabout"); }
+void registerShellWindows() {
+    registerWindow<Tfrmabout>("Tfrmabout");
+    registerWindow<TfrmCreateDB>("TfrmCreateDB");
+    registerWindow<TfrmDBBackup>("TfrmDBBackup");
+    registerWindow<TfrmDBRestore>("TfrmDBRestore");
+}

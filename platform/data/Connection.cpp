@@ -243,6 +243,27 @@ void Connection::dropDatabase(const QString &name) {
             throw DbError("cannot remove " + file + suffix);
 }
 
+void Connection::renameDatabase(const QString &from, const QString &to) {
+    requireServer();
+    for (const QString &name : {from, to}) {
+        if (!Dialect::isValidDatabaseName(name)) throw DbError("invalid database name: " + name);
+        if (name.toLower() == current_) throw DbError("cannot rename the current database: " + name);
+    }
+    if (inTransaction_) throw DbError("cannot rename a database inside a transaction");
+    if (!databaseExists(from)) throw DbError("database does not exist: " + from);
+    if (databaseExists(to)) throw DbError("database already exists: " + to);
+    if (engine() == Engine::PostgreSQL) {
+        raw("ALTER SCHEMA " + dialect_.quoteIdent(from) + " RENAME TO " + dialect_.quoteIdent(to));
+        return;
+    }
+    // The write-ahead log and its index, when a file has them, go along with it.
+    const QString source = sqliteFile(from);
+    const QString target = sqliteFile(to);
+    for (const QString &suffix : {QString("-wal"), QString("-shm"), QString()})
+        if (QFile::exists(source + suffix) && !QFile::rename(source + suffix, target + suffix))
+            throw DbError("cannot rename " + source + suffix);
+}
+
 void Connection::beginTransaction() {
     if (!open_) throw DbError("not connected");
     if (inTransaction_) throw DbError("a transaction is already open");

@@ -48,6 +48,8 @@ public:
     bool databaseExists(const QString &name);
     void createDatabase(const QString &name);  // an empty account-set database
     void dropDatabase(const QString &name);    // never the current one
+    // Gives a database a new name that is not in use; neither may be current.
+    void renameDatabase(const QString &from, const QString &to);
 
     void beginTransaction();
     // A transaction whose reads all see the database as it was at its start.

@@ -1,0 +1,89 @@
+#include "AccountSetAdmin.h"
+
+#include "AccountSetBackup.h"
+#include "Connection.h"
+#include "DbError.h"
+#include "MasterList.h"
+#include "PasswordHash.h"
+
+#include <QRandomGenerator>
+
+namespace {
+// The first user becomes the manager; a seed user of that name takes the password.
+void makeManager(Connection &con, const QString &user, const QString &hashed) {
+    if (con.exec("UPDATE userpw SET password = ?, isadmin = 1 WHERE lower(uname) = lower(?)", {hashed, user}) == 0)
+        con.exec("INSERT INTO userpw (uname, password, isadmin) VALUES (?, ?, 1)", {user, hashed});
+}
+
+QString unusedName(Connection &con, const QString &prefix) {
+    for (;;) {
+        const QString name = prefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+        if (!con.databaseExists(name)) return name;
+    }
+}
+
+bool listed(Connection &con, const QString &dbname) {
+    return con.select("SELECT fid FROM master.materialdblist WHERE lower(dbname) = lower(?)", {dbname}, 1).rowCount()
+           > 0;
+}
+}
+
+void newAccountSet(Connection &con, const QString &templateFile, const NewAccountSet &set) {
+    if (!Dialect::isValidDatabaseName(set.dbname)) throw DbError("invalid database name: " + set.dbname);
+    if (con.databaseExists(set.dbname)) throw DbError("database already exists: " + set.dbname);
+    const QString hashed = hashPassword(set.password);
+    ensureMasterList(con);
+    restoreBackup(con, templateFile, set.dbname, [&] { makeManager(con, set.user, hashed); });
+    try {
+        con.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES (?, ?, ?)",
+                 {set.accname, set.dbname, set.remark});
+    } catch (const std::exception &e) {
+        const QString error = QString::fromStdString(e.what());
+        try {
+            con.dropDatabase(set.dbname);
+        } catch (const std::exception &cleanup) {
+            throw DbError(error + "\nthe new database " + set.dbname + " could not be removed: " + cleanup.what());
+        }
+        throw;
+    }
+}
+
+void restoreAccountSetOver(Connection &con, const QString &file, const QString &dbname) {
+    if (con.inTransaction()) throw DbError("cannot restore inside a transaction");
+    if (!con.databaseExists(dbname)) throw DbError("database does not exist: " + dbname);
+    const QString previous = con.currentDatabase();
+    const QString restored = unusedName(con, "restore_");
+    restoreBackup(con, file, restored);
+    // Neither database may be current while they change names.
+    con.switchDatabase("master");
+    const QString replaced = unusedName(con, "replaced_");
+    try {
+        con.renameDatabase(dbname, replaced);
+        try {
+            con.renameDatabase(restored, dbname);
+        } catch (...) {
+            con.renameDatabase(replaced, dbname);
+            throw;
+        }
+    } catch (...) {
+        con.dropDatabase(restored);
+        con.switchDatabase(previous);
+        throw;
+    }
+    con.dropDatabase(replaced);
+    con.switchDatabase(previous);
+}
+
+void dropAccountSet(Connection &con, const QString &dbname, const QString &loggedIn) {
+    if (!Dialect::isValidDatabaseName(dbname)) throw DbError("invalid database name: " + dbname);
+    if (dbname.compare(loggedIn, Qt::CaseInsensitive) == 0)
+        throw DbError("the account set logged in to cannot be deleted: " + dbname);
+    if (!listed(con, dbname)) throw DbError("no account set of the database " + dbname + " in the list");
+    if (!con.databaseExists(dbname)) throw DbError("database does not exist: " + dbname);
+    con.dropDatabase(dbname);
+    con.exec("DELETE FROM master.materialdblist WHERE lower(dbname) = lower(?)", {dbname});
+}
+
+bool isPlainFileName(const QString &name) {
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains(QChar(0));
+}

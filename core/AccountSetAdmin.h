@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+class Connection;
+
+// What a new account set is made with.
+struct NewAccountSet {
+    QString user;      // its first user, who becomes its manager
+    QString password;  // that user's password, stored hashed
+    QString accname;
+    QString dbname;
+    QString remark;
+};
+
+// Makes the account set from the template backup, with its first user as
+// manager, and registers it in materialdblist of master (made when missing).
+// A database name in use is refused before anything is written; a failure
+// leaves neither the new database nor its list row behind. Throws DbError.
+void newAccountSet(Connection &con, const QString &templateFile, const NewAccountSet &set);
+
+// Restores a backup file over the account set dbname. The backup is restored
+// under a name of its own first and takes dbname's place only once complete,
+// so a failure leaves the account set as it was. Throws DbError.
+void restoreAccountSetOver(Connection &con, const QString &file, const QString &dbname);
+
+// Drops the account set dbname, then its row in the list. Refused for a name
+// not in the list, for a database that does not exist and for the account set
+// loggedIn. Throws DbError.
+void dropAccountSet(Connection &con, const QString &dbname, const QString &loggedIn);
+
+// A backup file's name typed by the user is a name of a file in the backup
+// folder, never a path to somewhere else.
+bool isPlainFileName(const QString &name);

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// Asks for one line of text in a modal box. Gives the text typed, or the
+// proposal when the box is cancelled.
+QString InputBox(const QString &caption, const QString &prompt, const QString &proposal);
+
+// Answers InputBox in place of the box (tests); an empty answerer restores the box.
+using InputBoxAnswerer = std::function<QString(const QString &caption, const QString &prompt, const QString &proposal)>;
+void setInputBoxAnswerer(InputBoxAnswerer answerer);

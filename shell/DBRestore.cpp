@@ -1,0 +1,40 @@
+#include "DBRestore.h"
+
+#include "AccountSetAdmin.h"
+#include "DM.h"
+#include "DataProcess.h"
+#include "Messages.h"
+#include "SqlWaitCursor.h"
+#include "frmconst.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <optional>
+
+TfrmDBRestore::TfrmDBRestore(QWidget *owner)
+    : AccountSetFileForm(owner, QStringLiteral("还原帐套"), QStringLiteral("还原帐套信息"),
+                         {QStringLiteral("帐套名："), QStringLiteral("帐套数据库名："), QStringLiteral("还原备份文件")},
+                         false, "OpenDialog1"),
+      OpenDialog1(picker()) {
+    setObjectName("frmDBRestore");
+    resize(484, 259);
+}
+
+void TfrmDBRestore::Button1Click() {
+    const QString name = Edit4->text();
+    const QString file = GetAppSubDir("backdata") + name;
+    if (!isPlainFileName(name) || !QFileInfo(file).isFile()) {
+        showMessage(MsgKind::Plain, QString(), QStringLiteral("还原文件不存在！,帐套还原没法进行！"));
+        return;
+    }
+    std::optional<SqlWaitCursor> cursor(std::in_place);
+    try {
+        restoreAccountSetOver(rmtDM->ADOCon, file, accdbname.trimmed());
+        cursor.reset();
+        showMessage(MsgKind::Information, QString(), QStringLiteral("帐套还原成功！"));
+    } catch (const std::exception &e) {
+        cursor.reset();
+        showMessage(MsgKind::Error, QString(),
+                    QStringLiteral("帐套还原失败! ") + "\n\r" + QString::fromStdString(e.what()));
+    }
+}

@@ -1,0 +1,278 @@
+#include "AccountSetAdmin.h"
+#include "AccountSetBackup.h"
+#include "CMainform.h"
+#include "CreateDB.h"
+#include "DBBackup.h"
+#include "DBRestore.h"
+#include "DataProcess.h"
+#include "DmTest.h"
+#include "InputBox.h"
+#include "MasterList.h"
+#include "frmconst.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <sodium.h>
+
+namespace {
+class AccountSetAdminTest : public DmTest {
+protected:
+    void SetUp() override {
+        DmTest::SetUp();
+        writeBackup(dm->ADOCon, "acc_test", GetAppSubDir("vlmdata") + "materialdb");
+        QFile settings(GetAppSubDir("log") + "adolinksetting.ini");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        dm->ADOCon.switchDatabase("acc_test");  // logged in to acc_test
+        bconnected = true;
+        bmanager = true;
+        accname = "测试帐套";
+    }
+    void TearDown() override {
+        setInputBoxAnswerer({});
+        bconnected = false;
+        bmanager = false;
+        accname.clear();
+        DmTest::TearDown();
+    }
+
+    // The rows of the list, which is made when missing so that it can be read.
+    DataPacket list() {
+        ensureMasterList(dm->ADOCon);
+        return dm->ADOCon.select("SELECT fid, accname, dbname, remark FROM master.materialdblist ORDER BY fid");
+    }
+    int users(const QString &uname) {
+        return dm->ADOCon.select("SELECT fid FROM userpw WHERE uname = ?", {uname}).rowCount();
+    }
+    void addUser(const QString &uname) {
+        dm->ADOCon.exec("INSERT INTO userpw (uname, password, isadmin) VALUES (?, '!', 0)", {uname});
+    }
+    QString lastText() const { return messages->shown.isEmpty() ? QString() : messages->shown.last().text; }
+    MsgKind lastKind() const { return messages->shown.last().kind; }
+    // Databases of unfinished restores left behind.
+    int leftovers() {
+        if (engine() == Engine::SQLite)
+            return int(QDir(database->settings().folder).entryList({"restore_*", "replaced_*"}, QDir::Files).size());
+        return dm->ADOCon
+            .select("SELECT nspname FROM pg_namespace WHERE nspname LIKE 'restore\\_%' OR nspname LIKE 'replaced\\_%'")
+            .rowCount();
+    }
+    void newSet(const QString &dbname) {
+        newAccountSet(dm->ADOCon, GetAppSubDir("vlmdata") + "materialdb", {"u", "p", "公司", dbname, "备注"});
+    }
+};
+
+TEST_P(AccountSetAdminTest, CreationRefusesMissingOrUnusableInputsWithTheirOwnMessage) {
+    const struct {
+        const char *user, *password, *accname, *dbname, *remark, *message;
+    } cases[] = {
+        {"", "pw", "公司", "newdb", "备注", "没有输入登录名称！"},
+        {"u", "", "公司", "newdb", "备注", "没有输入密码！"},
+        {"u", "pw", "", "newdb", "备注", "公司名称没有输入！"},
+        {"u", "pw", "公司", "", "备注", "帐套名称没有输入！"},
+        {"u", "pw", "公司", "as", "备注", "帐套名称不能为“as”！"},
+        {"u", "pw", "公司", "newdb", "", "备注也要输入"},
+        {"u", "pw", "公司", "../newdb", "备注", "数据库名要求英文字母开头，只能含英文字母、数字和下划线，最多50个字符！"},
+        {"u", "pw", "公司", "new]d'b", "备注", "数据库名要求英文字母开头，只能含英文字母、数字和下划线，最多50个字符！"},
+        {"u", "pw", "公司", "master", "备注", "数据库名要求英文字母开头，只能含英文字母、数字和下划线，最多50个字符！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_FALSE(createaccountset(QString::fromUtf8(c.user), QString::fromUtf8(c.password),
+                                      QString::fromUtf8(c.accname), QString::fromUtf8(c.dbname),
+                                      QString::fromUtf8(c.remark)));
+        EXPECT_EQ(lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(lastKind(), MsgKind::Error);
+    }
+    EXPECT_FALSE(dm->ADOCon.databaseExists("newdb"));
+
+    QFile::remove(GetAppSubDir("log") + "adolinksetting.ini");
+    EXPECT_FALSE(createaccountset("u", "pw", "公司", "newdb", "备注"));
+    EXPECT_EQ(lastText(), "\"\\Log\\adolinksetting.ini\"文件不存在，先进行连接设置！");
+    EXPECT_FALSE(dm->ADOCon.databaseExists("newdb"));
+}
+
+TEST_P(AccountSetAdminTest, CreatingRegistersTheSetInMasterAndMakesTheFirstUserItsManager) {
+    TfrmCreateDB dialog;
+    EXPECT_FALSE(dialog.Button1->isDefault());
+    dialog.Edit1->setText("zhang");
+    dialog.Edit2->setText("秘'密");
+    dialog.Edit4->setText("公司甲");
+    dialog.Edit5->setText("AS");  // only "as" itself is refused
+    dialog.Edit6->setText("第一套");
+    dialog.open();
+    dialog.Button1->click();
+    EXPECT_EQ(lastText(), "新套帐创建成功！");
+    EXPECT_EQ(lastKind(), MsgKind::Information);
+    EXPECT_FALSE(dialog.isVisible());
+
+    const DataPacket rows = list();
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.value(0, "fid").toInt(), 1);
+    EXPECT_EQ(rows.value(0, "accname").toString(), "公司甲");
+    EXPECT_EQ(rows.value(0, "dbname").toString(), "AS");
+    EXPECT_EQ(rows.value(0, "remark").toString(), "第一套");
+    // The list is in master, never in the account set logged in to.
+    EXPECT_EQ(dm->ADOCon.currentDatabase(), "acc_test");
+    EXPECT_FALSE(dm->ADOCon.tableExists("materialdblist"));
+
+    dm->ADOCon.switchDatabase("as");
+    const DataPacket user = dm->ADOCon.select("SELECT password, isadmin FROM userpw WHERE uname = 'zhang'");
+    ASSERT_EQ(user.rowCount(), 1);
+    EXPECT_EQ(user.value(0, "isadmin").toInt(), 1);
+    const QByteArray hashed = user.value(0, "password").toString().toLatin1();
+    const QByteArray typed = QString("秘'密").toUtf8();
+    EXPECT_EQ(crypto_pwhash_str_verify(hashed.constData(), typed.constData(), typed.size()), 0);
+    EXPECT_EQ(users("admin"), 1);  // the template's content came along
+}
+
+TEST_P(AccountSetAdminTest, CreatingOverAnExistingDatabaseFailsAndLeavesItUntouched) {
+    addUser("kept");
+    TfrmCreateDB dialog;
+    dialog.Edit1->setText("u");
+    dialog.Edit2->setText("p");
+    dialog.Edit4->setText("公司");
+    dialog.Edit5->setText("ACC_test");
+    dialog.Edit6->setText("备注");
+    dialog.Button1->click();
+    EXPECT_EQ(lastText(), "创建新帐套失败！");
+    EXPECT_EQ(users("kept"), 1);
+    EXPECT_EQ(users("u"), 0);
+    EXPECT_EQ(list().rowCount(), 0);
+}
+
+TEST_P(AccountSetAdminTest, BackupWritesIntoBackdataAndOverwritesAFileOfThatName) {
+    TfrmDBBackup dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.Label2->text(), "acc_test");
+    EXPECT_EQ(dialog.Label6->text(), "测试帐套");
+
+    const struct {
+        bool connected;
+        const char *name, *message;
+    } refusals[] = {{false, "b1", "登陆吧，第几次啦！"}, {true, "", "把备份文件名输入了再说！"}};
+    for (const auto &r : refusals) {
+        bconnected = r.connected;
+        dialog.Edit4->setText(r.name);
+        dialog.Button1->click();
+        EXPECT_EQ(lastText(), QString::fromUtf8(r.message));
+        EXPECT_EQ(lastKind(), MsgKind::Warning);
+    }
+    bconnected = true;
+    dialog.Edit4->setText("../outside");
+    dialog.Button1->click();
+    EXPECT_TRUE(lastText().startsWith("帐套备份失败！\n\r"));
+    EXPECT_FALSE(QFile::exists(folder->path() + "outside"));
+
+    const QString file = GetAppSubDir("backdata") + "b1";
+    dialog.Edit4->setText("b1");
+    dialog.Button1->click();
+    addUser("later");
+    dialog.Edit4->setText("b1");
+    dialog.Button1->click();
+    EXPECT_EQ(lastText(), "备份成功，心里踏实了");
+    EXPECT_EQ(lastKind(), MsgKind::Information);
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadOther | QFile::ReadGroup), 0);
+    Connection backup;
+    backup.openFile(file, true);
+    EXPECT_EQ(backup.select("SELECT fid FROM userpw WHERE uname = 'later'").rowCount(), 1);
+}
+
+TEST_P(AccountSetAdminTest, RestoreReplacesTheLoggedInSetAndAFailedOneKeepsItAsItWas) {
+    TfrmDBRestore dialog;
+    dialog.show();
+    for (const char *name : {"", "missing", "../vlmdata/materialdb"}) {
+        dialog.Edit4->setText(name);
+        dialog.Button1->click();
+        EXPECT_EQ(lastText(), "还原文件不存在！,帐套还原没法进行！") << name;
+        EXPECT_EQ(lastKind(), MsgKind::Plain);
+    }
+
+    writeBackup(dm->ADOCon, "acc_test", GetAppSubDir("backdata") + "b1");
+    addUser("after_backup");
+    QFile broken(GetAppSubDir("backdata") + "broken");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no backup");
+    broken.close();
+    dialog.Edit4->setText("broken");
+    dialog.Button1->click();
+    EXPECT_TRUE(lastText().startsWith("帐套还原失败! \n\r")) << lastText().toStdString();
+    EXPECT_EQ(lastKind(), MsgKind::Error);
+    EXPECT_EQ(users("after_backup"), 1);
+
+    dialog.Edit4->setText("b1");
+    dialog.Button1->click();
+    EXPECT_EQ(lastText(), "帐套还原成功！");
+    EXPECT_EQ(dm->ADOCon.currentDatabase(), "acc_test");
+    EXPECT_EQ(users("after_backup"), 0);
+    EXPECT_EQ(users("admin"), 1);
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_EQ(accdbname, "acc_test");
+}
+
+TEST_P(AccountSetAdminTest, ThePickerPutsTheFileNameWithoutItsFolderIntoTheEdit) {
+    TfrmDBBackup dialog;
+    dialog.show();
+    dialog.SpeedButton2->click();
+    EXPECT_TRUE(dialog.SaveDialog1->isVisible());
+    EXPECT_EQ(dialog.SaveDialog1->windowTitle(), "选择备份文件");
+    EXPECT_EQ(QDir(dialog.SaveDialog1->directory()).canonicalPath(), QDir(GetAppSubDir("backdata")).canonicalPath());
+    dialog.SaveDialog1->selectFile(GetAppSubDir("backdata") + "picked");
+    QMetaObject::invokeMethod(dialog.SaveDialog1, "accept");
+    EXPECT_EQ(dialog.Edit4->text(), "picked");
+}
+
+TEST_P(AccountSetAdminTest, DeletionDropsOnlyAListedSetThatIsNotTheOneLoggedIn) {
+    newSet("other");
+    const int listed = list().rowCount();
+    TCMainform main;
+    QStringList asked;
+    QString answer;
+    setInputBoxAnswerer([&](const QString &caption, const QString &prompt, const QString &) {
+        asked << caption + "|" + prompt;
+        return answer;
+    });
+
+    bmanager = false;
+    main.N2->trigger();
+    EXPECT_EQ(lastText(), "你是帐套管理员吗?只有那位帅哥才有这个权限？");
+    bmanager = true;
+    messages->answers = {MbNo};
+    main.N2->trigger();
+    EXPECT_EQ(lastText(), "你真的要删除帐套吗？");
+    EXPECT_TRUE(asked.isEmpty());
+
+    const struct {
+        const char *name;
+        bool refused;
+    } failing[] = {{"   ", false}, {"nosuchdb", true}, {"acc_test", true}, {"../other", true}};
+    for (const auto &f : failing) {
+        messages->shown.clear();
+        messages->answers = {MbYes};
+        answer = f.name;
+        main.N2->trigger();
+        ASSERT_EQ(messages->shown.size(), f.refused ? 2 : 1) << f.name;
+        if (f.refused) {
+            EXPECT_TRUE(lastText().startsWith("唉，没有按你的意思做，真没办法，原因是：\n\r")) << f.name;
+            EXPECT_EQ(lastKind(), MsgKind::Error);
+        }
+    }
+    EXPECT_EQ(asked.first(), "删除帐套|输入你讨厌且还没登陆帐套数据库名...");
+    EXPECT_TRUE(dm->ADOCon.databaseExists("acc_test"));
+    EXPECT_EQ(list().rowCount(), listed);
+
+    messages->answers = {MbYes};
+    answer = " Other ";
+    main.N2->trigger();
+    EXPECT_EQ(lastText(), "数据库***Other***总算把干掉了，呵呵！");
+    EXPECT_EQ(lastKind(), MsgKind::Warning);
+    EXPECT_FALSE(dm->ADOCon.databaseExists("other"));
+    EXPECT_EQ(list().rowCount(), listed - 1);
+}
+}
+
+VELLUMARK_ON_ENGINES(AccountSetAdminTest);
