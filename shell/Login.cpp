@@ -31,8 +31,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override {
-        if (onKeyPress && !event->text().isEmpty()) {
-            QChar key = event->text().at(0);
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (onKeyPress && (enter || !event->text().isEmpty())) {
+            QChar key = enter ? QChar('\r') : event->text().at(0);
             onKeyPress(key);
             if (key.isNull()) return;
         }
@@ -165,7 +166,9 @@ void TfrmLogin::fillgrid() {
 }
 
 void TfrmLogin::DBGridEh1KeyPress(QChar &Key) {
-    if (Key == QChar('\r')) Button1->setFocus();
+    if (Key != QChar('\r')) return;
+    Button1->setFocus();
+    Key = QChar();  // spent here: it must not press the button it moved to
 }
 
 void TfrmLogin::Button1Click() {

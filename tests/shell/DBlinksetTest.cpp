@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -72,7 +72,8 @@ TEST_F(DBlinksetTest, PasswordSettingsRoundTripAndStayWhenTheServerDecidesLater)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].kind, MsgKind::Warning);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("数据库连接设置完毕,请重新运行！"));
-    EXPECT_EQ(QFile::permissions(settingsPath()) & 0x0777, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(std::filesystem::status(settingsPath().toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const QString stored = setting("Password");
     EXPECT_NE(stored, "p;w'd");
     EXPECT_EQ(DecipherPassword(stored), "p;w'd");
@@ -129,16 +130,16 @@ TEST_F(DBlinksetTest, ATimeOutThatIsEmptyOrNoNumberIsRefusedAndNothingIsWritten)
 TEST_F(DBlinksetTest, TheChoicesEnableTheirFields) {
     TfrmDBlinkset dialog;
     dialog.open();
-    QTest::mouseClick(dialog.RadioButton2, Qt::LeftButton);
+    dialog.RadioButton2->click();
     EXPECT_TRUE(dialog.Edit3->isEnabled());
     EXPECT_TRUE(dialog.Label3->isEnabled());
-    QTest::mouseClick(dialog.RadioButton1, Qt::LeftButton);
+    dialog.RadioButton1->click();
     EXPECT_FALSE(dialog.Edit4->isEnabled());
     EXPECT_FALSE(dialog.Label2->isEnabled());
-    QTest::mouseClick(dialog.CheckBox2, Qt::LeftButton);
+    dialog.CheckBox2->click();
     EXPECT_FALSE(dialog.Edit5->isEnabled());
     EXPECT_FALSE(dialog.Label4->isEnabled());
-    QTest::mouseClick(dialog.CheckBox2, Qt::LeftButton);
+    dialog.CheckBox2->click();
     EXPECT_TRUE(dialog.Edit5->isEnabled());
     EXPECT_TRUE(dialog.Label4->isEnabled());
 }

@@ -9,6 +9,7 @@
 #include "PasswordHash.h"
 #include "frmconst.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -183,9 +184,13 @@ TEST_P(LoginTest, TheListShowsTheAccountSetsAndProposesTheUserOfLoginIni) {
     EXPECT_EQ(dialog.DBGridEh1->item(1, 1)->text(), "acc_two");
     EXPECT_EQ(dialog.DBGridEh1->item(1, 2)->text(), "second");
 
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.DBGridEh1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dialog.DBGridEh1);
     QTest::keyClick(dialog.DBGridEh1, Qt::Key_Return);
-    EXPECT_EQ(dialog.focusWidget(), dialog.Button1);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Button1);
+    EXPECT_TRUE(messages->shown.isEmpty());
 }
 
 TEST_P(LoginTest, AnUnreadableListRefusesTheLogin) {
