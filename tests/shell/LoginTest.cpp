@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -179,6 +180,8 @@ TEST_P(LoginTest, TheListShowsTheAccountSetsAndProposesTheUserOfLoginIni) {
     dialog.open();
     EXPECT_TRUE(baccsetsloaded);
     EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("张三"));
+    EXPECT_EQ(dialog.Edit2->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.Edit2->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog.Edit2), 'O');
     ASSERT_EQ(dialog.DBGridEh1->rowCount(), 2);
     EXPECT_EQ(dialog.DBGridEh1->item(1, 0)->text(), QStringLiteral("二号工地"));
     EXPECT_EQ(dialog.DBGridEh1->item(1, 1)->text(), "acc_two");
