@@ -31,7 +31,7 @@ bool listed(Connection &con, const QString &dbname) {
 void newAccountSet(Connection &con, const QString &templateFile, const NewAccountSet &set) {
     if (!Dialect::isValidDatabaseName(set.dbname)) throw DbError("invalid database name: " + set.dbname);
     if (con.databaseExists(set.dbname)) throw DbError("database already exists: " + set.dbname);
-    const QString hashed = hashPassword(set.password);
+    const QString hashed = HashUserPassword(set.password);
     ensureMasterList(con);
     restoreBackup(con, templateFile, set.dbname, [&] { makeManager(con, set.user, hashed); });
     try {

@@ -3,6 +3,8 @@
 #include "CreateDB.h"
 #include "DBBackup.h"
 #include "DBRestore.h"
+#include "DBlinkset.h"
+#include "Login.h"
 #include "WindowRegistry.h"
 #include "about.h"
 
@@ -11,4 +13,6 @@ void registerShellWindows() {
     registerWindow<TfrmCreateDB>("TfrmCreateDB");
     registerWindow<TfrmDBBackup>("TfrmDBBackup");
     registerWindow<TfrmDBRestore>("TfrmDBRestore");
+    registerWindow<TfrmLogin>("TfrmLogin");
+    registerWindow<TfrmDBlinkset>("TfrmDBlinkset");
 }

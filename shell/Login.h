@@ -1,0 +1,40 @@
+#pragma once
+#include "NormalForm.h"
+
+class ClientDataSet;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+// The login dialog: picks an account set of the server's list, checks the user
+// against that set's users and loads the logged-in state. A failed login
+// leaves the earlier one as it was.
+class TfrmLogin : public TfrmNormalForm {
+    Q_OBJECT
+public:
+    explicit TfrmLogin(QWidget *owner = nullptr);
+
+    QGroupBox *GroupBox1;
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    QLabel *Label2;
+    QLineEdit *Edit2;
+    QGroupBox *GroupBox2;
+    QTableWidget *DBGridEh1;
+    ClientDataSet *cdsbillselect;
+    ClientDataSet *ClientDataSet1;
+
+    void FormShow();
+    void DBGridEh1KeyPress(QChar &Key);
+    void Button1Click() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fillgrid();
+    // The logged-in state from the user row found in ClientDataSet1; every
+    // value is read before any is set, so a failed read changes nothing.
+    void loadlogin();
+};

@@ -1,0 +1,208 @@
+#include "CipherSettings.h"
+#include "DBlinkset.h"
+#include "DataProcess.h"
+#include "DbTest.h"
+#include "DM.h"
+#include "IniFile.h"
+#include "frmconst.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+QString settingsPath() { return GetAppSubDir("log") + "adolinksetting.ini"; }
+
+QString setting(const QString &key) { return IniFile(settingsPath()).ReadString("Login", key, "<none>"); }
+
+class DBlinksetTest : public ::testing::Test {
+protected:
+    TempProgramFolder folder;
+    MessageRecorder messages;
+};
+
+// Fills the dialog and saves.
+void save(bool password, const QString &user, const QString &secret, bool prompt, bool keep, const QString &timeout) {
+    TfrmDBlinkset dialog;
+    dialog.open();
+    (password ? dialog.RadioButton2 : dialog.RadioButton1)->setChecked(true);
+    dialog.Edit1->setText("db.example");
+    dialog.Edit3->setText(user);
+    dialog.Edit4->setText(secret);
+    dialog.CheckBox1->setChecked(prompt);
+    dialog.CheckBox2->setChecked(keep);
+    dialog.Edit5->setText(timeout);
+    dialog.Button1->click();
+    EXPECT_FALSE(dialog.isVisible());
+}
+}
+
+TEST_F(DBlinksetTest, WithoutTheFileTheDialogOpensWithItsDefaults) {
+    TfrmDBlinkset dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("与数据库连接设置"));
+    EXPECT_TRUE(dialog.RadioButton1->isChecked());
+    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+    EXPECT_TRUE(dialog.CheckBox2->isChecked());
+    EXPECT_EQ(dialog.Edit5->text(), "5");
+    EXPECT_FALSE(dialog.Edit3->isEnabled());
+    EXPECT_FALSE(dialog.Edit4->isEnabled());
+    EXPECT_FALSE(dialog.CheckBox1->isEnabled());
+    EXPECT_TRUE(dialog.Edit5->isEnabled());
+    EXPECT_EQ(dialog.Edit4->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(DBlinksetTest, WordsOtherThanTrueAndFalseLeaveTheControlsAsLaidOut) {
+    IniFile ini(settingsPath());
+    for (const char *key : {"Security Info", "LoginPrompt", "KeepConnection"}) ini.WriteString("Login", key, "true");
+    ini.WriteString("Login", "User ID", "sa");
+    TfrmDBlinkset dialog;
+    EXPECT_TRUE(dialog.RadioButton1->isChecked());
+    EXPECT_TRUE(dialog.Edit3->text().isEmpty());
+    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+    EXPECT_TRUE(dialog.CheckBox2->isChecked());
+}
+
+TEST_F(DBlinksetTest, PasswordSettingsRoundTripAndStayWhenTheServerDecidesLater) {
+    save(true, "sa", "p;w'd", true, false, "9");
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, MsgKind::Warning);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("数据库连接设置完毕,请重新运行！"));
+    EXPECT_EQ(std::filesystem::status(settingsPath().toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const QString stored = setting("Password");
+    EXPECT_NE(stored, "p;w'd");
+    EXPECT_EQ(DecipherPassword(stored), "p;w'd");
+    EXPECT_EQ(setting("Security Info"), "True");
+    EXPECT_EQ(setting("KeepConnection"), "False");
+
+    TfrmDBlinkset reopened;
+    EXPECT_TRUE(reopened.RadioButton2->isChecked());
+    EXPECT_EQ(reopened.Edit1->text(), "db.example");
+    EXPECT_EQ(reopened.Edit3->text(), "sa");
+    EXPECT_EQ(reopened.Edit4->text(), "p;w'd");
+    EXPECT_TRUE(reopened.Edit4->isEnabled());
+    EXPECT_TRUE(reopened.CheckBox1->isChecked());
+    EXPECT_FALSE(reopened.CheckBox2->isChecked());
+    EXPECT_FALSE(reopened.Edit5->isEnabled());
+    EXPECT_FALSE(reopened.Label4->isEnabled());
+    EXPECT_EQ(reopened.Edit5->text(), "9");
+
+    save(false, "other", "other", true, true, "7");
+    EXPECT_EQ(setting("Security Info"), "False");
+    EXPECT_EQ(setting("User ID"), "sa");
+    EXPECT_EQ(setting("Password"), stored);
+    EXPECT_EQ(setting("ConnectTimeOut"), "7");
+}
+
+TEST_F(DBlinksetTest, ThePromptIsWrittenOnlyWithAPassword) {
+    const struct {
+        bool password;
+        bool prompt;
+        const char *written;
+    } cases[] = {{true, false, "False"}, {true, true, "True"}, {false, true, "False"}};
+    for (const auto &c : cases) {
+        save(c.password, "sa", "pw", c.prompt, true, "5");
+        EXPECT_EQ(setting("LoginPrompt"), c.written) << c.password << c.prompt;
+    }
+}
+
+TEST_F(DBlinksetTest, ATimeOutThatIsEmptyOrNoNumberIsRefusedAndNothingIsWritten) {
+    const struct {
+        const char *timeout;
+        const char *text;
+    } cases[] = {{"  ", "ADO ConnectTime Can Not Emply "}, {"", "ADO ConnectTime Can Not Emply "},
+                 {"5s", "连接超时必须是整数！"},          {"-1", "连接超时必须是整数！"}};
+    for (const auto &c : cases) {
+        messages.shown.clear();
+        save(true, "sa", "pw", false, true, c.timeout);
+        ASSERT_EQ(messages.shown.size(), 1) << c.timeout;
+        EXPECT_EQ(messages.shown[0].kind, MsgKind::Error);
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.text));
+        EXPECT_FALSE(QFile::exists(settingsPath()));
+    }
+}
+
+TEST_F(DBlinksetTest, TheChoicesEnableTheirFields) {
+    TfrmDBlinkset dialog;
+    dialog.open();
+    dialog.RadioButton2->click();
+    EXPECT_TRUE(dialog.Edit3->isEnabled());
+    EXPECT_TRUE(dialog.Label3->isEnabled());
+    dialog.RadioButton1->click();
+    EXPECT_FALSE(dialog.Edit4->isEnabled());
+    EXPECT_FALSE(dialog.Label2->isEnabled());
+    dialog.CheckBox2->click();
+    EXPECT_FALSE(dialog.Edit5->isEnabled());
+    EXPECT_FALSE(dialog.Label4->isEnabled());
+    dialog.CheckBox2->click();
+    EXPECT_TRUE(dialog.Edit5->isEnabled());
+    EXPECT_TRUE(dialog.Label4->isEnabled());
+}
+
+namespace {
+// The connection test against a real server, with the main connection open.
+class DBlinksetConnectionTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        dm = std::make_unique<TrmtDM>();
+        rmtDM = dm.get();
+        dm->ADOCon.open(database->settings());
+        const ConnectionSettings &s = database->settings();
+        IniFile ini(settingsPath(), QFile::ReadOwner | QFile::WriteOwner);
+        ini.WriteString("Login", "Engine", engine() == Engine::SQLite ? "SQLite" : "PostgreSQL");
+        ini.WriteString("Login", "Server Name", s.host);
+        ini.WriteString("Login", "Port", QString::number(s.port));
+        ini.WriteString("Login", "Database", s.database);
+        ini.WriteString("Login", "Security Info", "True");
+        ini.WriteString("Login", "User ID", s.user);
+        ini.WriteString("Login", "Password", EncipherPassword(s.password));
+        ini.WriteString("Login", "ConnectTimeOut", "5");
+    }
+    void TearDown() override {
+        rmtDM = nullptr;
+        dm.reset();
+        DbTest::TearDown();
+    }
+    std::unique_ptr<TrmtDM> dm;
+};
+}
+
+TEST_P(DBlinksetConnectionTest, TheTestConnectsWithTheScreenValuesAndChangesNothingElse) {
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QString current = dm->ADOCon.currentDatabase();
+
+    TfrmDBlinkset dialog;
+    dialog.Button3Click();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].kind, MsgKind::Information);
+    EXPECT_EQ(messages->shown[0].caption, "Information ");
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("测试成功！"));
+    EXPECT_FALSE(dm->testcon.isOpen());
+
+    if (engine() == Engine::PostgreSQL) {
+        dialog.Edit1->setText("/nonexistent");  // a socket folder that is not there
+        dialog.Button3Click();
+        ASSERT_EQ(messages->shown.size(), 2);
+        EXPECT_EQ(messages->shown[1].text, QStringLiteral("测试失败！"));
+    }
+
+    dialog.Edit5->setText("soon");
+    EXPECT_THROW(dialog.Button3Click(), std::invalid_argument);
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_TRUE(dm->ADOCon.isOpen());
+    EXPECT_EQ(dm->ADOCon.currentDatabase(), current);
+    EXPECT_FALSE(dm->testcon.isOpen());
+}
+
+VELLUMARK_ON_ENGINES(DBlinksetConnectionTest);
