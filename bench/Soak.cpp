@@ -7,6 +7,7 @@
 #include "DbTest.h"
 #include "RandomBills.h"
 #include "StockInvariants.h"
+#include "WorkerArguments.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
@@ -46,15 +47,12 @@ int soak(Engine engine, int seconds, int processes) {
     }
 
     const ConnectionSettings &s = database.settings();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VELLUMARK_PEER_PASSWORD", s.usePassword ? s.password : QString());
     std::vector<std::unique_ptr<QProcess>> peers;
     for (int i = 0; i < processes; ++i) {
         auto peer = std::make_unique<QProcess>();
-        peer->setProcessEnvironment(environment);
+        peer->setProcessEnvironment(workerEnvironment(s));
         peer->setProcessChannelMode(QProcess::MergedChannels);
-        peer->start(POSTING_PEER, {name, s.folder, s.host, QString::number(s.port), s.database, s.user, accdbname,
-                                   QString::number(i + 1), QString::number(seconds) + "s"});
+        peer->start(POSTING_PEER, workerArguments(s) << accdbname << QString::number(i + 1) << QString::number(seconds) + "s");
         peers.push_back(std::move(peer));
     }
     int moved = 0, refused = 0, errors = 0;

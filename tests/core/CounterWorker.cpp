@@ -14,7 +14,7 @@ int main(int argc, char **argv) {
     rmtDM = &dm;
     dm.ADOCon.open(settingsFromWorkerArguments(args));
     accdbname = "acc_test";
-    const int draws = args.value(8).toInt();
+    const int draws = args.value(7).toInt();
     for (int i = 0; i < draws; ++i) {
         std::printf("id %lld\n", dm.GetnewID("IID"));
         qlonglong slot;

@@ -65,6 +65,7 @@ TEST_P(CountersTest, TwoProcessesNeverDrawTheSameValue) {
     QList<QProcess *> workers;
     for (int w = 0; w < 2; ++w) {
         auto *p = new QProcess;
+        p->setProcessEnvironment(workerEnvironment(database->settings()));
         p->start(VELLUMARK_COUNTER_WORKER, workerArguments(database->settings()) << QString::number(draws));
         workers << p;
     }

@@ -3,9 +3,10 @@
 // already moved by someone else.
 //   posting_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME SEED STEPS
 // STEPS is a number of steps, or a number of seconds followed by "s".
-// ENGINE is SQLite or PostgreSQL; a password comes in VELLUMARK_PEER_PASSWORD.
+// The connection comes as WorkerArguments.h says.
 #include "BillBook.h"
 #include "DM.h"
+#include "WorkerArguments.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
@@ -22,15 +23,7 @@ int main(int argc, char **argv) {
         out << "usage: posting_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME SEED STEPS\n";
         return 2;
     }
-    ConnectionSettings settings;
-    settings.engine = args[1] == "PostgreSQL" ? Engine::PostgreSQL : Engine::SQLite;
-    settings.folder = args[2];
-    settings.host = args[3];
-    settings.port = args[4].toInt();
-    settings.database = args[5];
-    settings.user = args[6];
-    settings.password = qEnvironmentVariable("VELLUMARK_PEER_PASSWORD");
-    settings.usePassword = !settings.password.isEmpty();
+    const ConnectionSettings settings = settingsFromWorkerArguments(args);
     try {
         TrmtDM dm;
         rmtDM = &dm;

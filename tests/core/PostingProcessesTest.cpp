@@ -1,6 +1,7 @@
 #include "PostingFixture.h"
 #include "RandomBills.h"
 #include "StockInvariants.h"
+#include "WorkerArguments.h"
 
 #include "frmconst.h"
 
@@ -26,15 +27,12 @@ TEST_P(PostingProcesses, TwoInstancesOnTheSameMaterialsKeepTheStockRecordsTrue) 
     }
 
     const ConnectionSettings &s = database->settings();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VELLUMARK_PEER_PASSWORD", s.usePassword ? s.password : QString());
     QProcess peers[2];
     for (int i = 0; i < 2; ++i) {
-        peers[i].setProcessEnvironment(environment);
+        peers[i].setProcessEnvironment(workerEnvironment(s));
         peers[i].setProcessChannelMode(QProcess::MergedChannels);
-        peers[i].start(POSTING_PEER, {engine() == Engine::SQLite ? "SQLite" : "PostgreSQL", s.folder, s.host,
-                                      QString::number(s.port), s.database, s.user, accdbname,
-                                      QString::number(seed + i + 1), "30"});
+        peers[i].start(POSTING_PEER,
+                       workerArguments(s) << accdbname << QString::number(seed + i + 1) << "30");
     }
     for (QProcess &peer : peers) {
         ASSERT_TRUE(peer.waitForFinished(180000));
