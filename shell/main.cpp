@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "ProgramFont.h"
 #include "ShellWindows.h"
+#include "StockWindows.h"
 #include "frmconst.h"
 
 int main(int, char **argv) {
@@ -13,6 +14,7 @@ int main(int, char **argv) {
     BoxMessageService boxes(QStringLiteral("澄岚"));
     setMessageService(&boxes);
     registerShellWindows();
+    registerStockWindows();
 
     TrmtDM dm;
     rmtDM = &dm;

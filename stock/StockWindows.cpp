@@ -1,0 +1,8 @@
+#include "StockWindows.h"
+
+#include "WindowRegistry.h"
+#include "balance.h"
+
+void registerStockWindows() {
+    registerWindow<Tfrmbalance>("Tfrmbalance");
+}
