@@ -1,0 +1,277 @@
+#include "Vellumark_Setup.h"
+
+#include "DesktopEntry.h"
+#include "Messages.h"
+#include "ScreenPlacement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace {
+
+const QString kProgramName = QStringLiteral("澄岚");
+const QString kPayload = QStringLiteral(":/payload/");
+const QStringList kSubFolders = {"vlmdata", "log", "database", "backdata", "vlmprt"};
+
+const QString kAgreement = QStringLiteral(
+    "本软件暂无许可协议文本。\n"
+    "\n"
+    "系统附带一个示例账套，供您学习使用本系统。示例账套的首次登录用户名为 admin，"
+    "其密码的设定请参阅随系统附带的用户手册。");
+
+// Writes one carried resource byte for byte; an existing file is replaced.
+void writePayload(const QString &resource, const QString &fileName) {
+    QFile source(kPayload + resource);
+    if (!source.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the installer carries no " + resource.toStdString());
+    const QByteArray bytes = source.readAll();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error("cannot write " + fileName.toStdString());
+}
+
+// The bill print templates the installer carries, by file name.
+QStringList templates() {
+    return QDir(kPayload + "prt").entryList(QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+TCSetup::TCSetup(QWidget *parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("澄岚—安装程序"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(476, 332);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildTitleStrip());
+    auto *pages = new QWidget(this);
+    auto *stack = new QGridLayout(pages);
+    stack->addWidget(buildAgreementPage(), 0, 0);
+    stack->addWidget(buildInstallationPage(), 0, 0);
+    layout->addWidget(pages, 1);
+
+    SetFilePath(Edit1->text());
+    centreOnScreen(this);
+}
+
+QWidget *TCSetup::buildTitleStrip() {
+    auto *strip = new QWidget(this);
+    strip->setFixedHeight(36);
+    auto *row = new QHBoxLayout(strip);
+    auto *left = new QLabel(strip);
+    left->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32));
+    auto *right = new QLabel(strip);
+    right->setPixmap(style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(32, 32));
+    row->addWidget(left);
+    row->addStretch(1);
+    row->addWidget(right);
+    return strip;
+}
+
+QWidget *TCSetup::buildAgreementPage() {
+    auto *page = new QWidget(this);
+    auto *column = new QVBoxLayout(page);
+    Label2 = new QLabel(QStringLiteral("阅读软件许可协议的其余部分，主按[PgDn]往下滚动页面。"), page);
+    Label2->setObjectName("Label2");
+    Memo1 = new QPlainTextEdit(kAgreement, page);
+    Memo1->setObjectName("Memo1");
+    Memo1->setReadOnly(true);
+    Button1 = new QPushButton(QStringLiteral("接受协议"), page);
+    Button1->setObjectName("Button1");
+    Button2 = new QPushButton(QStringLiteral("放弃安装"), page);
+    Button2->setObjectName("Button2");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    column->addWidget(Label2);
+    column->addWidget(Memo1, 1);
+    column->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, &TCSetup::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TCSetup::Button2Click);
+    return page;
+}
+
+QWidget *TCSetup::buildInstallationPage() {
+    Panel5 = new QWidget(this);
+    Panel5->setObjectName("Panel5");
+    Panel5->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(Panel5);
+
+    Label3 = new QLabel(kProgramName, Panel5);
+    Label3->setObjectName("Label3");
+    Label3->setStyleSheet("color: red;");
+
+    auto *folderGroup = new QGroupBox(QStringLiteral("请输入安装目录"), Panel5);
+    auto *folderRow = new QHBoxLayout(folderGroup);
+    // The user's own folder: installing needs no rights beyond the user's.
+    Edit1 = new QLineEdit(QDir::homePath() + "/" + kProgramName, folderGroup);
+    Edit1->setObjectName("Edit1");
+    Button5 = new QPushButton(QStringLiteral("浏览"), folderGroup);
+    Button5->setObjectName("Button5");
+    folderRow->addWidget(Edit1, 1);
+    folderRow->addWidget(Button5);
+
+    auto *progressGroup = new QGroupBox(QStringLiteral("安装进度"), Panel5);
+    auto *progressColumn = new QVBoxLayout(progressGroup);
+    Label4 = new QLabel(QStringLiteral("准备安装..."), progressGroup);
+    Label4->setObjectName("Label4");
+    Pbar = new QProgressBar(progressGroup);
+    Pbar->setObjectName("Pbar");
+    Pbar->setRange(0, 100);
+    Pbar->setValue(0);
+    progressColumn->addWidget(Label4);
+    progressColumn->addWidget(Pbar);
+
+    Button3 = new QPushButton(QStringLiteral("开始安装"), Panel5);
+    Button3->setObjectName("Button3");
+    Button4 = new QPushButton(QStringLiteral("取消安装"), Panel5);
+    Button4->setObjectName("Button4");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button4);
+
+    column->addWidget(Label3);
+    column->addWidget(folderGroup);
+    column->addWidget(progressGroup);
+    column->addStretch(1);
+    column->addLayout(buttons);
+
+    connect(Button3, &QPushButton::clicked, this, &TCSetup::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TCSetup::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TCSetup::Button5Click);
+    Panel5->hide();
+    return Panel5;
+}
+
+void TCSetup::SetFilePath(const QString &value) {
+    FFilePath = value;
+}
+
+void TCSetup::Button1Click() {
+    Panel5->show();
+    Panel5->raise();
+}
+
+void TCSetup::Button2Click() {
+    close();
+}
+
+void TCSetup::Button4Click() {
+    close();
+}
+
+void TCSetup::Button5Click() {
+    const QString folder = QFileDialog::getExistingDirectory(this, "Select Directory", Edit1->text());
+    if (folder.isEmpty()) return;
+    SetFilePath(QDir::toNativeSeparators(folder));
+    Edit1->setText(FilePath());
+}
+
+void TCSetup::Button3Click() {
+    if (finished_) {
+        close();
+        return;
+    }
+    SetFilePath(Edit1->text());
+    Label4->setText(QStringLiteral("正在安装..."));
+    if (!makeFolders()) {
+        showMessage(MsgKind::Warning, QStringLiteral("警告"), QStringLiteral("目录创建失败！    "));
+        return;
+    }
+    try {
+        installSteps();
+    } catch (const std::exception &) {
+        showMessage(MsgKind::Error, QStringLiteral("提示..."), QStringLiteral("系统安装失败！    "));
+    }
+}
+
+// Creates the sub-folders below an existing folder, or, after the user agrees,
+// the folder itself first. False when a folder cannot be created; a refusal
+// goes on without the folder.
+bool TCSetup::makeFolders() {
+    if (FilePath().trimmed().isEmpty()) return false;
+    const QDir root(FilePath());
+    if (!root.exists()) {
+        if (showMessage(MsgKind::Confirmation, kProgramName, QStringLiteral("目录不存在，是否要创建!!!"),
+                        MbYes | MbNo, MbYes) != MbYes)
+            return true;
+        if (!QDir().mkpath(root.absolutePath())) return false;
+    }
+    for (const QString &sub : kSubFolders)
+        if (!root.mkpath(sub)) return false;
+    Pbar->setValue(2);
+    return true;
+}
+
+void TCSetup::installSteps() {
+    announce(10, QStringLiteral("安装vellumark.exe"));
+    addvellumarkfile();
+    announce(30, QStringLiteral("安装系统数据"));
+    setupvlmdata();
+    announce(50, QStringLiteral("安装单据打印模板"));
+    setupprtdata();
+    announce(60, QStringLiteral("添加主程序组项"));
+    addprogramgroup();
+    announce(70, QStringLiteral("添加桌面快捷项"));
+    adddesktopLink();
+    announce(100, QStringLiteral("安装完成"));
+    Button4->setEnabled(false);
+    Button3->setText(QStringLiteral("完成"));
+    finished_ = true;
+}
+
+void TCSetup::announce(int position, const QString &text) {
+    Pbar->setValue(position);
+    Label4->setText(text);
+}
+
+QString TCSetup::target(const QString &relative) const {
+    return QDir(FilePath()).absoluteFilePath(relative);
+}
+
+QString TCSetup::programFile() const {
+    return target("vellumark");
+}
+
+void TCSetup::addvellumarkfile() {
+    writePayload("VELLUMARK", programFile());
+    if (!QFile::setPermissions(programFile(), QFile::permissions(programFile()) | QFile::ExeOwner))
+        throw std::runtime_error("cannot mark the program executable");
+}
+
+void TCSetup::setupvlmdata() {
+    writePayload("VLMDBSAMPLE", target("backdata/materialdbsample"));
+    writePayload("VLMDB", target("vlmdata/materialdb"));
+    for (const QString &name : templates()) writePayload("prt/" + name, target("vlmdata/" + name));
+}
+
+void TCSetup::setupprtdata() {
+    for (const QString &name : templates()) writePayload("prt/" + name, target("vlmprt/" + name));
+}
+
+void TCSetup::addprogramgroup() {
+    writeDesktopEntry({kProgramName, programFile(), QDir(FilePath()).absolutePath()},
+                      applicationsFolder() + "/vellumark.desktop");
+}
+
+void TCSetup::adddesktopLink() {
+    const QString link = desktopFolder() + "/" + kProgramName + ".desktop";
+    showMessage(MsgKind::Plain, kProgramName, link);
+    writeDesktopEntry({kProgramName, programFile(), QDir(FilePath()).absolutePath()}, link);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// The installer's window: the agreement, the installation folder, and the
+// installation that writes the program, its data and its launchers.
+class TCSetup : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCSetup(QWidget *parent = nullptr);
+
+    QString FilePath() const { return FFilePath; }
+    void SetFilePath(const QString &value);
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+
+    // The steps of the installation; each throws on failure.
+    void addvellumarkfile();
+    void setupvlmdata();
+    void setupprtdata();
+    void addprogramgroup();
+    void adddesktopLink();
+
+private:
+    QWidget *buildTitleStrip();
+    QWidget *buildAgreementPage();
+    QWidget *buildInstallationPage();
+    bool makeFolders();
+    void installSteps();
+    void announce(int position, const QString &text);
+    QString target(const QString &relative) const;
+    QString programFile() const;
+
+    QString FFilePath;
+    bool finished_ = false;
+
+    QLabel *Label2 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QWidget *Panel5 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *Button5 = nullptr;
+    QLabel *Label4 = nullptr;
+    QProgressBar *Pbar = nullptr;
+    QPushButton *Button3 = nullptr;
+    QPushButton *Button4 = nullptr;
+};

@@ -1,0 +1,16 @@
+#include "BoxMessageService.h"
+#include "ProgramFont.h"
+#include "Vellumark_Setup.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("澄岚"));
+    useProgramFont();
+    BoxMessageService boxes(QStringLiteral("澄岚"));
+    setMessageService(&boxes);
+    TCSetup CSetup;
+    CSetup.show();
+    return app.exec();
+}

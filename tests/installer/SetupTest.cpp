@@ -1,0 +1,199 @@
+#include "DesktopEntry.h"
+#include "MessageRecorder.h"
+#include "Vellumark_Setup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readFile(const QString &fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &fileName, const QByteArray &bytes) {
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Sets one environment variable for the lifetime of the object.
+class EnvValue {
+public:
+    EnvValue(const char *name, const QByteArray &value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
+        old_ = qgetenv(name);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvValue() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// A temporary home with no XDG overrides, and an installer on its
+// installation page aimed at a folder below a temporary folder.
+class SetupTest : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    QTemporaryDir work;
+    EnvValue homeVar{"HOME", home.path().toUtf8()};
+    EnvValue dataVar{"XDG_DATA_HOME", QByteArray()};
+    EnvValue configVar{"XDG_CONFIG_HOME", QByteArray()};
+    MessageRecorder messages;
+    TCSetup setup;
+    QString folder = work.path() + "/澄岚 安装";
+
+    void SetUp() override {
+        setup.show();
+        QTest::mouseClick(button("Button1"), Qt::LeftButton);
+        setup.findChild<QLineEdit *>("Edit1")->setText(folder);
+    }
+    QPushButton *button(const char *name) { return setup.findChild<QPushButton *>(name); }
+    void start() { QTest::mouseClick(button("Button3"), Qt::LeftButton); }
+    QString menuEntry() const { return home.path() + "/.local/share/applications/vellumark.desktop"; }
+    QString desktopLink() const { return home.path() + "/Desktop/澄岚.desktop"; }
+};
+
+const QList<QPair<QString, QString>> kWritten = {
+    {":/payload/VELLUMARK", "vellumark"},
+    {":/payload/VLMDB", "vlmdata/materialdb"},
+    {":/payload/VLMDBSAMPLE", "backdata/materialdbsample"},
+};
+
+TEST_F(SetupTest, AgreementLeadsToTheInstallationPage) {
+    TCSetup fresh;
+    fresh.show();
+    EXPECT_EQ(fresh.size(), QSize(476, 332));
+    EXPECT_FALSE(fresh.findChild<QWidget *>("Panel5")->isVisible());
+    QTest::mouseClick(fresh.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    EXPECT_TRUE(fresh.findChild<QWidget *>("Panel5")->isVisible());
+    QTest::mouseClick(fresh.findChild<QPushButton *>("Button4"), Qt::LeftButton);
+    EXPECT_FALSE(fresh.isVisible());
+}
+
+TEST_F(SetupTest, InstallsIntoANewFolderAfterConsent) {
+    messages.answers = {MbYes};
+    start();
+
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[0].text, "目录不存在，是否要创建!!!");
+    EXPECT_EQ(messages.shown[1].kind, MsgKind::Plain);
+    EXPECT_EQ(messages.shown[1].text, desktopLink());
+    for (const char *sub : {"vlmdata", "log", "database", "backdata", "vlmprt"})
+        EXPECT_TRUE(QDir(folder + "/" + sub).exists()) << sub;
+    for (const auto &[resource, file] : kWritten) {
+        const QByteArray payload = readFile(resource);
+        EXPECT_FALSE(payload.isEmpty()) << resource.toStdString();
+        EXPECT_EQ(readFile(folder + "/" + file), payload) << file.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(folder + "/vellumark").isExecutable());
+
+    const QString exec = "Exec=\"" + folder + "/vellumark\"\n";
+    for (const QString &entry : {menuEntry(), desktopLink()}) {
+        const QString text = QString::fromUtf8(readFile(entry));
+        EXPECT_TRUE(text.contains(exec)) << text.toStdString();
+        EXPECT_TRUE(text.contains("Path=" + folder + "\n")) << text.toStdString();
+        EXPECT_TRUE(QFileInfo(entry).isExecutable());
+    }
+
+    EXPECT_EQ(setup.findChild<QProgressBar *>("Pbar")->value(), 100);
+    EXPECT_EQ(setup.findChild<QLabel *>("Label4")->text(), "安装完成");
+    EXPECT_FALSE(button("Button4")->isEnabled());
+    EXPECT_EQ(button("Button3")->text(), "完成");
+    start();
+    EXPECT_FALSE(setup.isVisible());
+}
+
+TEST_F(SetupTest, ReinstallReplacesFilesAndKeepsSettings) {
+    ASSERT_TRUE(QDir().mkpath(folder + "/log"));
+    writeFile(folder + "/log/config.ini", "[db]\nname=mine\n");
+    writeFile(folder + "/vellumark", "old program");
+    start();
+
+    EXPECT_TRUE(messages.shown.size() == 1 && messages.shown[0].kind == MsgKind::Plain);
+    EXPECT_EQ(readFile(folder + "/log/config.ini"), "[db]\nname=mine\n");
+    EXPECT_EQ(readFile(folder + "/vellumark"), readFile(":/payload/VELLUMARK"));
+    EXPECT_EQ(button("Button3")->text(), "完成");
+}
+
+TEST_F(SetupTest, RefusingTheFolderFailsTheInstallation) {
+    messages.answers = {MbNo};
+    start();
+
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[1].caption, "提示...");
+    EXPECT_EQ(messages.shown[1].text, "系统安装失败！    ");
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(QFileInfo::exists(menuEntry()));
+    EXPECT_EQ(button("Button3")->text(), "开始安装");
+    EXPECT_TRUE(button("Button4")->isEnabled());
+}
+
+TEST_F(SetupTest, AFolderThatCannotBeCreatedStopsTheInstallation) {
+    writeFile(work.path() + "/file", "x");
+    const QString blocked = work.path() + "/file/澄岚";
+    for (const QString &path : {blocked, QString("  ")}) {
+        messages.shown.clear();
+        messages.answers = {MbYes};
+        setup.findChild<QLineEdit *>("Edit1")->setText(path);
+        start();
+        ASSERT_FALSE(messages.shown.isEmpty());
+        EXPECT_EQ(messages.shown.last().caption, "警告");
+        EXPECT_EQ(messages.shown.last().text, "目录创建失败！    ");
+    }
+    EXPECT_FALSE(QFileInfo::exists(menuEntry()));
+    EXPECT_FALSE(QFileInfo::exists(desktopLink()));
+}
+
+TEST_F(SetupTest, AnUnwritableDesktopFailsAfterTheEarlierSteps) {
+    writeFile(home.path() + "/Desktop", "not a folder");
+    start();
+
+    EXPECT_EQ(messages.shown.last().text, "系统安装失败！    ");
+    EXPECT_EQ(readFile(folder + "/vellumark"), readFile(":/payload/VELLUMARK"));
+    EXPECT_TRUE(QFileInfo::exists(menuEntry()));
+    EXPECT_EQ(button("Button3")->text(), "开始安装");
+}
+
+TEST(DesktopEntryTest, QuotesTheProgramPath) {
+    QTemporaryDir dir;
+    const struct {
+        QString program;
+        QString exec;
+    } cases[] = {
+        {"/opt/a b/vellumark", R"(Exec="/opt/a b/vellumark")"},
+        {R"(/x/"q"/p)", R"(Exec="/x/\\"q\\"/p")"},
+        {"/x/$HOME/`id`/p", R"(Exec="/x/\\$HOME/\\`id\\`/p")"},
+        {"/x/100%/p", R"(Exec="/x/100%%/p")"},
+        {R"(/x/a\b/p)", R"(Exec="/x/a\\\\b/p")"},
+    };
+    for (const auto &c : cases) {
+        const QString file = dir.path() + "/e.desktop";
+        writeDesktopEntry({"澄岚", c.program, "/x"}, file);
+        const QString text = QString::fromUtf8(readFile(file));
+        EXPECT_TRUE(text.contains(c.exec + "\n")) << text.toStdString();
+    }
+    EXPECT_THROW(writeDesktopEntry({"澄岚", "/x/a\nExec=evil", "/x"}, dir.path() + "/bad.desktop"),
+                 std::runtime_error);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/bad.desktop"));
+}
+
+}  // namespace
