@@ -60,12 +60,7 @@ void benchPosting(TrmtDM &dm, const QString &engine) {
         const qlonglong mid = 10 + i, bid = 2 + i % 3;
         book.material(mid, bid, "材料" + QString::number(mid));
         if (bid == 4) require(dm.addnewplanprice(mid, Decimal(10)), "plan price");
-        BillLine l;
-        l.mid = mid;
-        l.qty = Decimal(10);
-        l.sprice = Decimal(10);
-        l.dprice = Decimal(100);
-        lines << l;
+        lines << line(mid, "10", "10");
     }
     book.department(1, "单位");
     book.project(2, "项目");

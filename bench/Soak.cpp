@@ -31,14 +31,7 @@ int soak(Engine engine, int seconds, int processes) {
     BillBook book(dm);
     book.standardMasterData();
     QVector<BillLine> opening;
-    for (const qlonglong mid : RandomBills::materials()) {
-        BillLine l;
-        l.mid = mid;
-        l.qty = Decimal(200);
-        l.sprice = Decimal(10);
-        l.dprice = Decimal(2000);
-        opening << l;
-    }
+    for (const qlonglong mid : RandomBills::materials()) opening << line(mid, "200", "10");
     if (!book.post(book.receipt(opening, 2))) throw std::runtime_error("opening receipt not posted");
     RandomBills random(book, dm, 20261215);
     for (int i = 0; i < 20; ++i) {

@@ -49,13 +49,3 @@ qlonglong PostingFixture::id(const QString &sql) {
 qlonglong PostingFixture::lotof(const QString &keyfield, qlonglong line) {
     return id("select fid from mrplist where " + keyfield + "=" + QString::number(line));
 }
-
-BillLine line(qlonglong mid, const char *qty, const char *price, qlonglong link) {
-    BillLine l;
-    l.mid = mid;
-    l.qty = dec(qty);
-    l.sprice = dec(price);
-    l.dprice = l.qty * l.sprice;
-    l.link = link;
-    return l;
-}

@@ -29,5 +29,3 @@ using Rows = QList<QStringList>;
 inline Decimal dec(const char *text) { return *Decimal::parse(text); }
 inline QString n(qlonglong id) { return QString::number(id); }
 
-// A line of qty at a unit price, its amount qty * price.
-BillLine line(qlonglong mid, const char *qty, const char *price, qlonglong link = 0);

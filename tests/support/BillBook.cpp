@@ -49,6 +49,16 @@ void BillBook::project(qlonglong fid, const QString &name) {
     run("insert into pjtlist (fid,pjtname,visibled) values (" + lit(fid) + "," + lit(name) + ",1)");
 }
 
+BillLine line(qlonglong mid, const char *qty, const char *price, qlonglong link) {
+    BillLine l;
+    l.mid = mid;
+    l.qty = *Decimal::parse(qty);
+    l.sprice = *Decimal::parse(price);
+    l.dprice = l.qty * l.sprice;
+    l.link = link;
+    return l;
+}
+
 void BillBook::postingState(const QString &user) {
     curpid = 1;
     imbilltype = 2;

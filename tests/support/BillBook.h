@@ -16,6 +16,9 @@ struct BillLine {
     QString remark;
 };
 
+// A line of qty at a unit price, its amount qty * price.
+BillLine line(qlonglong mid, const char *qty, const char *price, qlonglong link = 0);
+
 enum class BillKind { Receipt, Issue };
 
 struct BillRef {
