@@ -1,6 +1,7 @@
 #include "CMainform.h"
 
 #include "AccountSetAdmin.h"
+#include "BillWindow.h"
 #include "ControlBottomLeft.h"
 #include "DM.h"
 #include "DataProcess.h"
@@ -29,7 +30,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 const QString notLoggedIn = QStringLiteral("别急，登录后才能使用系统！");
@@ -268,11 +268,15 @@ void TCMainform::TreeView1DblClick() {
 }
 
 void TCMainform::openWindow(const QString &name, bool newBill) {
+    if (newBill) {
+        const auto [window, bill] = createWindowAs<BillWindow>(name, this);
+        if (!window) return;
+        bill->newbill();
+        window->exec();
+        return;
+    }
     const std::unique_ptr<QDialog> window = createWindow(name, this);
-    if (!window) return;
-    if (newBill && !QMetaObject::invokeMethod(window.get(), "newbill"))
-        throw std::logic_error(("window " + name + " cannot start a new bill").toStdString());
-    window->exec();
+    if (window) window->exec();
 }
 
 void TCMainform::SpeedButton1Click() {

@@ -1,4 +1,5 @@
 #include "CMainform.h"
+#include "BillWindow.h"
 #include "Clock.h"
 #include "MessageRecorder.h"
 #include "PanelStatusBar.h"
@@ -29,7 +30,7 @@ const QStringList windowNames{
 
 QStringList opened;
 
-class StandInWindow : public QDialog {
+class StandInWindow : public QDialog, public BillWindow {
     Q_OBJECT
 public:
     StandInWindow(const QString &name, QWidget *owner) : QDialog(owner), name_(name) {}
@@ -42,8 +43,8 @@ public:
         }
         return Accepted;
     }
-public slots:
-    void newbill() { opened << name_ + ".newbill"; }
+    void newbill() override { opened << name_ + ".newbill"; }
+    void showbill(qint64 id) override { opened << name_ + ".showbill " + QString::number(id); }
 
 private:
     QString name_;
