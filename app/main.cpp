@@ -3,6 +3,7 @@
 #include "CMainform.h"
 #include "DM.h"
 #include "ProgramFont.h"
+#include "QueriesWindows.h"
 #include "ShellWindows.h"
 #include "StockWindows.h"
 #include "frmconst.h"
@@ -15,6 +16,7 @@ int main(int, char **argv) {
     setMessageService(&boxes);
     registerShellWindows();
     registerStockWindows();
+    registerQueriesWindows();
 
     TrmtDM dm;
     rmtDM = &dm;

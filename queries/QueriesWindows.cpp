@@ -1,0 +1,6 @@
+#include "QueriesWindows.h"
+
+#include "WindowRegistry.h"
+
+void registerQueriesWindows() {
+}
