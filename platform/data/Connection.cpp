@@ -499,7 +499,12 @@ void run(QSqlQuery &q, const QString &sql, const QVariantList &params) {
             ok = q.exec();
         }
     }
-    if (!ok) throw DbError(q.lastError().text(), sql);
+    if (!ok) {
+        const QString error = q.lastError().text();
+        const QString tooLong = Dialect::tooLongColumn(error);
+        if (!tooLong.isEmpty()) throw DbError(QStringLiteral("字段 %1 的内容太长！").arg(tooLong), sql);
+        throw DbError(error, sql);
+    }
 }
 }
 
