@@ -22,13 +22,13 @@ void requireBackup(Connection &file, const QString &path) {
     try {
         if (file.tableExists("backupinfo")) info = file.select("SELECT name, value FROM backupinfo");
     } catch (const DbError &e) {
-        throw DbError("not an account-set backup: " + path + " (" + e.message() + ")");
+        throw DbError("不是帐套备份文件：" + path + " (" + e.message() + ")");
     }
     QString kind, version;
     for (const PacketRow &r : info.rows) {
         if (r.values[0].toString() == "kind") kind = r.values[1].toString();
         if (r.values[0].toString() == "version") version = r.values[1].toString();
     }
-    if (kind != kKind) throw DbError("not an account-set backup: " + path);
-    if (version != kVersion) throw DbError("a backup of version " + version + " cannot be read: " + path);
+    if (kind != kKind) throw DbError("不是帐套备份文件：" + path);
+    if (version != kVersion) throw DbError("无法读取版本为 " + version + " 的备份文件：" + path);
 }
