@@ -141,8 +141,9 @@ TEST_P(AccountSetAdminTest, CreatingOverAnExistingDatabaseFailsAndLeavesItUntouc
     dialog.Edit5->setText("ACC_test");
     dialog.Edit6->setText("备注");
     dialog.Button1->click();
-    // The reason follows, and the dialog stays open with what was typed.
-    EXPECT_EQ(lastText(), "创建新帐套失败！\n数据库已经存在：ACC_test");
+    // The database is in no list: asked whether to remove it, the user says no;
+    // the dialog stays open with what was typed.
+    EXPECT_EQ(lastText(), "创建新帐套失败！");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Edit5->text(), "ACC_test");
     EXPECT_EQ(users("kept"), 1);
