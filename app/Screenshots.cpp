@@ -8,6 +8,7 @@
 #include "AccountSetAdmin.h"
 #include "Application.h"
 #include "BillWindow.h"
+#include "ChineseLocale.h"
 #include "DM.h"
 #include "DataProcess.h"
 #include "IniFile.h"
@@ -22,6 +23,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -69,6 +73,22 @@ bool shoot(const QString &name, const QString &file) {
     window->close();
     return saved;
 }
+
+// The backup and restore dialogs' file picker, open on the backup folder.
+bool shootPicker(const QString &name, const QString &file) {
+    auto window = createWindow(name, nullptr);
+    if (!window) return false;
+    window->show();
+    auto *button = window->findChild<QToolButton *>("SpeedButton2");
+    auto *picker = window->findChild<QFileDialog *>();
+    if (!button || !picker) return false;
+    button->click();
+    for (int i = 0; i < 200; ++i) QApplication::processEvents();
+    const bool saved = picker->grab().save(file);
+    picker->close();
+    window->close();
+    return saved;
+}
 }
 
 int main(int argc, char **argv) {
@@ -78,6 +98,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: vellumark_shots TEMPLATE BACKUP OUTDIR [WINDOW...]\n");
         return 2;
     }
+    useChineseLocale();
     useProgramFont();
     AnsweringService answers;
     setMessageService(&answers);
@@ -99,6 +120,8 @@ int main(int argc, char **argv) {
         newAccountSet(dm.ADOCon, args[1], {"shots", "shots", QStringLiteral("样本帐套"), dbname, QString()});
         restoreAccountSetOver(dm.ADOCon, args[2], dbname);
         logIn(dm);
+        // A backup in the backup folder, for the restore dialog to list.
+        QFile::copy(args[2], GetAppSubDir("backdata") + "materialdbsample");
         QDir().mkpath(args[3]);
         const QStringList names = args.size() > 4 ? args.mid(4) : registeredWindows();
         for (const QString &name : names) {
@@ -107,6 +130,7 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "  no picture of %s\n", qPrintable(name));
                 ++failures;
             }
+            if (name == "TfrmDBRestore" && !shootPicker(name, args[3] + "/" + name + "-picker.png")) ++failures;
         }
     } catch (...) {
         showException(std::current_exception());

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "BoxMessageService.h"
+#include "ChineseLocale.h"
 #include "CMainform.h"
 #include "DM.h"
 #include "ProgramFont.h"
@@ -11,6 +12,7 @@
 int main(int, char **argv) {
     int programNameOnly = 1;  // the program reads no command-line argument
     Application app(programNameOnly, argv);
+    useChineseLocale();
     useProgramFont();
     BoxMessageService boxes(QStringLiteral("澄岚"));
     setMessageService(&boxes);

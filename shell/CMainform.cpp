@@ -5,6 +5,7 @@
 #include "ControlBottomLeft.h"
 #include "DM.h"
 #include "DataProcess.h"
+#include "EnterKey.h"
 #include "FunctionTree.h"
 #include "InputBox.h"
 #include "Messages.h"
@@ -120,6 +121,7 @@ void TCMainform::buildTree() {
     }
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TCMainform::TreeView1Change);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TCMainform::TreeView1DblClick);
+    onEnterKey(TreeView1, [this] { TreeView1DblClick(); });
 }
 
 void TCMainform::buildInformationPanel() {

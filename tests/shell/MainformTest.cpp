@@ -161,6 +161,18 @@ TEST_F(MainformTest, WithoutTheManagerFlagTheManagerCodesAreRefusedAndTheOthersO
     }
 }
 
+TEST_F(MainformTest, EnterOnASelectedLeafOpensItsFunction) {
+    isloggedin = true;
+    bmanager = true;
+    const Function &f = functions[0];
+    form.TreeView1->expandAll();
+    form.TreeView1->setFocus();
+    form.TreeView1->setCurrentItem(node(f.code));
+    opened.clear();
+    QTest::keyClick(form.TreeView1, Qt::Key_Return);
+    EXPECT_TRUE(opened.contains(f.window)) << f.code;
+}
+
 TEST_F(MainformTest, TheManagerOpensEveryCode) {
     isloggedin = true;
     bmanager = true;
