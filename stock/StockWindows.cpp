@@ -2,7 +2,17 @@
 
 #include "WindowRegistry.h"
 #include "balance.h"
+#include "dptlist.h"
+#include "employeelist.h"
+#include "pjtlist.h"
+#include "planlist.h"
+#include "userset.h"
 
 void registerStockWindows() {
     registerWindow<Tfrmbalance>("Tfrmbalance");
+    registerWindow<Tfrmdptlist>("Tfrmdptlist");
+    registerWindow<Tfrmpjtlist>("Tfrmpjtlist");
+    registerWindow<Tfrmemployeelist>("Tfrmemployeelist");
+    registerWindow<Tfrmuserset>("Tfrmuserset");
+    registerWindow<Tfrmplanlist>("Tfrmplanlist");
 }

@@ -187,7 +187,7 @@ void DataGrid::deleteCurrent() {
         return;
     }
     if (confirmDelete_
-        && showMessage(MsgKind::Confirmation, "确认", "删除当前记录吗？", MbOk | MbCancel, MbCancel) != MbOk)
+        && showMessage(MsgKind::Confirmation, QString(), QStringLiteral("删除当前记录吗？"), MbOk | MbCancel, MbCancel) != MbOk)
         return;
     guarded([ds] { ds->Delete(); });
 }
