@@ -1,7 +1,9 @@
 #include "StockWindows.h"
 
 #include "WindowRegistry.h"
+#include "Materialcf.h"
 #include "balance.h"
+#include "breedset.h"
 #include "dptlist.h"
 #include "employeelist.h"
 #include "pjtlist.h"
@@ -15,4 +17,6 @@ void registerStockWindows() {
     registerWindow<Tfrmemployeelist>("Tfrmemployeelist");
     registerWindow<Tfrmuserset>("Tfrmuserset");
     registerWindow<Tfrmplanlist>("Tfrmplanlist");
+    registerWindow<Tfrmbreedset>("Tfrmbreedset");
+    registerWindow<TfrmMaterialcf>("TfrmMaterialcf");
 }

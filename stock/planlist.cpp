@@ -76,10 +76,9 @@ void Tfrmplanlist::FormCreate() {
 void Tfrmplanlist::FormShow() {
     if (!closeunlessmanager(this)) return;
     QTreeWidgetItem *root = Fbreednodes->showboot();
-    if (root) {
-        Fbreednodes->showrschildren(root);
-        root->setExpanded(true);
-    }
+    if (!root) return;
+    Fbreednodes->showrschildren(root);
+    if (QTreeWidgetItem *shown = TreeView1->topLevelItem(0)) shown->setExpanded(true);
 }
 
 void Tfrmplanlist::layoutgrid() {

@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 #include "DmTest.h"
+#include "OpenWindow.h"
 #include "InputBox.h"
 #include "ShowModal.h"
 #include "StockWindows.h"
@@ -33,15 +34,6 @@ protected:
         username.clear();
         DmTest::TearDown();
     }
-    template <class Window> std::unique_ptr<Window> open(const QString &name) {
-        std::unique_ptr<QDialog> window = createWindow(name, nullptr);
-        auto *typed = dynamic_cast<Window *>(window.get());
-        if (!typed) return nullptr;
-        window.release();
-        std::unique_ptr<Window> shown(typed);
-        shown->show();
-        return shown;
-    }
     DataPacket rows(const QString &sql) { return dm->GetLargeData(sql, 0); }
     static QStringList column(const ClientDataSet &ds, const QString &field) {
         QStringList out;
@@ -74,7 +66,7 @@ ModalDriver typeDepartments(QStringList names, bool tick) {
 
 TEST_P(MasterListsTest, TheDepartmentListShowsTheTablefieldCaptionsAndHidesTheId) {
     ASSERT_TRUE(dm->execsql("insert into dptlist (dptname, visibled) values ('一队', 1)"));
-    auto list = open<Tfrmdptlist>("Tfrmdptlist");
+    auto list = openWindow<Tfrmdptlist>("Tfrmdptlist");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "领用单位列表");
     DataGridModel *m = list->DBGridEh1->gridModel();
@@ -89,7 +81,7 @@ TEST_P(MasterListsTest, TheDepartmentListShowsTheTablefieldCaptionsAndHidesTheId
 }
 
 TEST_P(MasterListsTest, RowsAddedInTheDialogAreSavedTogether) {
-    auto list = open<Tfrmdptlist>("Tfrmdptlist");
+    auto list = openWindow<Tfrmdptlist>("Tfrmdptlist");
     setModalDriver(typeDepartments({"d1", "d2"}, true));
     list->acInsert->trigger();
     EXPECT_EQ(list->Fbtnstate, 1);
@@ -127,7 +119,7 @@ TEST_P(MasterListsTest, RowsAddedInTheDialogAreSavedTogether) {
 }
 
 TEST_P(MasterListsTest, AFailedSaveSaysSoAndKeepsTheEdits) {
-    auto list = open<Tfrmdptlist>("Tfrmdptlist");
+    auto list = openWindow<Tfrmdptlist>("Tfrmdptlist");
     // A department without a name breaks the table's rule.
     list->CDSbaseinfo->Append();
     list->CDSbaseinfo->FieldByName("dirctor").setValue("无名");
@@ -147,7 +139,7 @@ TEST_P(MasterListsTest, AFailedSaveSaysSoAndKeepsTheEdits) {
 TEST_P(MasterListsTest, TheNameLookupTakesTheTypedTextLiterallyAndCancelKeepsTheList) {
     for (const char *name : {"o'neil%", "oXneil", "其他"})
         ASSERT_TRUE(dm->execsql(QString("insert into dptlist (dptname) values ('%1')").arg(QString(name).replace("'", "''"))));
-    auto list = open<Tfrmdptlist>("Tfrmdptlist");
+    auto list = openWindow<Tfrmdptlist>("Tfrmdptlist");
     setInputBoxAnswerer([](const QString &caption, const QString &, const QString &) {
         EXPECT_EQ(caption, "输入查找名称");
         return QString("'NEIL%");
@@ -164,7 +156,7 @@ TEST_P(MasterListsTest, TheNameLookupTakesTheTypedTextLiterallyAndCancelKeepsThe
 TEST_P(MasterListsTest, DeletingAReferencedDepartmentIsRefusedWithTheReason) {
     ASSERT_TRUE(dm->execsql("insert into dptlist (dptname) values ('一队')"));
     ASSERT_TRUE(dm->execsql("insert into ebmaster (fid,pid,bdate,dptid,pjtid) values (1,1,'2026-01-05 00:00:00',1,1)"));
-    auto list = open<Tfrmdptlist>("Tfrmdptlist");
+    auto list = openWindow<Tfrmdptlist>("Tfrmdptlist");
     messages->answers = {MbOk};
     list->acDelete->trigger();
     EXPECT_EQ(list->CDSbaseinfo->RecordCount(), 1);
@@ -178,7 +170,7 @@ TEST_P(MasterListsTest, DeletingAReferencedDepartmentIsRefusedWithTheReason) {
 }
 
 TEST_P(MasterListsTest, TheUserDialogAsksForANewPasswordTwiceAndTheListNeverHoldsHashes) {
-    auto list = open<Tfrmuserset>("Tfrmuserset");
+    auto list = openWindow<Tfrmuserset>("Tfrmuserset");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->CDSbaseinfo->fieldIndex("password"), -1);
     EXPECT_FALSE(list->acCancel->isVisible());
@@ -218,7 +210,7 @@ TEST_P(MasterListsTest, TheUserDialogAsksForANewPasswordTwiceAndTheListNeverHold
 
 TEST_P(MasterListsTest, WindowsForManagersCloseForOthers) {
     bmanager = false;
-    auto list = open<Tfrmuserset>("Tfrmuserset");
+    auto list = openWindow<Tfrmuserset>("Tfrmuserset");
     EXPECT_EQ(texts(), QStringList({"", "只有帐套管理员才能操作！"}));
     QCoreApplication::processEvents();
     EXPECT_FALSE(list->isVisible());
@@ -232,7 +224,7 @@ TEST_P(MasterListsTest, PlannedPricesAreAddedForUnpricedMaterialsAndSaved) {
     for (int i = 7; i <= 9; ++i)
         ASSERT_TRUE(dm->execsql(QString("insert into mtrlist (fid,bid,code,mname) values (%1,2,'02','钢%1')").arg(i)));
     ASSERT_TRUE(dm->execsql("insert into mpplist (mid,pprice) values (9,5)"));
-    auto window = open<Tfrmplanlist>("Tfrmplanlist");
+    auto window = openWindow<Tfrmplanlist>("Tfrmplanlist");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "定义材料计划成本价");
     auto select = [&](const QString &name) {
