@@ -178,11 +178,40 @@ public:
     void getcyldptmuncostbymid(qlonglong mid, qlonglong dptid, qlonglong pid, Decimal &num, Decimal &cost);
     void getcylmuncostbymid(qlonglong mid, qlonglong pid, Decimal &num, Decimal &cost);
 
+    // Master-data lists. The rows of a table meeting the condition and, when
+    // likefield is given, whose likefield holds liketext (without regard to
+    // case; % and _ typed are plain characters), in key order.
+    DataPacket getlistdata(const QString &TableName, const QString &keyField, const QString &ssql,
+                           const QString &likefield, const QString &liketext, int Maxrec);
+    // The Tablefield rows describing a table's columns, in fid order.
+    DataPacket gettablefields(const QString &TableName);
+    // Why a master row may not be deleted, "" when it may: bills, lots, stock
+    // or turnover rows refer to it (categories and sources with their
+    // sub-trees); for users, the logged-in user and the last manager.
+    QString deleterefusal(const QString &TableName, qlonglong fid);
+    // The users without their password hashes, with an empty column
+    // newpassword for a password typed in the user list.
+    DataPacket getuserlist();
+    // Saves the user list's change log in one transaction: a new password is
+    // stored as its hash, an empty one on a changed user keeps the password;
+    // refused with the reason when names would repeat (without regard to
+    // case) or the logged-in user or the last manager would go.
+    bool ApplyUserDelta(const DataPacket &delta, QString &reason);
+    // True when a material filed directly under the category holds stock.
+    bool categoryholdsstock(qlonglong bid);
+    // The planned prices of the materials filed directly under a planned-cost category.
+    DataPacket getplanlist(const QString &code);
+    // The materials of a category that have no planned price.
+    DataPacket getunpricedmaterials(const QString &code);
+
     // Runs a worker in one transaction: committed when it gives true, rolled
     // back when it gives false or throws.
     template <class Worker> bool runInTransaction(Worker worker);
 
 private:
+    qlonglong countrows(const QString &sql, const QVariantList &params = {});
+    // The row and all rows below it in a coded tree, through the parent links.
+    QVector<qlonglong> subtreeids(const QString &table, qlonglong fid);
     QString buildtablepagetext(const QString &TableName, const QString &keyField, const QString &condition,
                                const QString &keycondition) const;
     QString buildsqlpagetext(const QString &strSql, const QString &orderkeyfield, const QString &condition,

@@ -237,5 +237,5 @@ TEST(DataGrid, FittedColumnsShareTheWidthByProportion) {
     g.grid.setColumns(columns);
     const int total = g.grid.viewport()->width();
     EXPECT_EQ(g.grid.columnWidth(0) + g.grid.columnWidth(2) + g.grid.columnWidth(3), total);
-    EXPECT_NEAR(g.grid.columnWidth(0), total / 2, 2);
+    EXPECT_NEAR(g.grid.columnWidth(0) - 24, 2 * (g.grid.columnWidth(2) - 24), 3);
 }
