@@ -5,6 +5,8 @@
 #include "Messages.h"
 #include "frmconst.h"
 
+#include <QFileInfo>
+
 namespace {
 void say(MsgKind kind, const QString &text, int buttons = MbOk) {
     showMessage(kind, QString(), text, buttons, buttons & MbYes ? MbYes : MbOk);
@@ -55,6 +57,13 @@ QString billstatetext(int state) {
     case 7: return QStringLiteral("记帐");
     default: return QString();
     }
+}
+
+QString billtemplatefile(const QString &name) {
+    const QFileInfo plain(name);
+    if (name.isEmpty() || plain.fileName() != name || name == "." || name == "..") return QString();
+    const QString file = GetAppSubDir("vlmprt") + name;
+    return QFileInfo(file).isFile() ? file : QString();
 }
 
 int billdots(int places) { return places >= 1 && places <= 4 ? places : 2; }

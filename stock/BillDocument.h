@@ -20,6 +20,10 @@ struct BillButtons {
 BillButtons billbuttons(int state, int prestate);
 QString billstatetext(int state);
 
+// The print template of a bill: a plain file name in the program's vlmprt
+// folder; empty when the name is no plain file name or there is no such file.
+QString billtemplatefile(const QString &name);
+
 // Price decimals as the bills use them: 1 to 4, anything else taken as 2.
 int billdots(int places);
 

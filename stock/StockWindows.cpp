@@ -2,7 +2,11 @@
 
 #include "WindowRegistry.h"
 #include "balance.h"
+#include "basicexbill.h"
+#include "basicimbill.h"
 
 void registerStockWindows() {
     registerWindow<Tfrmbalance>("Tfrmbalance");
+    registerWindow<Tfrmbasicimbill>("Tfrmbasicimbill");
+    registerWindow<Tfrmbasicexbill>("Tfrmbasicexbill");
 }
