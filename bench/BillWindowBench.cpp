@@ -7,10 +7,15 @@
 #include "DbTest.h"
 #include "IssueBill.h"
 #include "ReceiptBill.h"
+#include "ReportPrinter.h"
+#include "TReportCell.h"
+#include "TReportControl.h"
+#include "TReportLine.h"
 #include "frmconst.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <cstdio>
 #include <functional>
 
@@ -63,6 +68,49 @@ void setline(ClientDataSet &lines, qlonglong mid, const QList<std::pair<const ch
     lines.Post();
 }
 
+// A receipt template: the number in the head line, a body line of 20 rows a
+// page with name, quantity and amount, and a foot line of totals.
+void writetemplate(const QString &file) {
+    ReportGrid grid;
+    grid.setpgwidth(210);
+    grid.setpgheight(297);
+    grid.NewTable(3, 3);
+    const auto variable = [&](int line, int k, const QString &text, int type) {
+        TReportCell *cell = grid.line(line)->cell(k);
+        cell->setCellText(text);
+        cell->setvarraytype(type);
+        cell->setIsvarray(true);
+    };
+    variable(0, 0, QStringLiteral("#票据字号"), 1);
+    variable(0, 1, QStringLiteral("共XX页 第XX页"), 2);
+    variable(1, 0, QStringLiteral("#材料名称"), 1);
+    variable(1, 1, QStringLiteral("#数量"), 1);
+    variable(1, 2, QStringLiteral("#复价"), 1);
+    variable(2, 2, QStringLiteral("#复价"), 4);
+    grid.line(1)->setLinetype(1);
+    grid.line(1)->setprtlines(20);
+    grid.UpdateLines();
+    require(grid.SaveToFile(file), "template");
+}
+
+// Printing the first 300 lines of the bill to a PDF file.
+void benchPrint(const QString &engine, ReceiptBill &bill, const QString &folder) {
+    while (bill.CDSdetail.RecordCount() > 300) {
+        bill.CDSdetail.Last();
+        bill.CDSdetail.Delete();
+    }
+    const QString file = folder + "/bill.prt", pdf = folder + "/bill.pdf";
+    writetemplate(file);
+    TReportControl control;
+    require(control.LoadFromFileforprint(file), "load template");
+    control.setheaddataset(&bill.cdsmaster);
+    control.setbodydataset(&bill.CDSdetail);
+    ReportPrinter::current().setOutputFile(pdf);
+    const double print = timed([&] { control.PrintIt(); });
+    require(QFileInfo(pdf).size() > 0, "pdf written");
+    report(engine, "print 300-line bill to PDF", print, "(goal < 2 s)");
+}
+
 void benchEngine(Engine engine) {
     const QString name = engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
     TempProgramFolder folder;
@@ -97,6 +145,7 @@ void benchEngine(Engine engine) {
     const double open = timed([&] { opened.showbill(receipt.BillID); });
     require(opened.CDSdetail.RecordCount() == kLines, "opened lines");
     report(name, "open 500-line bill", open, "(goal < 0.3 s)");
+    benchPrint(name, opened, folder.path());
 
     QVector<BillLine> out;
     for (int i = 0; i < kLines; ++i) out << line(10 + i, "4", "10");
@@ -124,7 +173,8 @@ void benchEngine(Engine engine) {
 }
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     try {
         for (const Engine e : testEngines()) benchEngine(e);
         return 0;
