@@ -68,7 +68,17 @@ QString billtemplatefile(const QString &name) {
 
 int billdots(int places) { return places >= 1 && places <= 4 ? places : 2; }
 
-BillDocument::BillDocument(TrmtDM &dm) : dm_(dm) {
+namespace {
+ClientDataSet *dataset(QObject *owner, std::unique_ptr<ClientDataSet> &own, const char *name) {
+    auto *ds = new ClientDataSet(owner);
+    ds->setObjectName(name);
+    if (!owner) own.reset(ds);
+    return ds;
+}
+}
+
+BillDocument::BillDocument(TrmtDM &dm, QObject *owner)
+    : cdsmaster(*dataset(owner, ownmaster_, "cdsmaster")), CDSdetail(*dataset(owner, owndetail_, "dsdetail")), dm_(dm) {
     CDSdetail.AfterInsert = [this](ClientDataSet &) { CDSdetailAfterInsert(); };
     CDSdetail.AfterPost = [this](ClientDataSet &) { CDSdetailAfterPost(); };
     cdsmaster.AfterInsert = [this](ClientDataSet &) { cdsmasterAfterInsert(); };

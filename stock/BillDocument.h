@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TrmtDM;
 
@@ -33,7 +34,9 @@ int billdots(int places);
 // receipt and issue bills derive from it.
 class BillDocument {
 public:
-    explicit BillDocument(TrmtDM &dm);
+    // The header and line datasets are children of the owner when one is
+    // given (a window, where the choosers find the lines as "dsdetail").
+    BillDocument(TrmtDM &dm, QObject *owner);
     virtual ~BillDocument();
 
     // Tables, views and key columns of the bill.
@@ -41,8 +44,12 @@ public:
     QString Fmkey = "fid", Fdkey = "fid", Fmfkey = "fid", fdfkey;
     bool billtype = false;  // false receipt, true issue
 
-    ClientDataSet cdsmaster;
-    ClientDataSet CDSdetail;
+private:
+    std::unique_ptr<ClientDataSet> ownmaster_, owndetail_;  // without an owner
+
+public:
+    ClientDataSet &cdsmaster;
+    ClientDataSet &CDSdetail;
 
     qlonglong BillID = 0;
     QString code;       // pool column of the number this bill holds; empty when none

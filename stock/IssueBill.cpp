@@ -13,7 +13,7 @@ void setdecimal(ClientDataSet &ds, const char *field, Decimal v) { ds.FieldByNam
 Decimal rd(Decimal x) { return rounddots(x, billdots(dpricedots)); }
 }
 
-IssueBill::IssueBill(TrmtDM &dm) : BillDocument(dm) {
+IssueBill::IssueBill(TrmtDM &dm, QObject *owner) : BillDocument(dm, owner) {
     fmastertable = "ebmaster";
     fdetailtable = "ebdetail";
     vmastertable = "vebmaster";

@@ -6,7 +6,7 @@
 // takes that snapshot's exact amounts when the whole quantity goes.
 class IssueBill : public BillDocument {
 public:
-    explicit IssueBill(TrmtDM &dm);
+    explicit IssueBill(TrmtDM &dm, QObject *owner = nullptr);
 
     int style() const;  // exbilltype, 1 or 2
 

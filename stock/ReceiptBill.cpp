@@ -14,7 +14,7 @@ void setdecimal(ClientDataSet &ds, const char *field, Decimal value) {
 }
 }
 
-ReceiptBill::ReceiptBill(TrmtDM &dm) : BillDocument(dm) {
+ReceiptBill::ReceiptBill(TrmtDM &dm, QObject *owner) : BillDocument(dm, owner) {
     fmastertable = "ibmaster";
     fdetailtable = "ibdetail";
     vmastertable = "vibmaster";

@@ -8,7 +8,7 @@
 // multi-currency style, the rates of the purchase and balance currencies.
 class ReceiptBill : public BillDocument {
 public:
-    explicit ReceiptBill(TrmtDM &dm);
+    explicit ReceiptBill(TrmtDM &dm, QObject *owner = nullptr);
 
     int style() const;  // imbilltype, 1 to 3
 

@@ -47,8 +47,8 @@ QToolButton *toolbutton(QToolBar *bar, const char *name, QAction *bound, const Q
 }
 }
 
-Tfrmbasicbill::Tfrmbasicbill(QWidget *owner, std::unique_ptr<BillDocument> document)
-    : TfrmBase_C(owner), doc_(std::move(document)) {
+Tfrmbasicbill::Tfrmbasicbill(QWidget *owner, const DocumentFactory &document)
+    : TfrmBase_C(owner), doc_(document(this)) {
     setObjectName("frmbasicbill");
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName("ToolBar1");

@@ -2,6 +2,7 @@
 #include "BillWindow.h"
 #include "frmBase_C.h"
 
+#include <functional>
 #include <memory>
 
 class BillDocument;
@@ -22,7 +23,9 @@ class TReportControl;
 class Tfrmbasicbill : public TfrmBase_C, public BillWindow {
     Q_OBJECT
 public:
-    Tfrmbasicbill(QWidget *owner, std::unique_ptr<BillDocument> document);
+    // The document is made with the window as the owner of its datasets.
+    using DocumentFactory = std::function<std::unique_ptr<BillDocument>(QObject *owner)>;
+    Tfrmbasicbill(QWidget *owner, const DocumentFactory &document);
     ~Tfrmbasicbill() override;
 
     void newbill() override;

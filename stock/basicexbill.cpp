@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-Tfrmbasicexbill::Tfrmbasicexbill(QWidget *owner) : Tfrmbasicbill(owner, std::make_unique<IssueBill>(*rmtDM)) {
+Tfrmbasicexbill::Tfrmbasicexbill(QWidget *owner) : Tfrmbasicbill(owner, [](QObject *self) { return std::make_unique<IssueBill>(*rmtDM, self); }) {
     setObjectName("frmbasicexbill");
     setWindowTitle(QStringLiteral("材料出库单"));
     curbillprint = exbillprint;

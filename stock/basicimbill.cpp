@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 Tfrmbasicimbill::Tfrmbasicimbill(QWidget *owner)
-    : Tfrmbasicbill(owner, std::make_unique<ReceiptBill>(*rmtDM)) {
+    : Tfrmbasicbill(owner, [](QObject *self) { return std::make_unique<ReceiptBill>(*rmtDM, self); }) {
     setObjectName("frmbasicimbill");
     setWindowTitle(QStringLiteral("材料入库单"));
     curbillprint = imbillprint;

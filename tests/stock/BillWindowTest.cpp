@@ -157,6 +157,7 @@ TEST_P(BillWindowTest, ChoosersFollowTheBillAndThePicksOnlyWhileEditing) {
     Driven<Tfrmbasicexbill> w;
     w.newbill();
     w.show();
+    EXPECT_EQ(w.findChild<ClientDataSet *>("dsdetail"), &w.document().CDSdetail);  // where choosers add lines
     w.btlistadd->click();  // not registered yet: opens nothing
     w.bill().cdsmaster.FieldByName("breverse").setValue(true);
     registerWindow("Tfrmexdetail_R", [](QWidget *owner) { return std::make_unique<QDialog>(owner); });
