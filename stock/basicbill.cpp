@@ -1,6 +1,9 @@
 #include "basicbill.h"
 
+#include "BillColumns.h"
 #include "BillDocument.h"
+#include "DataGrid.h"
+#include "FieldBinder.h"
 #include "ControlBottomLeft.h"
 #include "DataProcess.h"
 #include "Messages.h"
@@ -86,6 +89,19 @@ Tfrmbasicbill::Tfrmbasicbill(QWidget *owner, const DocumentFactory &document)
     pnlines->setObjectName("pnlines");
     new QVBoxLayout(pnlines);
     pnlines->layout()->setContentsMargins(0, 0, 0, 0);
+    DBGridEh1 = new DataGrid(pnlines);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->setDataSet(&doc_->CDSdetail);
+    DBGridEh1->setAlwaysShowEditor(true);
+    DBGridEh1->setIndicator(true);
+    DBGridEh1->setConfirmDelete(true);
+    DBGridEh1->setCancelOnExit(true);
+    DBGridEh1->setFitColumns(true);
+    DBGridEh1->setFooterVisible(true);
+    pnlines->layout()->addWidget(DBGridEh1);
+    headbinder = new FieldBinder(this);
+    headbinder->setObjectName("headbinder");
+    headbinder->setDataSet(&doc_->cdsmaster);
 
     auto *right = new QWidget(this);
     right->setObjectName("pnright");
@@ -168,6 +184,35 @@ void Tfrmbasicbill::showbill(qint64 id) {
     doc_->showbill(id);
 }
 
+void Tfrmbasicbill::setlinecolumns(const QVector<BillColumn> &columns) {
+    const QColor red(Qt::red);
+    QVector<GridColumn> grid;
+    for (const BillColumn &c : columns) {
+        GridColumn g;
+        g.field = c.field;
+        g.title = c.title;
+        g.width = c.width;
+        if (c.centred) g.alignment = Qt::AlignCenter;
+        else if (c.field != "mname" && c.field != "mtype" && c.field != "remark" && c.field != "currency")
+            g.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        // The material's own texts come from the chooser, never typed.
+        g.readOnly = c.field == "mname" || c.field == "mtype" || c.field == "munit";
+        if (c.field == "remark" || c.field == "currency") g.maxLength = 50;
+        if (c.field.endsWith("sprice")) g.places = billdots(spricedots);
+        else if (c.field.endsWith("dprice") || c.field == "amount" || c.field == "expense") g.places = billdots(dpricedots);
+        if (c.footer == BillColumn::Footer::Total) {
+            g.footer = GridColumn::Footer::Text;
+            g.footerText = QStringLiteral("合计");
+            g.footerAlignment = Qt::AlignCenter;
+        } else if (c.footer == BillColumn::Footer::Sum) {
+            g.footer = GridColumn::Footer::Sum;
+        }
+        if (c.footer != BillColumn::Footer::None) g.footerColour = red;
+        grid << g;
+    }
+    DBGridEh1->setColumns(grid);
+}
+
 void Tfrmbasicbill::applystate() {
     const BillButtons b = doc_->buttons();
     acInsert->setEnabled(b.sbinsert);
@@ -189,6 +234,7 @@ void Tfrmbasicbill::applystate() {
     StatusBar1->setPanelText(3, doc_->assessor());
     StatusBar1->setPanelText(5, state == 1 ? username : doc_->lister());
     StatusBar1->setPanelText(7, billstatetext(state));
+    DBGridEh1->setReadOnly(b.readonly);
     setreadonly(b.readonly);
 }
 

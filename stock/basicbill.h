@@ -6,6 +6,9 @@
 #include <memory>
 
 class BillDocument;
+struct BillColumn;
+class DataGrid;
+class FieldBinder;
 class PanelStatusBar;
 class QAction;
 class QCheckBox;
@@ -41,6 +44,8 @@ public:
     QToolButton *SpeedButton1;        // the bill-number button
     QCheckBox *DBCheckBox1;           // the header's breverse, captioned by the derived window
     QWidget *pnlines;                 // where the lines grid stands
+    DataGrid *DBGridEh1;              // the lines
+    FieldBinder *headbinder;          // the header controls on the header's fields
     QPushButton *btlistadd, *btlistdel;
     QMenu *PopupMenu1;
     QAction *N1, *N2;
@@ -70,8 +75,10 @@ protected:
     virtual QString modifyform() = 0;
     // The derived window's lists and field rules when shown.
     virtual void showlists() {}
-    // Makes the header widgets and the lines take edits or not.
+    // Makes the header widgets take edits or not.
     virtual void setreadonly(bool readonly) = 0;
+    // Lays the lines grid out in these columns.
+    void setlinecolumns(const QVector<BillColumn> &columns);
     // Shows the state: buttons, status bar and the widgets' read-only state.
     void applystate();
     void showEvent(QShowEvent *event) override;

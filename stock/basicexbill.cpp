@@ -1,5 +1,8 @@
 #include "basicexbill.h"
 
+#include "BillColumns.h"
+#include "DataGrid.h"
+#include "FieldBinder.h"
 #include "IssueBill.h"
 #include "frmconst.h"
 
@@ -67,6 +70,19 @@ Tfrmbasicexbill::Tfrmbasicexbill(QWidget *owner) : Tfrmbasicbill(owner, [](QObje
     setTabOrder(DBEdit4, DBCheckBox1);
     setTabOrder(DBCheckBox1, DBCheckBox3);
     setTabOrder(DBCheckBox3, DBCheckBox2);
+    setTabOrder(DBCheckBox2, DBGridEh1);
+
+    IssueBill &b = bill();
+    headbinder->bindLookupCombo(DBLookupComboboxEh1, "dptid", &b.cdsdpt, "fid", "dptname");
+    headbinder->bindLookupCombo(DBLookupComboboxEh2, "pjtid", &b.cdsPJt, "fid", "pjtname");
+    headbinder->bindLineEdit(DBbilltype, "billnum", 20);
+    headbinder->bindDateEdit(DBDateTimeEditEh1, "bdate");
+    headbinder->bindLookupCombo(DBLookupComboboxEh3, "rcid", &b.cdsemy, "fid", "emyname");
+    headbinder->bindLineEdit(DBEdit4, "remark", 50);
+    headbinder->bindCheckBox(DBCheckBox1, "breverse");
+    headbinder->bindCheckBox(DBCheckBox3, "breb");
+    headbinder->bindCheckBox(DBCheckBox2, "bcylm");
+    setlinecolumns(issuecolumns(b.style()));
 }
 
 IssueBill &Tfrmbasicexbill::bill() const { return static_cast<IssueBill &>(document()); }

@@ -1,6 +1,10 @@
 #include "basicimbill.h"
 
+#include "BillColumns.h"
+#include "ClientDataSet.h"
 #include "ControlBottomLeft.h"
+#include "DataGrid.h"
+#include "FieldBinder.h"
 #include "ReceiptBill.h"
 #include "billtreeshow.h"
 #include "frmconst.h"
@@ -76,6 +80,25 @@ Tfrmbasicimbill::Tfrmbasicimbill(QWidget *owner)
     setTabOrder(DBLookupComboboxEh1, DBEdit4);
     setTabOrder(DBEdit4, DBLookupComboboxEh2);
     setTabOrder(DBLookupComboboxEh2, DBCheckBox1);
+    setTabOrder(DBCheckBox1, DBGridEh1);
+
+    ReceiptBill &b = bill();
+    headbinder->bindLineEdit(DBEdit1, "prtname");
+    headbinder->bindLineEdit(DBbilltype, "billnum", 20);
+    headbinder->bindLineEdit(DBEdit3, "ivoicenum", 20);
+    headbinder->bindLineEdit(DBEdit4, "remark", 50);
+    headbinder->bindDateEdit(DBDateTimeEditEh1, "bdate");
+    headbinder->bindLookupCombo(DBLookupComboboxEh1, "ckid", &b.cdsemply, "fid", "emyname");
+    headbinder->bindLookupCombo(DBLookupComboboxEh2, "cid", &b.cdscurrency, "fid", "cryname");
+    headbinder->bindCheckBox(DBCheckBox1, "breverse");
+    setlinecolumns(receiptcolumns(b.style()));
+    // Return lines (negative quantities) are drawn in red.
+    DBGridEh1->setRowColour([this](int row) {
+        ClientDataSet &lines = bill().CDSdetail;
+        const int qty = lines.fieldIndex("qty");
+        const bool back = qty >= 0 && lines.valueAt(row, qty).value<Decimal>() < Decimal();
+        return back ? QColor(Qt::red) : QColor();
+    });
 
     auto *sourcekey = new QAction(this);
     sourcekey->setShortcut(QKeySequence(Qt::Key_F5));
