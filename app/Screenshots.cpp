@@ -3,8 +3,11 @@
 // The account set is made from the template backup in a temporary program
 // folder, the backup is restored over it and its manager is logged in; then
 // every registered window (or the ones named) is created, shown and saved as
-// OUTDIR/<window>.png. A bill window shows a new bill. Message boxes are
-// answered with their default button and written to standard error.
+// OUTDIR/<window>.png. A bill window shows a new bill. Without names, the
+// first receipt bill of the account set is also shown in each receipt bill
+// style and the first issue bill in each issue bill style, saved as
+// OUTDIR/<window>-style<n>.png. Message boxes are answered with their default
+// button and written to standard error.
 #include "AccountSetAdmin.h"
 #include "Application.h"
 #include "BillWindow.h"
@@ -62,11 +65,15 @@ void logIn(TrmtDM &dm) {
     isloggedin = true;
 }
 
-// Shows the window a moment, then saves its picture.
-bool shoot(const QString &name, const QString &file) {
+// Shows the window a moment, then saves its picture; a bill window shows the
+// bill of the id, or a new bill for 0.
+bool shoot(const QString &name, const QString &file, qint64 billid = 0) {
     auto window = createWindow(name, nullptr);
     if (!window) return false;
-    if (auto *bill = dynamic_cast<BillWindow *>(window.get())) bill->newbill();
+    if (auto *bill = dynamic_cast<BillWindow *>(window.get())) {
+        if (billid) bill->showbill(billid);
+        else bill->newbill();
+    }
     window->show();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     const bool saved = window->grab().save(file);
@@ -88,6 +95,34 @@ bool shootPicker(const QString &name, const QString &file) {
     picker->close();
     window->close();
     return saved;
+}
+
+// The first bill of a header table in every style of its kind; gives the
+// number of pictures that failed.
+int shootbills(TrmtDM &dm, const QString &outdir) {
+    const struct {
+        const char *window, *table;
+        int *style;
+        int styles;
+    } kinds[] = {{"Tfrmbasicimbill", "ibmaster", &imbilltype, 3}, {"Tfrmbasicexbill", "ebmaster", &exbilltype, 2}};
+    int failures = 0;
+    for (const auto &k : kinds) {
+        const qint64 id = dm.GetLargeData(QString("select fid from ") + k.table + " order by fid", 1)
+                              .rows.value(0).values.value(0).toLongLong();
+        if (id == 0) {
+            std::fprintf(stderr, "no bill in %s\n", k.table);
+            continue;
+        }
+        const int kept = *k.style;
+        for (int style = 1; style <= k.styles; ++style) {
+            *k.style = style;
+            const QString name = QString("%1-style%2").arg(k.window).arg(style);
+            std::fprintf(stderr, "%s (bill %lld)\n", qPrintable(name), id);
+            if (!shoot(k.window, outdir + "/" + name + ".png", id)) ++failures;
+        }
+        *k.style = kept;
+    }
+    return failures;
 }
 }
 
@@ -132,6 +167,7 @@ int main(int argc, char **argv) {
             }
             if (name == "TfrmDBRestore" && !shootPicker(name, args[3] + "/" + name + "-picker.png")) ++failures;
         }
+        if (args.size() == 4) failures += shootbills(dm, args[3]);
     } catch (...) {
         showException(std::current_exception());
         failures = 1;

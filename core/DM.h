@@ -76,6 +76,30 @@ public:
     bool ESCbillcodeid(qlonglong fid, const QString &code);
     qlonglong getbillcodebnum(const QString &code, bool billtype);
 
+    // Bills as the bill windows read and write them: a header from its view by
+    // id, its lines by their link column, the empty header and lines of a new
+    // bill, and the rows of a lookup list shown in bills.
+    DataPacket getbillrows(const QString &view, const QString &keyField, const QString &linkField, qlonglong id);
+    DataPacket getemptybill(const QString &view, const QString &keyField);
+    DataPacket getvisiblerows(const QString &table);
+    // The posted flag of a stored bill header; Missing when there is none.
+    enum class BillRow { Missing, Unposted, Posted };
+    BillRow getbillstate(const QString &table, qlonglong fid);
+    // The end of a bill write: done, refused because the header is posted (or
+    // gone), or failed and rolled back.
+    enum class BillWrite { Done, Posted, Missing, Failed };
+    // Writes the header and line changes of one bill in one transaction, only
+    // while its header is unposted; the slot the stored header held is given
+    // back in it when the bill now holds another. Nothing to write is done.
+    BillWrite savebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
+                       const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode);
+    // Deletes an unposted bill: gives its slot back, deletes its lines (by the
+    // link column) and its header, every step checked, in one transaction.
+    BillWrite deletebill(const QString &mtable, const QString &dtable, const QString &linkField, qlonglong fid);
+    // Takes the lowest free slot of a pool column, adding slots when none is
+    // free; 0 when none could be had.
+    qlonglong reservebillcode(const QString &code);
+
     // System values and single-value lookups.
     int getsystemvalue(const QString &strname);
     bool setsystemid(const QString &idname, int id);
@@ -227,6 +251,12 @@ private:
     void opensums(const QString &sql, Decimal &num, Decimal &cost);
     // Runs work in the caller's transaction, or in one of its own that a failure rolls back.
     template <class Work> auto joinorown(Work work) -> decltype(work());
+    // The posted flag and slot of a stored bill header (no slot for a bill of
+    // an earlier period), locked until the transaction ends; false when there
+    // is no such header.
+    bool lockbillhead(const QString &table, qlonglong fid, bool &recorded, qlonglong &bcodeid, QString &bcode);
+    BillWrite writebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
+                        const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode);
     // Writes the rows of one change log; false at the first failing statement.
     bool writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements);
     // One statement as execsql runs it; the rows it changed, or -1 when it failed.

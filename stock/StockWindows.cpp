@@ -3,6 +3,8 @@
 #include "WindowRegistry.h"
 #include "Materialcf.h"
 #include "balance.h"
+#include "basicexbill.h"
+#include "basicimbill.h"
 #include "breedset.h"
 #include "dptlist.h"
 #include "employeelist.h"
@@ -19,4 +21,6 @@ void registerStockWindows() {
     registerWindow<Tfrmplanlist>("Tfrmplanlist");
     registerWindow<Tfrmbreedset>("Tfrmbreedset");
     registerWindow<TfrmMaterialcf>("TfrmMaterialcf");
+    registerWindow<Tfrmbasicimbill>("Tfrmbasicimbill");
+    registerWindow<Tfrmbasicexbill>("Tfrmbasicexbill");
 }
