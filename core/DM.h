@@ -1,4 +1,5 @@
 #pragma once
+#include "ChooserFilter.h"
 #include "Connection.h"
 #include "DataPacket.h"
 #include "Messages.h"
@@ -160,6 +161,23 @@ public:
     bool addnewmtrlist(qlonglong fid, qlonglong bid, const QString &code, const QString &mname, const QString &mtype,
                        const QString &munit, const QString &remark);
 
+    // The rows the material choosers offer, read 20 a page on a unique key;
+    // codes and typed names are bound, matched by LIKE without regard to case.
+    // Materials: code and name of the category, fid, bid, mname, mtype, munit, remark.
+    DataPacket getchoosermaterials(const ChooserFilter &filter);
+    // Stock of a category subtree priced by the valuation mode: prtname, fid, bid,
+    // code, mname, mtype, munit, qty, cost, remark and maprice (1) or pprice (2).
+    DataPacket getchooserstock(int pricemodal, const QString &code, const ChooserFilter &filter);
+    // The price lots of a material that still hold a quantity or an amount, by id.
+    DataPacket getchooserlots(qlonglong mid);
+    // Posted, not reversed receipt lines of a source since a period, by line id (idid).
+    DataPacket getreceiptreturnlines(qlonglong cfid, int frompid, const ChooserFilter &filter);
+    // Posted, not reversed issue lines of positive quantity to a department,
+    // of materials filed under a category, since a period, by line id (edid).
+    DataPacket getissuereturnlines(qlonglong dptid, const QString &code, int frompid, const ChooserFilter &filter);
+    // True when a bill line, lot, stock, ledger, price or turnover row names the material.
+    bool materialinuse(qlonglong mid);
+
     // Turnover materials: the store and use split, department holdings and issue lines.
     bool addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal totalcost);
     bool imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost);
@@ -261,6 +279,13 @@ private:
     bool writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements);
     // One statement as execsql runs it; the rows it changed, or -1 when it failed.
     int execsqlrows(const QString &sql);
+
+    // Every row of a select that meets a condition with bound values, read page
+    // after page on the order key; rows whose key repeats across a page end are read together.
+    DataPacket pagedselect(const QString &select, const QString &condition, const QVariantList &params,
+                           const QString &orderkey, const QString &keyField, int pagesize);
+    // The scope and name conditions of a chooser filter, with their values.
+    void chooserconditions(const ChooserFilter &filter, QString &condition, QVariantList &params);
 
     // The columns of the first row that meets the condition, locked until the
     // transaction ends; NULL and a missing row read as 0.
