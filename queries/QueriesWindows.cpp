@@ -5,10 +5,12 @@
 #include "cylreport.h"
 #include "imbillReport.h"
 #include "materialreport.h"
+#include "reportset.h"
 
 void registerQueriesWindows() {
     registerWindow<TfrmimbillReport>("TfrmimbillReport");
     registerWindow<TfrmExbillReport>("TfrmExbillReport");
     registerWindow<Tfrmmaterialreport>("Tfrmmaterialreport");
     registerWindow<Tfrmcylreport>("Tfrmcylreport");
+    registerWindow<Tfrmreportset>("Tfrmreportset");
 }

@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "DM.h"
+#include "DataGrid.h"
 #include "Messages.h"
 #include "ReportHeadView.h"
 #include "SqlWaitCursor.h"
@@ -35,15 +36,13 @@ QToolButton *actionbutton(QToolBar *bar, QAction *action, const char *name) {
     button->setObjectName(name);
     return button;
 }
-
-QString datetext(const QVariant &v) { return v.toDateTime().toString("yyyy-MM-dd"); }
 }
 
 Tfrmbasicreport::Tfrmbasicreport(QWidget *owner, std::unique_ptr<StatisticsReport> report)
     : TfrmBase_C(owner),
       Panel2(new QFrame(this)),
       Label1(new QLabel(QStringLiteral("请选择历史报表项"), Panel2)),
-      DBGridEh1(new QTableWidget(0, 2, Panel2)),
+      DBGridEh1(new DataGrid(Panel2)),
       Splitter1(new QSplitter(Qt::Horizontal, this)),
       PageControl1(new QTabWidget(Splitter1)),
       ToolBar2(new QToolBar(this)),
@@ -60,13 +59,17 @@ Tfrmbasicreport::Tfrmbasicreport(QWidget *owner, std::unique_ptr<StatisticsRepor
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignCenter);
     DBGridEh1->setObjectName("DBGridEh1");
-    DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("期初日期"), QStringLiteral("期末日期")});
-    DBGridEh1->setColumnWidth(0, 86);
-    DBGridEh1->setColumnWidth(1, 89);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->verticalHeader()->hide();
+    GridColumn start, end;
+    start.field = "crtdate";
+    start.title = QStringLiteral("期初日期");
+    start.width = 86;
+    end.field = "Enddate";
+    end.title = QStringLiteral("期末日期");
+    end.width = 89;
+    DBGridEh1->setColumns({start, end});
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->setRowSelect(true);
+    DBGridEh1->setDataSet(cdsperiod);
     auto *panel = new QVBoxLayout(Panel2);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->addWidget(Label1);
@@ -100,9 +103,6 @@ Tfrmbasicreport::Tfrmbasicreport(QWidget *owner, std::unique_ptr<StatisticsRepor
     connect(printbill, &QAction::triggered, this, [this] { printbillExecute(); });
     connect(exit, &QAction::triggered, this, &Tfrmbasicreport::exitExecute);
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
-    connect(DBGridEh1, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (cdsperiod->Active() && row >= 0) cdsperiod->setRecNo(row + 1);
-    });
     FormCreate();
 }
 
@@ -169,7 +169,6 @@ void Tfrmbasicreport::CheckBox1Click() {
     } else {
         Panel2->hide();
         cdsperiod->Close();
-        DBGridEh1->setRowCount(0);
     }
 }
 
@@ -180,15 +179,6 @@ void Tfrmbasicreport::loadperiods() {
     } catch (const std::exception &e) {
         showMessage(MsgKind::Error, QString(), QStringLiteral("读取历史报表项出错！\n") + QString::fromStdString(e.what()));
         cdsperiod->Close();
-    }
-    DBGridEh1->setRowCount(cdsperiod->Active() ? cdsperiod->RecordCount() : 0);
-    for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
-        DBGridEh1->setItem(r, 0, new QTableWidgetItem(datetext(cdsperiod->valueAt(r, cdsperiod->fieldIndex("crtdate")))));
-        DBGridEh1->setItem(r, 1, new QTableWidgetItem(datetext(cdsperiod->valueAt(r, cdsperiod->fieldIndex("enddate")))));
-    }
-    if (DBGridEh1->rowCount() > 0) {
-        DBGridEh1->setCurrentCell(0, 0);
-        cdsperiod->First();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 class ClientDataSet;
+class DataGrid;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -30,7 +31,7 @@ public:
 
     QFrame *Panel2;
     QLabel *Label1;
-    QTableWidget *DBGridEh1;  // the closed periods
+    DataGrid *DBGridEh1;  // the closed periods
     QSplitter *Splitter1;
     QTabWidget *PageControl1;
     QToolBar *ToolBar2;

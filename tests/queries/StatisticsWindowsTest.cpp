@@ -3,6 +3,7 @@
 #include "ReportHeadView.h"
 #include "StatisticsFixture.h"
 #include "WindowRegistry.h"
+#include "DataGrid.h"
 #include "cylreport.h"
 #include "imbillReport.h"
 #include "materialreport.h"
@@ -71,10 +72,11 @@ TEST_P(StatisticsWindowsTest, AChosenClosedPeriodIsComputedFromItsSnapshots) {
     window.show();
     window.CheckBox1->setChecked(true);
     EXPECT_TRUE(window.Panel2->isVisible());
-    ASSERT_EQ(window.DBGridEh1->rowCount(), 2);
-    EXPECT_EQ(window.DBGridEh1->item(1, 0)->text(), "2024-01-01");
-    EXPECT_EQ(window.DBGridEh1->item(1, 1)->text(), "2024-01-31");
-    window.DBGridEh1->setCurrentCell(1, 0);
+    const QAbstractItemModel *periods = window.DBGridEh1->model();
+    ASSERT_EQ(periods->rowCount(), 2);
+    EXPECT_EQ(periods->index(1, 0).data().toString(), "2024-01-01");
+    EXPECT_EQ(periods->index(1, 1).data().toString(), "2024-01-31");
+    window.DBGridEh1->setCurrentIndex(periods->index(1, 0));
     EXPECT_EQ(window.period(), 2);
     window.ToolButton1->click();
     EXPECT_EQ(shown(window.StringGrid1).first(), "一|库存材料|5|50|39|3670|18|1350|26|2370");
