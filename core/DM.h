@@ -219,6 +219,37 @@ public:
     void GetExnumcostbypjt(Decimal &num, Decimal &cost, const QString &code, qlonglong projectno, qlonglong periodno);
     void getcyldptmuncostbymid(qlonglong mid, qlonglong dptid, qlonglong pid, Decimal &num, Decimal &cost);
     void getcylmuncostbymid(qlonglong mid, qlonglong pid, Decimal &num, Decimal &cost);
+    // The head of a select: "sub", the ids of a category and of every category below it.
+    static QString categorysubtree(const QString &code);
+    // The engine's message of the last statistics query that failed.
+    QString laststatisticserror() const { return laststatisticserror_; }
+
+    // Reads of the statistics reports and of their item lists. A report reads
+    // in one read transaction, so that its figures agree while others post.
+    void BeginReadTrans();
+    // The item list (prebreedlist, precflist, predptlist, prepjtlist) of a
+    // period: the working list for the current period, the closing copy for a
+    // closed one; in id order.
+    DataPacket getreportitems(const QString &table, qlonglong periodno);
+    DataPacket getperiodlist();
+    // Every department (dptlist) or project (pjtlist), in id order.
+    DataPacket getreportchoices(const QString &table);
+    // The materials of a category and its sub-categories through the parent
+    // links, in id order: fid, mname, mtype, munit.
+    DataPacket getbreedmaterials(const QString &code);
+    // The turnover materials of a period: mname, mtype, munit, qty, cost,
+    // srgqty, srgcost, eqty, ecost, mid, fid; in material order.
+    DataPacket getcylmaterials(qlonglong periodno);
+    // The turnover issue lines of a period, at most maxrows of them in
+    // department and material order: dptname, mname, mtype, munit, crtdate,
+    // qty, edate (today for the current period), qty, remark, fid, mid.
+    DataPacket getcylissues(qlonglong periodno, int maxrows);
+    // The change logs of the working item lists, written all or nothing.
+    struct ItemListDelta {
+        QString table;
+        DataPacket delta;
+    };
+    bool savereportitems(const QVector<ItemListDelta> &lists);
 
     // Master-data lists. The rows of a table meeting the condition and, when
     // likefield is given, whose likefield holds liketext (without regard to
@@ -267,6 +298,7 @@ private:
     bool balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate);
     // Opens a statistics select on tempqry and reads its first row's two sums.
     void opensums(const QString &sql, Decimal &num, Decimal &cost);
+    QString laststatisticserror_;
     // Runs work in the caller's transaction, or in one of its own that a failure rolls back.
     template <class Work> auto joinorown(Work work) -> decltype(work());
     // The posted flag and slot of a stored bill header (no slot for a bill of
