@@ -2,6 +2,7 @@
 #include "BoxMessageService.h"
 #include "CMainform.h"
 #include "DM.h"
+#include "DesignerWindows.h"
 #include "ProgramFont.h"
 #include "QueriesWindows.h"
 #include "ShellWindows.h"
@@ -17,6 +18,7 @@ int main(int, char **argv) {
     registerShellWindows();
     registerStockWindows();
     registerQueriesWindows();
+    registerReportWindows();
 
     TrmtDM dm;
     rmtDM = &dm;
