@@ -409,3 +409,17 @@ TEST(DesignerWindowsTest, TheDesignerAndThePreviewAreRegisteredByTheirClassNames
     registerWindow("TfrmPrintSet", {});
     registerWindow("Tfrmreportview", {});
 }
+
+TEST_F(DesignerTest, AConfirmedPrinterSetupSizesThePageAfterThePrinter) {
+    designer.handlers << tableDialog();
+    designer.ToolButton1->click();
+    designer.handlers << [](QDialog &dialog) {
+        ReportPrinter::current().setPaperSize(2000, 1000);
+        dialog.accept();
+        return dialog.result();
+    };
+    designer.ToolButton8->click();
+    EXPECT_EQ(designer.ran.last(), "PrinterSetupDialog1");
+    EXPECT_EQ(grid().pagewidth(), ReportPrinter::current().pageSize().width());
+    EXPECT_EQ(grid().width(), grid().pagewidth());
+}
