@@ -10,6 +10,7 @@
 #include "BillWindow.h"
 #include "DM.h"
 #include "DataProcess.h"
+#include "DesignerWindows.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -84,6 +85,7 @@ int main(int argc, char **argv) {
     registerShellWindows();
     registerStockWindows();
     registerQueriesWindows();
+    registerReportWindows();
 
     QTemporaryDir folder;
     setProgramFolder(folder.path() + "/");

@@ -1,5 +1,6 @@
 #include "PrintSet.h"
 
+#include "CellFontDialog.h"
 #include "Cellproperty.h"
 #include "DataProcess.h"
 #include "DesignerIcons.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QRadioButton>
@@ -88,9 +88,9 @@ TfrmPrintSet::TfrmPrintSet(QWidget *owner) : TfrmBase(owner) {
                                  [this] { ReportControl1->SetCellLines(true, true, true, true, 1, 1, 1, 1); });
     ToolBar2->addSeparator();
     ToolButton22 = addIconButton("ToolButton22", QStringLiteral("字体选择"), I::Font, [this] {
-        QFontDialog dialog(FFont, this);
+        CellFontDialog dialog(this);
         dialog.setObjectName("FontDialog1");
-        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        dialog.setCurrentFont(FFont);
         if (runDialog(dialog) != QDialog::Accepted) return;
         FFont = dialog.selectedFont();
         ReportControl1->setfont(FFont);

@@ -73,5 +73,5 @@ private:
     template <typename Handler>
     QToolButton *addIconButton(const char *name, const QString &hint, DesignerIcon icon, Handler handler);
 
-    QFont FFont;  // the font dialog's last choice
+    QFont FFont{QStringLiteral("宋体")};  // the font dialog's last choice
 };

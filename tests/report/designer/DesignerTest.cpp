@@ -2,6 +2,7 @@
 
 #include "DesignerWindows.h"
 #include "WindowRegistry.h"
+#include "CellFontDialog.h"
 #include "Cellproperty.h"
 #include "ClientDataSet.h"
 #include "Pageproperty.h"
@@ -11,7 +12,8 @@
 #include "tableset.h"
 
 #include <QFile>
-#include <QFontDialog>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -333,15 +335,16 @@ TEST_F(DesignerTest, SecondToolBarButtonsDoWhatTheyDoWhateverTheirHints) {
     }
 
     designer.handlers << [](QDialog &dialog) {
-        auto &fonts = dynamic_cast<QFontDialog &>(dialog);
-        QFont font(QStringLiteral("Noto Sans CJK SC"));
-        font.setPixelSize(21);
-        font.setBold(true);
-        fonts.setCurrentFont(font);
-        static_cast<QDialog &>(fonts).accept();
+        auto &fonts = dynamic_cast<CellFontDialog &>(dialog);
+        EXPECT_EQ(fonts.family->currentText(), "宋体");
+        fonts.family->setCurrentText("黑体");
+        fonts.points->setValue(16);
+        fonts.bold->click();
+        fonts.accept();
         return fonts.result();
     };
     designer.ToolButton22->click();
+    EXPECT_EQ(cell(grid(), 1, 1)->LogFont().faceName(), "黑体");
     EXPECT_EQ(cell(grid(), 1, 1)->LogFont().height(), -21);
     EXPECT_EQ(cell(grid(), 1, 1)->LogFont().weight(), 700);
 }
