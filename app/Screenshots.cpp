@@ -3,7 +3,10 @@
 // The account set is made from the template backup in a temporary program
 // folder, the backup is restored over it and its manager is logged in; then
 // every registered window (or the ones named) is created, shown and saved as
-// OUTDIR/<window>.png. A bill window shows a new bill. Message boxes are
+// OUTDIR/<window>.png. A bill window shows a new bill. The template
+// designer and the preview are also shown with a template, the first one
+// the build wrote into vlmprt beside TEMPLATE's folder (a new table when
+// there is none), as OUTDIR/<window>-template.png. Message boxes are
 // answered with their default button and written to standard error.
 #include "AccountSetAdmin.h"
 #include "Application.h"
@@ -14,15 +17,20 @@
 #include "IniFile.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
+#include "PrintSet.h"
 #include "ProgramFont.h"
 #include "QueriesWindows.h"
 #include "ShellWindows.h"
 #include "StockWindows.h"
+#include "TReportControl.h"
+#include "TableSettings.h"
 #include "WindowRegistry.h"
 #include "frmconst.h"
+#include "reportview.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -60,15 +68,42 @@ void logIn(TrmtDM &dm) {
 }
 
 // Shows the window a moment, then saves its picture.
+bool shootShown(QDialog &window, const QString &file) {
+    window.show();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    const bool saved = window.grab().save(file);
+    window.close();
+    return saved;
+}
+
 bool shoot(const QString &name, const QString &file) {
     auto window = createWindow(name, nullptr);
     if (!window) return false;
     if (auto *bill = dynamic_cast<BillWindow *>(window.get())) bill->newbill();
-    window->show();
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    const bool saved = window->grab().save(file);
-    window->close();
-    return saved;
+    return shootShown(*window, file);
+}
+
+// The template to picture: the build's first one, or a new table saved.
+QString pictureTemplate(const QString &builtFolder) {
+    const QStringList built = QDir(builtFolder).entryList({"*.prt"}, QDir::Files, QDir::Name);
+    if (!built.isEmpty()) return QDir(builtFolder).filePath(built.first());
+    TfrmPrintSet maker;
+    TableSettings().applyTo(*maker.ReportControl1);
+    const QString file = GetAppSubDir("vlmprt") + "Printpage.prt";
+    return maker.ReportControl1->SaveToFile(file) ? file : QString();
+}
+
+// The designer with the template open and the preview of it.
+int shootTemplate(const QString &builtFolder, const QString &outdir) {
+    const QString file = pictureTemplate(builtFolder);
+    std::fprintf(stderr, "TfrmPrintSet and Tfrmreportview with %s\n", qPrintable(file));
+    if (file.isEmpty()) return 2;
+    TfrmPrintSet designer;
+    designer.openTemplate(file);
+    Tfrmreportview preview;
+    preview.setfilename(file);
+    return !shootShown(designer, outdir + "/TfrmPrintSet-template.png") +
+           !shootShown(preview, outdir + "/Tfrmreportview-template.png");
 }
 }
 
@@ -110,6 +145,8 @@ int main(int argc, char **argv) {
                 ++failures;
             }
         }
+        if (args.size() == 4 || names.contains("TfrmPrintSet") || names.contains("Tfrmreportview"))
+            failures += shootTemplate(QFileInfo(args[1]).dir().filePath("../vlmprt"), args[3]);
     } catch (...) {
         showException(std::current_exception());
         failures = 1;

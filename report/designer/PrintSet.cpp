@@ -166,9 +166,12 @@ void TfrmPrintSet::acopenExecute() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString chosen = dialog.selectedFiles().first();
+    openTemplate(dialog.selectedFiles().first());
+}
+
+void TfrmPrintSet::openTemplate(const QString &file) {
     // A file the reader refuses leaves the designer as it was.
-    if (ReportControl1->LoadFromFile(chosen)) Fopenname = chosen;
+    if (ReportControl1->LoadFromFile(file)) Fopenname = file;
 }
 
 void TfrmPrintSet::AcsaveExecute() {

@@ -59,6 +59,8 @@ public:
     void SpeedButton2Click();
     void SpeedButton4Click();
     void FormShow();
+    // Opens the template for design, as the open dialog's choice.
+    void openTemplate(const QString &file);
 
     // The file the preview shows: a name without a folder lies in vlmprt.
     static QString previewFile(const QString &openname);
