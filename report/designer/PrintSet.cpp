@@ -222,6 +222,8 @@ void TfrmPrintSet::AcpagepropertyExecute() {
 
 void TfrmPrintSet::SpeedButton3Click() {
     if (ReportControl1->SelectCells().size() != 1) return;
+    // An editor left open would write its text over the dialog's when it closes.
+    ReportControl1->closeInPlaceEdit();
     TReportCell *cell = ReportControl1->SelectCells().first();
     TfrmCellproperty dialog(this);
     dialog.varraygroup->setItemIndex(cell->varraytype());

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -403,6 +404,18 @@ TEST_F(DesignerTest, TheCellDialogOpensForExactlyOneCell) {
     };
     designer.ToolButton24->click();
     EXPECT_EQ(cell(grid(), 1, 0)->varraytype(), 0) << "cancelled";
+
+    // A text typed in place, then set through the dialog, stays the dialog's
+    // when the grid is clicked again.
+    const QPoint inside = cell(grid(), 2, 1)->CellRect().toQRect().center();
+    QTest::mouseDClick(&grid(), Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(grid().EditWnd());
+    QTest::keyClicks(grid().EditWnd(), "typed");
+    select(grid(), {{2, 1}});
+    designer.handlers << cellDialog({0, "from the dialog"});
+    designer.ToolButton24->click();
+    QTest::mouseClick(&grid(), Qt::LeftButton, {}, cell(grid(), 0, 0)->CellRect().toQRect().center());
+    EXPECT_EQ(cell(grid(), 2, 1)->CellText(), "from the dialog");
 }
 
 TEST(DesignerWindowsTest, TheDesignerAndThePreviewAreRegisteredByTheirClassNames) {
