@@ -55,7 +55,7 @@ TEST_P(ConnectionTest, DatabasesAreSeparateAndNamesChecked) {
     con->createDatabase("a1");
     con->createDatabase("b1");
     EXPECT_THROW(con->createDatabase("A1"), DbError);
-    for (const char *bad : {"1a", "a-b", "a]b", "master", "a b", ""}) EXPECT_THROW(con->createDatabase(bad), DbError) << bad;
+    for (const char *bad : {"1a", "a-b", "a]b", "master", "a b", "", "acc\n", "acc\r\n", "\nacc"}) EXPECT_THROW(con->createDatabase(bad), DbError) << bad;
     EXPECT_THROW(con->switchDatabase("nosuch"), DbError);
     con->switchDatabase("a1");
     con->exec("CREATE TABLE t (x integer)");
@@ -85,4 +85,21 @@ TEST_P(ConnectionTest, ReadSnapshotKeepsSeeingTheDatabaseAsItWas) {
     EXPECT_EQ(con->select(count).value(0, "n").toLongLong(), 1);
     con->commit();
     EXPECT_EQ(con->select(count).value(0, "n").toLongLong(), 2);
+}
+
+TEST(ConnectionSettingsTest, TakesOnlyTheServersOwnSslModes) {
+    ConnectionSettings settings;
+    settings.engine = Engine::PostgreSQL;
+    settings.host = "127.0.0.1";
+    settings.port = 1;
+    for (const char *bad : {"prefer;options=-c search_path=evil", "prefer options", "nonsense", ""}) {
+        settings.sslMode = bad;
+        Connection con;
+        try {
+            con.open(settings);
+            ADD_FAILURE() << bad;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith("unknown SSL mode")) << bad << ": " << e.message().toStdString();
+        }
+    }
 }
