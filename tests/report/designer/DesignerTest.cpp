@@ -71,10 +71,7 @@ QString pdfText(const QString &file) {
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     if (!pdftotext.waitForFinished()) return QString();
-    // The reader gives some ideographs as the radicals of the same glyph.
-    return QString::fromUtf8(pdftotext.readAllStandardOutput())
-        .normalized(QString::NormalizationForm_KC)
-        .replace(QChar(0x2EDA), QChar(0x9875));
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 }
 
@@ -209,10 +206,7 @@ TEST_F(DesignerTest, ADesignedBillSavesReopensPreviewsAndPrints) {
     bill.PrintIt();
     const QStringList pages = pdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 2);
-    // The head value as printed; the PDF reader drops the digits of a Latin
-    // word's glyphs, so the pages are read for the other texts.
-    EXPECT_EQ(cell(bill, 0, 0)->cellvarraytext(), "B0012");
-    for (const char *expected : {"第1页共2页", "收料单", "水泥1", "水泥3", "∑60", "陆拾零美元零拾零美分"})
+    for (const char *expected : {"B0012", "第1页共2页", "收料单", "水泥1", "水泥3", "∑60", "陆拾零美元零拾零美分"})
         EXPECT_TRUE(pages[0].contains(QString::fromUtf8(expected))) << expected << "\n" << pages[0].toStdString();
     for (const char *expected : {"第2页共2页", "水泥4", "∑40", "肆拾零美元零拾零美分"})
         EXPECT_TRUE(pages[1].contains(QString::fromUtf8(expected))) << expected << "\n" << pages[1].toStdString();
