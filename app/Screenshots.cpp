@@ -6,29 +6,37 @@
 // OUTDIR/<window>.png. A bill window shows a new bill. Without names, the
 // first receipt bill of the account set is also shown in each receipt bill
 // style and the first issue bill in each issue bill style, saved as
-// OUTDIR/<window>-style<n>.png. Message boxes are answered with their default
-// button and written to standard error.
+// OUTDIR/<window>-style<n>.png. The template designer and the preview are also shown with a template, the
+// first one the build wrote into vlmprt beside TEMPLATE's folder (a new table
+// when there is none), as OUTDIR/<window>-template.png. Message boxes are
+// answered with their default button and written to standard error.
 #include "AccountSetAdmin.h"
 #include "Application.h"
 #include "BillWindow.h"
 #include "ChineseLocale.h"
 #include "DM.h"
 #include "DataProcess.h"
+#include "DesignerWindows.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
+#include "PrintSet.h"
 #include "ProgramFont.h"
 #include "QueriesWindows.h"
 #include "ShellWindows.h"
 #include "StockWindows.h"
+#include "TReportControl.h"
+#include "TableSettings.h"
 #include "WindowRegistry.h"
 #include "frmconst.h"
+#include "reportview.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QToolButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -65,8 +73,16 @@ void logIn(TrmtDM &dm) {
     isloggedin = true;
 }
 
-// Shows the window a moment, then saves its picture; a bill window shows the
-// bill of the id, or a new bill for 0.
+// Shows the window a moment, then saves its picture.
+bool shootShown(QDialog &window, const QString &file) {
+    window.show();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    const bool saved = window.grab().save(file);
+    window.close();
+    return saved;
+}
+
+// A bill window shows the bill of the id, or a new bill for 0.
 bool shoot(const QString &name, const QString &file, qint64 billid = 0) {
     auto window = createWindow(name, nullptr);
     if (!window) return false;
@@ -74,11 +90,30 @@ bool shoot(const QString &name, const QString &file, qint64 billid = 0) {
         if (billid) bill->showbill(billid);
         else bill->newbill();
     }
-    window->show();
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    const bool saved = window->grab().save(file);
-    window->close();
-    return saved;
+    return shootShown(*window, file);
+}
+
+// The template to picture: the build's first one, or a new table saved.
+QString pictureTemplate(const QString &builtFolder) {
+    const QStringList built = QDir(builtFolder).entryList({"*.prt"}, QDir::Files, QDir::Name);
+    if (!built.isEmpty()) return QDir(builtFolder).filePath(built.first());
+    TfrmPrintSet maker;
+    TableSettings().applyTo(*maker.ReportControl1);
+    const QString file = GetAppSubDir("vlmprt") + "Printpage.prt";
+    return maker.ReportControl1->SaveToFile(file) ? file : QString();
+}
+
+// The designer with the template open and the preview of it.
+int shootTemplate(const QString &builtFolder, const QString &outdir) {
+    const QString file = pictureTemplate(builtFolder);
+    std::fprintf(stderr, "TfrmPrintSet and Tfrmreportview with %s\n", qPrintable(file));
+    if (file.isEmpty()) return 2;
+    TfrmPrintSet designer;
+    designer.openTemplate(file);
+    Tfrmreportview preview;
+    preview.setfilename(file);
+    return !shootShown(designer, outdir + "/TfrmPrintSet-template.png") +
+           !shootShown(preview, outdir + "/Tfrmreportview-template.png");
 }
 
 // The backup and restore dialogs' file picker, open on the backup folder.
@@ -140,6 +175,7 @@ int main(int argc, char **argv) {
     registerShellWindows();
     registerStockWindows();
     registerQueriesWindows();
+    registerReportWindows();
 
     QTemporaryDir folder;
     setProgramFolder(folder.path() + "/");
@@ -168,6 +204,8 @@ int main(int argc, char **argv) {
             if (name == "TfrmDBRestore" && !shootPicker(name, args[3] + "/" + name + "-picker.png")) ++failures;
         }
         if (args.size() == 4) failures += shootbills(dm, args[3]);
+        if (args.size() == 4 || names.contains("TfrmPrintSet") || names.contains("Tfrmreportview"))
+            failures += shootTemplate(QFileInfo(args[1]).dir().filePath("../vlmprt"), args[3]);
     } catch (...) {
         showException(std::current_exception());
         failures = 1;

@@ -3,6 +3,7 @@
 #include "ChineseLocale.h"
 #include "CMainform.h"
 #include "DM.h"
+#include "DesignerWindows.h"
 #include "ProgramFont.h"
 #include "QueriesWindows.h"
 #include "ShellWindows.h"
@@ -19,6 +20,7 @@ int main(int, char **argv) {
     registerShellWindows();
     registerStockWindows();
     registerQueriesWindows();
+    registerReportWindows();
 
     TrmtDM dm;
     rmtDM = &dm;

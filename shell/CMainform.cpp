@@ -78,6 +78,7 @@ TCMainform::TCMainform(QWidget *parent) : QMainWindow(parent) {
     StatusBar1->setObjectName("StatusBar1");
     setStatusBar(StatusBar1);
     FormCreate();
+    frmreportview = createWindow("Tfrmreportview", this);
 }
 
 void TCMainform::buildImageLists() {

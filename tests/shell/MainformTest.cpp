@@ -334,3 +334,23 @@ TEST_F(MainformTest, TheStatusBarHasItsFivePanels) {
 }
 
 #include "MainformTest.moc"
+
+TEST(MainformStartTest, CreatesTheTemplatePreviewHiddenAtStart) {
+    int shown = 0;
+    registerWindow("Tfrmreportview", [&shown](QWidget *owner) {
+        auto view = std::make_unique<QDialog>(owner);
+        QObject::connect(view.get(), &QDialog::finished, [&shown] { ++shown; });
+        return view;
+    });
+    {
+        TCMainform main;
+        main.show();
+        ASSERT_TRUE(main.frmreportview);
+        EXPECT_EQ(main.frmreportview->parentWidget(), &main);
+        EXPECT_FALSE(main.frmreportview->isVisible());
+    }
+    registerWindow("Tfrmreportview", {});
+    TCMainform withoutPreview;
+    EXPECT_FALSE(withoutPreview.frmreportview);
+    EXPECT_EQ(shown, 0);
+}
