@@ -4,8 +4,7 @@
 // The export of N rows of 20 columns against libxlsxwriter writing the same
 // cells directly, and the memory it adds; the import of pasted rows on SQLite
 // and, when VELLUMARK_TEST_PG names a server, on PostgreSQL.
-#include "AccountSet.h"
-#include "BillBook.h"
+#include "BenchAccountSet.h"
 #include "ClientDataSet.h"
 #include "DbTest.h"
 #include "ExcelExport.h"
@@ -123,16 +122,8 @@ QString pastedRows(int rows) {
 }
 
 void benchImport(Engine engine, int rows) {
-    const char *name = engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
-    TempProgramFolder folder;
-    FreshDatabase database(engine, folder.path());
-    TrmtDM dm;
-    rmtDM = &dm;
-    dm.ADOCon.open(database.settings());
-    createAccountSet(dm.ADOCon, "import");
-    accdbname = "import";
-    dm.OpenindicatinnDB("import");
-    BillBook::postingState("bench");
+    BenchDatabase bench(engine, "import", "bench");
+    TrmtDM &dm = bench.dm;
     BillBook(dm).category(2, 0, 0);
     const QString text = pastedRows(rows);
     OpeningStockReading reading;
@@ -141,9 +132,8 @@ void benchImport(Engine engine, int rows) {
     OpeningStockSave saved = OpeningStockSave::Failed;
     const double save = timed([&] { saved = saveopeningstock(dm, {2, "02", 0, 0}, reading.rows, false); });
     if (saved != OpeningStockSave::Saved) throw std::runtime_error("import not saved");
-    std::printf("%-10s import %d pasted rows: read %6.3f s, save %6.3f s, together %6.3f s (goal under 5 s)\n", name,
-                rows, read, save, read + save);
-    rmtDM = nullptr;
+    std::printf("%-10s import %d pasted rows: read %6.3f s, save %6.3f s, together %6.3f s (goal under 5 s)\n",
+                bench.engineName(), rows, read, save, read + save);
 }
 
 }  // namespace
