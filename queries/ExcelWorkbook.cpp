@@ -15,11 +15,6 @@ ExcelOpener &opener() {
     return current;
 }
 
-QString &lastfile() {
-    static QString path;
-    return path;
-}
-
 bool desktopopen(const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 // The title as part of a file name: no folder separators, reserved or control characters.
@@ -66,7 +61,6 @@ bool RunExcelExport(const QString &title, const std::function<void(Workbook &)> 
         showMessage(MsgKind::Error, QString(), QStringLiteral("导出到电子表格失败：") + QString::fromUtf8(e.what()));
         return false;
     }
-    lastfile() = path;
     const bool opened = opener() ? opener()(path) : desktopopen(path);
     if (!opened) {
         showMessage(MsgKind::Warning, QString(),
@@ -75,7 +69,5 @@ bool RunExcelExport(const QString &title, const std::function<void(Workbook &)> 
     }
     return true;
 }
-
-QString LastExcelExportFile() { return lastfile(); }
 
 void setExcelOpener(ExcelOpener o) { opener() = std::move(o); }

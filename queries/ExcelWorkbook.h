@@ -12,9 +12,6 @@
 // opened) is shown in a message box and gives false.
 bool RunExcelExport(const QString &title, const std::function<void(Workbook &)> &fill);
 
-// The path of the last file RunExcelExport saved ("" before any).
-QString LastExcelExportFile();
-
 // What opens a saved workbook; it gives false when nothing could open it.
 // The program uses the desktop's handler for .xlsx files; tests put their own.
 using ExcelOpener = std::function<bool(const QString &path)>;

@@ -120,14 +120,6 @@ void Worksheet::setCell(int row, int col, const CellValue &value) {
         cells.insert(at, {col, value});
 }
 
-CellValue Worksheet::cell(int row, int col) const {
-    const auto r = rows_.find(row);
-    if (r == rows_.end()) return {};
-    for (const Cell &c : r->second)
-        if (c.col == col) return c.value;
-    return {};
-}
-
 SheetRange Worksheet::Range(const CellRect &rect) {
     checkCell(rect.firstRow, rect.firstCol);
     checkCell(rect.lastRow, rect.lastCol);

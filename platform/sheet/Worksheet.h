@@ -63,8 +63,6 @@ public:
     bool landscape() const { return landscape_; }
 
     void setCell(int row, int col, const CellValue &value);
-    // The value of a cell still in memory (empty for one never written).
-    CellValue cell(int row, int col) const;
 
     SheetRange Range(const QString &text) { return SheetRange(*this, parseRangeText(text)); }
     SheetRange Range(const CellRect &rect);

@@ -228,7 +228,7 @@ TEST_F(ExcelRunTest, SavesUnderUniqueNamesAndOpens) {
     EXPECT_EQ(exported(), QStringList({QStringLiteral("入库统计-20240105-103000-2.xlsx"),
                                        QStringLiteral("入库统计-20240105-103000.xlsx")}));
     ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[1], LastExcelExportFile());
+    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("vlmexport/入库统计-20240105-103000-2.xlsx")));
     EXPECT_EQ(SheetReadBack(opened[0]).sheet(0).name(), QStringLiteral("入库汇总表"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
