@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "DM.h"
+#include "DataGrid.h"
 #include "Messages.h"
 #include "OpeningStockText.h"
 #include "SqlWaitCursor.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -31,6 +31,30 @@ const QVector<FieldDef> kImportFields = {{"fid", FieldType::Integer},  {"Mname",
                                          {"dprice", FieldType::Decimal}, {"remark", FieldType::Text}};
 
 void plain(const QString &text) { showMessage(MsgKind::Plain, QString(), text); }
+
+GridColumn column(const char *field, const QString &title, int width, int maxLength = 0) {
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.title = title;
+    c.width = width;
+    c.maxLength = maxLength;
+    return c;
+}
+
+QVector<GridColumn> importcolumns() {
+    QVector<GridColumn> columns = {column("Mname", QStringLiteral("材料名称"), 79, 50),
+                                   column("mtype", QStringLiteral("规格型号"), 62, 50),
+                                   column("Munit", QStringLiteral("单位"), 44, 50),
+                                   column("Qty", QStringLiteral("数量"), 49),
+                                   column("dprice", QStringLiteral("金额"), 58),
+                                   column("remark", QStringLiteral("(对材料项)备注"), 99, 50)};
+    columns[0].footer = GridColumn::Footer::Text;
+    columns[0].footerText = QStringLiteral("合计");
+    columns[0].footerAlignment = Qt::AlignCenter;
+    columns[3].footer = columns[4].footer = GridColumn::Footer::Sum;
+    for (GridColumn *c : {&columns[3], &columns[4]}) c->alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return columns;
+}
 
 }  // namespace
 
@@ -48,7 +72,7 @@ Tfrmexceltosrglist::Tfrmexceltosrglist(QWidget *owner)
       Edit1(new QLineEdit(Panel1)),
       CheckBox1(new QCheckBox(QStringLiteral("只倒入材料清单"), Panel1)),
       cdsdetail(new ClientDataSet(this)),
-      DBGridEh1(nullptr),
+      DBGridEh1(new DataGrid(Panel1)),
       breednodes(std::make_unique<TbreedNodes>(TreeView1, "breedlist")) {
     setObjectName("frmexceltosrglist");
     setWindowTitle(QStringLiteral("倒入初始材料库存数据"));
@@ -75,6 +99,12 @@ Tfrmexceltosrglist::Tfrmexceltosrglist(QWidget *owner)
     Edit1->setReadOnly(true);
     CheckBox1->setObjectName("CheckBox1");
     cdsdetail->setObjectName("cdsdetail");
+    cdsdetail->CreateDataSet(kImportFields);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->setColumns(importcolumns());
+    DBGridEh1->setFitColumns(true);
+    DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setDataSet(cdsdetail);
 
     auto *head = new QHBoxLayout;
     head->addWidget(Label1);
@@ -83,6 +113,7 @@ Tfrmexceltosrglist::Tfrmexceltosrglist(QWidget *owner)
     auto *right = new QVBoxLayout(Panel1);
     right->setContentsMargins(0, 0, 0, 0);
     right->addLayout(head);
+    right->addWidget(DBGridEh1, 1);
     Splitter1->addWidget(TreeView1);
     Splitter1->addWidget(Panel1);
     Splitter1->setStretchFactor(1, 1);
@@ -112,7 +143,6 @@ void Tfrmexceltosrglist::showEvent(QShowEvent *event) {
 void Tfrmexceltosrglist::FormShow() {
     SqlWaitCursor cursor;
     if (QTreeWidgetItem *root = breednodes->showboot()) breednodes->showrschildren(root);
-    cdsdetail->CreateDataSet(kImportFields);
 }
 
 void Tfrmexceltosrglist::TreeView1Change(QTreeWidgetItem *Node) {
@@ -132,11 +162,11 @@ void Tfrmexceltosrglist::TreeView1Change(QTreeWidgetItem *Node) {
 void Tfrmexceltosrglist::TreeView1DblClick() { breednodes->onTreeViewDbClick(TreeView1); }
 
 void Tfrmexceltosrglist::CheckBox1Click() {
-    const bool listonly = CheckBox1->isChecked();
-    for (const char *field : {"Qty", "dprice", "remark"}) {
-        const int column = cdsdetail->fieldIndex(field);
-        if (DBGridEh1 && column >= 0) DBGridEh1->setColumnHidden(column, listonly);
-    }
+    QVector<GridColumn> columns = DBGridEh1->columns();
+    for (GridColumn &c : columns)
+        if (c.field == "Qty" || c.field == "dprice" || c.field == "remark") c.visible = !CheckBox1->isChecked();
+    DBGridEh1->setColumns(columns);
+    DBGridEh1->applyLayout();
 }
 
 void Tfrmexceltosrglist::acinsertExecute() {
@@ -148,7 +178,7 @@ void Tfrmexceltosrglist::acinsertExecute() {
     if (showMessage(MsgKind::Warning, QString(), QStringLiteral("核实要倒入数据正确吗"), MbYes | MbNo, MbNo) != MbYes)
         return;
     try {
-        if (!cdsdetail->Active()) cdsdetail->CreateDataSet(kImportFields);
+        DBGridEh1->commitEdit();
         if (cdsdetail->state() != ClientDataSet::State::Browse) cdsdetail->Post();
         const OpeningStockReading reading = readopeningstock(text, CheckBox1->isChecked());
         for (const OpeningStockRow &r : reading.rows) {
@@ -169,10 +199,7 @@ void Tfrmexceltosrglist::acinsertExecute() {
     }
 }
 
-void Tfrmexceltosrglist::ToolButton4Click() {
-    cdsdetail->Close();
-    cdsdetail->CreateDataSet(kImportFields);
-}
+void Tfrmexceltosrglist::ToolButton4Click() { cdsdetail->EmptyDataSet(); }
 
 void Tfrmexceltosrglist::acSaveExecute() {
     if (!bmanager) {
@@ -188,6 +215,7 @@ void Tfrmexceltosrglist::acSaveExecute() {
                     MbNo) != MbYes)
         return;
     const bool listonly = CheckBox1->isChecked();
+    DBGridEh1->commitEdit();
     if (cdsdetail->state() != ClientDataSet::State::Browse) cdsdetail->Post();
     QVector<OpeningStockRow> rows;
     const auto text = [this](int row, const char *field) { return cdsdetail->valueAt(row, cdsdetail->fieldIndex(field)).toString().trimmed(); };

@@ -15,8 +15,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
-class QTableView;
-class OpeningStockGrid;
+class DataGrid;
 
 // Loads the opening material list of a leaf category, and unless only the list
 // is wanted its opening stock, from cells copied in a spreadsheet program: 倒入
@@ -39,7 +38,7 @@ public:
     QLineEdit *Edit1;
     QCheckBox *CheckBox1;
     ClientDataSet *cdsdetail;
-    QTableView *DBGridEh1;
+    DataGrid *DBGridEh1;
 
     std::unique_ptr<TbreedNodes> breednodes;
     QString fcode;

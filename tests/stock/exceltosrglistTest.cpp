@@ -1,5 +1,6 @@
 #include "BillBook.h"
 #include "ClientDataSet.h"
+#include "DataGrid.h"
 #include "DmTest.h"
 #include "StockWindows.h"
 #include "WindowRegistry.h"
@@ -73,6 +74,10 @@ TEST_P(ExceltosrglistTest, ReadsThePastedRowsAndSavesThemOnce) {
     EXPECT_EQ(messages->shown.at(0).text, QStringLiteral("核实要倒入数据正确吗"));
     EXPECT_EQ(messages->shown.at(1).text, QStringLiteral("倒入完成"));
     ASSERT_EQ(form->cdsdetail->RecordCount(), 3);
+    EXPECT_EQ(form->DBGridEh1->model()->rowCount(), 3);
+    EXPECT_EQ(form->DBGridEh1->gridModel()->footerText(0), QStringLiteral("合计"));
+    EXPECT_EQ(form->DBGridEh1->gridModel()->footerText(3), "17");
+    EXPECT_EQ(form->DBGridEh1->gridModel()->footerText(4), "11");
     EXPECT_EQ(form->cdsdetail->valueAt(0, form->cdsdetail->fieldIndex("Mname")).toString(), QStringLiteral("螺纹钢"));
 
     messages->shown.clear();
@@ -95,11 +100,10 @@ TEST_P(ExceltosrglistTest, ReadsThePastedRowsAndSavesThemOnce) {
 TEST_P(ExceltosrglistTest, ListOnlyHidesTheStockColumnsAndWritesMaterials) {
     choose(5);
     form->CheckBox1->setChecked(true);
-    if (form->DBGridEh1) {
-        for (const char *field : {"Qty", "dprice", "remark"})
-            EXPECT_TRUE(form->DBGridEh1->isColumnHidden(form->cdsdetail->fieldIndex(field))) << field;
-        EXPECT_FALSE(form->DBGridEh1->isColumnHidden(form->cdsdetail->fieldIndex("Mname")));
-    }
+    QStringList hidden;
+    for (const GridColumn &c : form->DBGridEh1->columns())
+        if (!c.visible) hidden << c.field;
+    EXPECT_EQ(hidden, QStringList({"Qty", "dprice", "remark"}));
     paste(QStringLiteral("钢模板\tP3015\t块\t不读\n"));
     messages->answers = {MbYes};
     form->acSave->trigger();
