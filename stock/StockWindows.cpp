@@ -8,6 +8,7 @@
 #include "breedset.h"
 #include "dptlist.h"
 #include "employeelist.h"
+#include "exceltosrglist.h"
 #include "pjtlist.h"
 #include "planlist.h"
 #include "userset.h"
@@ -23,4 +24,5 @@ void registerStockWindows() {
     registerWindow<TfrmMaterialcf>("TfrmMaterialcf");
     registerWindow<Tfrmbasicimbill>("Tfrmbasicimbill");
     registerWindow<Tfrmbasicexbill>("Tfrmbasicexbill");
+    registerWindow<Tfrmexceltosrglist>("Tfrmexceltosrglist");
 }
