@@ -17,6 +17,12 @@ void registerWindow(const QString &name, WindowFactory factory) {
     }
 }
 
+QStringList registeredWindows() {
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}
+
 std::unique_ptr<QDialog> createWindow(const QString &name, QWidget *owner) {
     const auto found = factories().constFind(name);
     return found == factories().constEnd() ? nullptr : (*found)(owner);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -17,6 +18,9 @@ template <class Window>
 void registerWindow(const QString &name) {
     registerWindow(name, [](QWidget *owner) { return std::make_unique<Window>(owner); });
 }
+
+// The names registered, in order.
+QStringList registeredWindows();
 
 // The window created with its owner, or null when the name is not registered.
 std::unique_ptr<QDialog> createWindow(const QString &name, QWidget *owner);
