@@ -64,6 +64,7 @@ public:
         dm_.BeginTrans();
         try {
             for (const Node &n : nodes) add(n, 1, "0", 1);
+            require(nodes.isEmpty() || dm_.execsql("update " + table_ + " set bparent=1 where fid=1"), "the root of " + table_);
             dm_.CommitTrans();
         } catch (...) {
             dm_.RollbackTrans();

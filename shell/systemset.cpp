@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -135,6 +136,7 @@ QWidget *Tfrmsystemset::stylepage(bool issue) {
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(group);
     layout->addWidget(holder, 1);
+    holder->installEventFilter(this);
     if (issue) {
         RadioGroup2 = group;
         RadioGroup2Buttons = buttons;
@@ -207,7 +209,8 @@ QWidget *Tfrmsystemset::otherpage() {
     grid->addWidget(group(QStringLiteral("票据打印样式"), {{QStringLiteral("入库单打印样式"), {Edit2, SpeedButton2}},
                                                            {QStringLiteral("出库单打印样式"), {Edit3, SpeedButton1}}}),
                     1, 1);
-    Panel7->setFixedSize(540, 230);
+    Panel7->setFixedSize(520, 240);
+    page->installEventFilter(this);
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     return page;
@@ -265,9 +268,10 @@ void Tfrmsystemset::FormShow() {
     DateTimePicker1->setEnabled(data.startdateenabled());
 }
 
-void Tfrmsystemset::resizeEvent(QResizeEvent *event) {
-    TfrmBaseform::resizeEvent(event);
-    FormResize();
+bool Tfrmsystemset::eventFilter(QObject *watched, QEvent *event) {
+    // The pictures and the panel keep the centre of their containers.
+    if (event->type() == QEvent::Resize) FormResize();
+    return TfrmBaseform::eventFilter(watched, event);
 }
 
 void Tfrmsystemset::FormResize() {
