@@ -241,8 +241,8 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     try {
         const Options o = parse(app.arguments());
-        for (const Engine e : testEngines()) benchEngine(e, o);
-        if (testEngines().size() == 2) {
+        for (const Engine e : availableEngines()) benchEngine(e, o);
+        if (availableEngines().size() == 2) {
             std::printf("\nPostgreSQL against SQLite, same run:\n");
             for (const auto &[key, seconds] : figures)
                 if (key.startsWith("SQLite/")) {

@@ -82,7 +82,7 @@ int main(int argc, char **argv) {
     const int processes = app.arguments().value(2, "4").toInt();
     int bad = 0;
     try {
-        for (const Engine e : testEngines()) bad += soak(e, seconds, processes);
+        for (const Engine e : availableEngines()) bad += soak(e, seconds, processes);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "soak failed: %s\n", e.what());
         return 1;

@@ -1,6 +1,7 @@
 #include "AccountSetAdmin.h"
 
 #include "AccountSetBackup.h"
+#include "Clock.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "MasterList.h"
@@ -13,6 +14,11 @@ namespace {
 void makeManager(Connection &con, const QString &user, const QString &hashed) {
     if (con.exec("UPDATE userpw SET password = ?, isadmin = 1 WHERE lower(uname) = lower(?)", {hashed, user}) == 0)
         con.exec("INSERT INTO userpw (uname, password, isadmin) VALUES (?, ?, 1)", {user, hashed});
+}
+
+// The first period of a new account set starts on the day it is made.
+void startFirstPeriod(Connection &con) {
+    con.exec("UPDATE currentpid SET crtdate = ? WHERE crtdate IS NULL", {QDateTime(clockNow().date(), QTime(0, 0))});
 }
 
 QString unusedName(Connection &con, const QString &prefix) {
@@ -33,7 +39,10 @@ void newAccountSet(Connection &con, const QString &templateFile, const NewAccoun
     if (con.databaseExists(set.dbname)) throw DbError("database already exists: " + set.dbname);
     const QString hashed = HashUserPassword(set.password);
     ensureMasterList(con);
-    restoreBackup(con, templateFile, set.dbname, [&] { makeManager(con, set.user, hashed); });
+    restoreBackup(con, templateFile, set.dbname, [&] {
+        makeManager(con, set.user, hashed);
+        startFirstPeriod(con);
+    });
     try {
         con.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES (?, ?, ?)",
                  {set.accname, set.dbname, set.remark});

@@ -20,8 +20,10 @@ QString getuniquecomponentname() {
     return "C" + guid.mid(1, guid.size() - 2);
 }
 
-Query *createadoquery() {
-    auto *q = new Query(&rmtDM->ADOCon);
+Query *createadoquery() { return createadoquery(rmtDM->ADOCon); }
+
+Query *createadoquery(Connection &connection) {
+    auto *q = new Query(&connection);
     q->setObjectName(getuniquecomponentname());
     return q;
 }

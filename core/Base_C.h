@@ -3,6 +3,7 @@
 #include <memory>
 
 class ClientDataSet;
+class Connection;
 class Query;
 
 // Short-lived queries and client datasets, made for one operation under a
@@ -10,8 +11,9 @@ class Query;
 QString replaceall(const QString &text, const QString &from, const QString &to);
 QString getuniquecomponentname();
 
-// A query on the data module's connection.
+// A query on the program's data module's connection, or on the given one.
 Query *createadoquery();
+Query *createadoquery(Connection &connection);
 void freeadoquery(Query *query);
 ClientDataSet *createclientdataset();
 void freeclientdataset(ClientDataSet *dataset);

@@ -59,16 +59,51 @@ bool TrmtDM::OpenindicatinnDB(const QString &DBname) {
 
 void TrmtDM::BeginTrans() { ADOCon.beginTransaction(); }
 
-void TrmtDM::CommitTrans() { ADOCon.commit(); }
+void TrmtDM::CommitTrans() { endtransaction(&Connection::commit); }
 
-void TrmtDM::RollbackTrans() { ADOCon.rollback(); }
+void TrmtDM::RollbackTrans() { endtransaction(&Connection::rollback); }
+
+void TrmtDM::endtransaction(void (Connection::*end)()) {
+    try {
+        (ADOCon.*end)();
+    } catch (...) {
+        failed(std::current_exception());
+        shownotices();
+        throw;
+    }
+    shownotices();
+}
+
+void TrmtDM::notify(MsgKind kind, const QString &text) {
+    notices_.append({kind, text});
+    if (!IntransAction()) shownotices();
+}
+
+void TrmtDM::shownotices() {
+    const auto notices = std::exchange(notices_, {});
+    for (const auto &[kind, text] : notices) showMessage(kind, QString(), text);
+}
+
+void TrmtDM::failed(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DbError &e) {
+        lastError_ = e.message();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        lastError_ = QString::fromStdString(e.what());
+    } catch (...) {
+    }
+}
+
+Query *TrmtDM::newquery() { return createadoquery(ADOCon); }
 
 bool TrmtDM::IntransAction() const { return ADOCon.inTransaction(); }
 
 bool TrmtDM::execsql(const QString &sql) { return execsqlrows(sql) >= 0; }
 
 int TrmtDM::execsqlrows(const QString &sql) {
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     OpenindicatinnDB(accdbname);
     Texecsql command(q.get(), sql);
     aexecsql = &command;
@@ -80,6 +115,7 @@ int TrmtDM::execsqlrows(const QString &sql) {
             CommitTrans();
             result = std::max(q->RowsAffected(), 0);
         } catch (...) {
+            if (command.FexecsqlException) failed(command.FexecsqlException);
             RollbackTrans();
         }
     } else {
@@ -87,7 +123,8 @@ int TrmtDM::execsqlrows(const QString &sql) {
             command.Execute();
             result = std::max(q->RowsAffected(), 0);
         } catch (...) {
-            showMessage(MsgKind::Information, QString(), "数据数据出错：" + sql);
+            failed(command.FexecsqlException);
+            notify(MsgKind::Information, "数据数据出错：" + sql);
         }
     }
     aexecsql = nullptr;
@@ -174,7 +211,7 @@ DataPacket TrmtDM::getsqldata(const QString &strSql, const QString &orderkeyfiel
 
 DataPacket TrmtDM::GetLargeData(const QString &cmdstr, int Rcount) {
     OpenindicatinnDB(accdbname);
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     q->setSql(cmdstr);
     q->MaxRecords = Rcount;
     q->Open();
@@ -182,7 +219,7 @@ DataPacket TrmtDM::GetLargeData(const QString &cmdstr, int Rcount) {
 }
 
 int TrmtDM::getrecordcount(const QString &sql) {
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     Topensql command(q.get(), sql);
     aopensql = &command;
     command.Execute();
@@ -233,11 +270,12 @@ bool TrmtDM::writedelta(const DataPacket &delta, const QString &table, const QSt
         case RowStatus::Unmodified: continue;
         }
         if (sql.isEmpty()) continue;
-        const TransientQuery q(createadoquery());
+        const TransientQuery q(newquery());
         Texecsql command(q.get(), sql);
         try {
             command.Execute();
         } catch (const EAbort &) {
+            failed(command.FexecsqlException);
             return false;
         }
         ++*statements;
@@ -273,7 +311,7 @@ bool TrmtDM::ApplyUpdateMD(const DataPacket &Mdelta, const QString &MtableName, 
 
 int TrmtDM::existsrow(const QString &table, const QString &keyfield, qlonglong id) {
     OpenindicatinnDB(accdbname);
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     Topensql command(q.get(), "select * from " + table + " where " + keyfield + "=" + QString::number(id));
     command.Execute();
     return q->RecordCount() >= 1 ? 1 : 0;
@@ -282,7 +320,7 @@ int TrmtDM::existsrow(const QString &table, const QString &keyfield, qlonglong i
 int TrmtDM::existsrowtwo(const QString &table, const QString &keyfield1, const QString &keyfield2, qlonglong id1,
                          qlonglong id2) {
     OpenindicatinnDB(accdbname);
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     Topensql command(q.get(), "select * from " + table + " where " + keyfield1 + "=" + QString::number(id1) + " and "
                                   + keyfield2 + "=" + QString::number(id2));
     command.Execute();

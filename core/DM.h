@@ -1,6 +1,7 @@
 #pragma once
 #include "Connection.h"
 #include "DataPacket.h"
+#include "Messages.h"
 #include "Query.h"
 
 #include <QDateTime>
@@ -33,13 +34,17 @@ public:
     // Makes DBname current ("" is master); throws DbError when it fails.
     bool OpenindicatinnDB(const QString &DBname);
     void BeginTrans();
+    // Both end the transaction, then show the messages held back while it was open.
     void CommitTrans();
     void RollbackTrans();
     bool IntransAction() const;
 
     // One statement that returns no rows. Outside a transaction a failure is
-    // rolled back and silent; inside the caller's it is shown with the statement.
+    // rolled back and silent; inside the caller's it is shown with the
+    // statement once the transaction has ended.
     bool execsql(const QString &sql);
+    // The engine's reason for the last failed statement or operation ("" when none).
+    QString lastError() const { return lastError_; }
 
     // Paged reads: every row of the table or select that meets the condition,
     // in key order, read page by page.
@@ -244,6 +249,22 @@ private:
     bool postexbill(ClientDataSet &master, ClientDataSet &detail);
     bool reverseexbill(ClientDataSet &master, ClientDataSet &detail);
 
+    // A message box, shown at once outside a transaction and held back until
+    // it ends inside one, so that no lock is held while the user reads it.
+    void notify(MsgKind kind, const QString &text);
+    void shownotices();
+    // Commits or rolls back, then shows the held messages.
+    void endtransaction(void (Connection::*end)());
+    // Remembers the reason of a failure for lastError.
+    void failed(const std::exception_ptr &error);
+    // A query on this module's own connection.
+    Query *newquery();
+    // The current period as the database holds it, read under a lock that a
+    // closing in progress must give up first.
+    qlonglong storedperiod();
+
+    QString lastError_;
+    QList<QPair<MsgKind, QString>> notices_;
     Texecsql *aexecsql = nullptr;
     Topensql *aopensql = nullptr;
     bool keepConnection_ = false;
@@ -258,6 +279,7 @@ template <class Work> auto TrmtDM::joinorown(Work work) -> decltype(work()) {
         CommitTrans();
         return result;
     } catch (...) {
+        failed(std::current_exception());
         RollbackTrans();
         throw;
     }
@@ -272,6 +294,7 @@ template <class Worker> bool TrmtDM::runInTransaction(Worker worker) {
         done = worker();
         if (done) CommitTrans();
     } catch (...) {
+        failed(std::current_exception());
         done = false;
     }
     ADOCon.setStatementSavepoints(true);

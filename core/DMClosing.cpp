@@ -1,16 +1,21 @@
 // Period closing of the data module.
 #include "DM.h"
 
+#include "Base_C.h"
 #include "DataProcess.h"
+#include "OpenSql.h"
 #include "frmconst.h"
 
 bool TrmtDM::billbalance(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate) {
+    lastError_.clear();
     try {
         OpenindicatinnDB(accdbname);
         if (!runInTransaction([&] { return balanceperiod(pbdate, pedate, newbdate); })) return false;
         curpid = int(GetID("pid"));
+        monthid = getsystemvalue("monthid");
         return true;
     } catch (...) {
+        failed(std::current_exception());
         return false;
     }
 }
@@ -20,17 +25,37 @@ bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, con
     const DataPacket types = gettabledata("billtype", "fid", "fid>0", 20);
     QStringList codes;
     for (const PacketRow &row : types.rows) codes << row.values[types.fieldIndex("code")].toString();
+    if (codes.isEmpty()) {
+        lastError_ = "请先在系统参数中设置票据类型！";
+        return false;
+    }
 
-    // 2. The period being closed and the next one.
-    const qlonglong old = GetID("pid");
+    // 2. The period being closed, locked first so that a closing on another
+    // workstation waits and then finds it closed; and the next one.
+    const TransientQuery locked(newquery());
+    Topensql(locked.get(), "select id from IDlist where IDname='pid'" + ADOCon.dialect().forUpdate()).Execute();
+    const qlonglong old = locked->IsEmpty() ? 0 : locked->FieldByName("id").AsInteger();
+    if (old != curpid) {
+        curpid = int(old);
+        lastError_ = "本期已在其他工作站扎帐！";
+        return false;
+    }
     const qlonglong next = GetnewID("pid");
+    if (next != old + 1) return false;
     const QString o = VarToSqlText(old), n = VarToSqlText(next);
+    // 3. The one current-period row, and the bill month that restarts after 12.
+    for (const QString &sql :
+         {"update currentpid set periodid=" + n + ",crtdate=" + VarToSqlText(newbdate) + " where periodid=" + o,
+          QString("update systemset set ivalue=case when ivalue>=12 then 1 else ivalue+1 end where name='monthid'")})
+        if (execsqlrows(sql) != 1) {
+            if (lastError_.isEmpty()) lastError_ = "当前期间或票据月份的记录不完整！";
+            return false;
+        }
 
     const QStringList steps = {
-        // 3. Period list and current period.
+        // Period list.
         "insert into periodlist (pid,crtdate,enddate) values (" + o + "," + VarToSqlText(pbdate) + ","
             + VarToSqlText(pedate) + ")",
-        "update currentpid set periodid=" + n + ",crtdate=" + VarToSqlText(newbdate),
         // 4. Opening ledger rows of the new period, dated today.
         "insert into imexsrglist (mid,Pid,bdate,Comment,srgQty,srgcost) select mid," + n + ","
             + VarToSqlText(GetToday()) + "," + VarToSqlText("期末结转") + ",qty,cost from msrglist",
@@ -47,7 +72,7 @@ bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, con
         "insert into precyldetaillist (pid,dptid,mid,crtdate,enddate,qty,cost,remark) select " + o
             + ",dptid,mid,crtdate," + VarToSqlText(pedate) + ",qty,cost,remark from cyldetaillist",
         "insert into cyldetaillist (pid,dptid,mid,crtdate,qty,cost,remark) select " + n + ",dptid,mid,"
-            + VarToSqlText(newbdate) + ",sum(qty),sum(cost)," + VarToSqlText("上月结存")
+            + VarToSqlText(newbdate) + ",round(sum(qty),4),round(sum(cost),4)," + VarToSqlText("上月结存")
             + " from cyldetaillist where pid=" + o + " group by dptid,mid",
         "delete from cyldetaillist where pid<>" + n,
         // 10. Copies of the working report item lists.

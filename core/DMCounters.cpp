@@ -27,7 +27,7 @@ qlonglong TrmtDM::GetnewID(const QString &iDname) {
 
 qlonglong TrmtDM::GetID(const QString &idname) {
     OpenindicatinnDB(accdbname);
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     Topensql(q.get(), "select id from IDlist where IDname=" + VarToSqlText(idname.trimmed())).Execute();
     return q->IsEmpty() ? 0 : q->FieldByName("id").AsInteger();
 }
@@ -66,10 +66,10 @@ qlonglong TrmtDM::getbillcodeid(const QString &code) {
     const QString sql = "update billtypelist set " + column + "=1 where fid=(select min(fid) from billtypelist where "
         + column + "=0) and " + column + "=0 returning fid";
     for (;;) {
-        const TransientQuery q(createadoquery());
+        const TransientQuery q(newquery());
         Topensql(q.get(), sql).Execute();
         if (!q->IsEmpty()) return q->FieldByName("fid").AsInteger();
-        const TransientQuery free(createadoquery());
+        const TransientQuery free(newquery());
         Topensql(free.get(), "select fid from billtypelist where " + column + "=0" + ADOCon.dialect().limit(1)).Execute();
         if (free->IsEmpty()) return 0;
     }
@@ -97,7 +97,7 @@ bool TrmtDM::ESCbillcodeid(qlonglong fid, const QString &code) {
 qlonglong TrmtDM::getbillcodebnum(const QString &code, bool billtype) {
     OpenindicatinnDB(accdbname);
     const QString column = billtype ? "ebnum" : "ibnum";
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     Topensql(q.get(), "select " + column + " from billtype where code=" + VarToSqlText(code)).Execute();
     return q->IsEmpty() ? 0 : q->FieldByName(column).AsInteger();
 }

@@ -14,7 +14,7 @@ void TrmtDM::opentempqry(Query &query, const QString &sql) {
 
 int TrmtDM::getsystemvalue(const QString &strname) {
     OpenindicatinnDB(accdbname);
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     Topensql(q.get(), "select ivalue from systemset where name=" + VarToSqlText(strname)).Execute();
     return q->IsEmpty() ? 0 : int(q->FieldByName("ivalue").AsInteger());
 }
@@ -29,7 +29,7 @@ bool TrmtDM::setsysemcrtdate(const QDateTime &datetime) {
 
 Decimal TrmtDM::getdefaultbalance() {
     OpenindicatinnDB(accdbname);
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     Topensql(q.get(), "select tobalance from currencyset where isbalance=1 and visibled=1 order by fid").Execute();
     return q->IsEmpty() ? Decimal() : q->FieldByName("tobalance").AsDecimal();
 }
@@ -59,7 +59,7 @@ qlonglong TrmtDM::getfieldvalue(const QString &tablename, const QString &Ffieldn
 bool TrmtDM::getvaluebycode(const QString &tablename, const QString &JMvalue, const QString &IDfieldname,
                             const QString &strfieldname, qlonglong &fid, QString &strname) {
     OpenindicatinnDB(accdbname);
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     Topensql(q.get(), "select " + IDfieldname + "," + strfieldname + " from " + tablename + " where Fcode ="
                           + VarToSqlText(JMvalue))
         .Execute();

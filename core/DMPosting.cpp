@@ -12,18 +12,25 @@
 #include <set>
 
 bool TrmtDM::billtransaction(const std::function<bool()> &worker) {
+    lastError_.clear();
     try {
         OpenindicatinnDB(accdbname);
         return runInTransaction(worker);
     } catch (...) {
+        failed(std::current_exception());
         return false;
     }
 }
 
 bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
                           const std::function<bool()> &line) {
-    if (pid != curpid) {
-        showMessage(MsgKind::Plain, QString(), post ? "不允许审核非本期的票据！！！" : "不允许反审核结转过的票据！！！");
+    // Another workstation may have closed the period since this one read it:
+    // the database's period decides, and the program's copy follows it.
+    const qlonglong current = storedperiod();
+    if (pid != current) {
+        curpid = int(current);
+        lastError_ = post ? "不允许审核非本期的票据！！！" : "不允许反审核结转过的票据！！！";
+        notify(MsgKind::Plain, lastError_);
         return false;
     }
     if (detail.IsEmpty()) return false;
@@ -36,6 +43,12 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     return setbillassessor(table, fid, post ? username : QString(""));
 }
 
+qlonglong TrmtDM::storedperiod() {
+    const TransientQuery q(newquery());
+    Topensql(q.get(), "select id from IDlist where IDname='pid'" + ADOCon.dialect().forShare()).Execute();
+    return q->IsEmpty() ? 0 : q->FieldByName("id").AsInteger();
+}
+
 void TrmtDM::lockmaterials(ClientDataSet &detail) {
     // A SQLite transaction holds the write lock of the whole database already.
     if (ADOCon.engine() == Engine::SQLite) return;
@@ -44,7 +57,7 @@ void TrmtDM::lockmaterials(ClientDataSet &detail) {
     for (int row = 0; row < detail.RecordCount(); ++row) mids.insert(detail.valueAt(row, field).toLongLong());
     QStringList ids;
     for (const qlonglong mid : mids) ids << idtext(mid);
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     Topensql(q.get(), "select fid from mtrlist where fid in (" + ids.join(",") + ") order by fid"
                           + ADOCon.dialect().forUpdate())
         .Execute();

@@ -9,10 +9,11 @@ namespace {
 QString num(qlonglong v) { return QString::number(v); }
 
 // The materials of a category and of all its sub-categories, found through
-// the tree's parent links: a select of their category ids.
+// the tree's parent links: a select of their category ids. UNION keeps
+// each id once, so a damaged table whose links make a cycle still ends.
 QString subtree(const QString &code) {
     return "with recursive sub(fid) as (select fid from breedlist where code=" + VarToSqlText(code)
-        + " union all select b.fid from breedlist b, sub where b.pfid=sub.fid) ";
+        + " union select b.fid from breedlist b, sub where b.pfid=sub.fid) ";
 }
 }
 

@@ -35,7 +35,7 @@ Decimal averageprice(Decimal cost, Decimal quantity, int places) {
 
 QVector<Decimal> TrmtDM::lockedvalues(const QString &table, const QString &condition, const QStringList &columns) {
     OpenindicatinnDB(accdbname);
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     const Dialect &d = ADOCon.dialect();
     Topensql(q.get(), "select " + columns.join(",") + " from " + table + " where " + condition + d.limit(1)
                           + d.forUpdate())
@@ -55,7 +55,7 @@ bool TrmtDM::addnewstorage(qlonglong materialid, Decimal quantity, Decimal cost)
 
 // Changes the row relative to what it holds, in one statement.
 bool TrmtDM::movestorage(qlonglong materialid, Decimal quantity, Decimal cost) {
-    return execsql("update msrglist set qty=coalesce(qty,0)+" + lit(quantity) + ",cost=coalesce(cost,0)+" + lit(cost)
+    return execsql("update msrglist set " + movedcolumn("qty", quantity) + "," + movedcolumn("cost", cost)
                    + " where mid=" + idtext(materialid));
 }
 
@@ -147,8 +147,8 @@ bool TrmtDM::updatepricelistbyeid_1(qlonglong eid, Decimal qty, Decimal rdprice,
 }
 
 bool TrmtDM::expricelist(qlonglong pricelistID, Decimal Qty, Decimal rdprice, Decimal dprice) {
-    return execsql("update mrplist set qty=coalesce(qty,0)-" + lit(Qty) + ",rdprice=coalesce(rdprice,0)-" + lit(rdprice)
-                   + ",dprice=coalesce(dprice,0)-" + lit(dprice) + " where fid=" + idtext(pricelistID));
+    return execsql("update mrplist set " + movedcolumn("qty", -Qty) + "," + movedcolumn("rdprice", -rdprice) + ","
+                   + movedcolumn("dprice", -dprice) + " where fid=" + idtext(pricelistID));
 }
 
 bool TrmtDM::setmrplistlock(qlonglong fid, bool value) {
@@ -197,7 +197,7 @@ bool TrmtDM::updateplanprice(qlonglong materialid, Decimal planprice) {
 
 Decimal TrmtDM::firstdecimal(const QString &sql, const QString &column) {
     OpenindicatinnDB(accdbname);
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(newquery());
     Topensql(q.get(), sql).Execute();
     return q->IsEmpty() ? Decimal() : q->FieldByName(column).AsDecimal();
 }

@@ -5,13 +5,6 @@
 #include "DataProcess.h"
 #include "DecimalSql.h"
 
-namespace {
-// "column=coalesce(column,0)+change"
-QString moved(const QString &column, Decimal change) {
-    return column + "=coalesce(" + column + ",0)+" + decimaltext(change);
-}
-}
-
 bool TrmtDM::addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal totalcost) {
     return execsql("insert into cyldb (mid,qty,cost,srgqty,srgcost,eqty,ecost) values (" + idtext(materialid) + ","
                    + decimaltext(totalqty) + "," + decimaltext(totalcost) + "," + decimaltext(totalqty) + ","
@@ -20,8 +13,8 @@ bool TrmtDM::addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal
 
 bool TrmtDM::movecycledb(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part,
                          Decimal partqty, Decimal partcost) {
-    return execsql(" update cyldb set " + moved("srgqty", storeqty) + "," + moved("srgcost", storecost) + ","
-                   + moved(part + "qty", partqty) + "," + moved(part + "cost", partcost)
+    return execsql(" update cyldb set " + movedcolumn("srgqty", storeqty) + "," + movedcolumn("srgcost", storecost) + ","
+                   + movedcolumn(part + "qty", partqty) + "," + movedcolumn(part + "cost", partcost)
                    + " where mid=" + idtext(materialid));
 }
 
@@ -55,7 +48,7 @@ bool TrmtDM::addnewcycledptlist(qlonglong departmentid, qlonglong materialid, De
 }
 
 bool TrmtDM::movecycledptlist(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost) {
-    return execsql("update cyldptlist set " + moved("qty", qty) + "," + moved("cost", cost) + " where dptid="
+    return execsql("update cyldptlist set " + movedcolumn("qty", qty) + "," + movedcolumn("cost", cost) + " where dptid="
                    + idtext(departmentid) + " and mid=" + idtext(materialid));
 }
 

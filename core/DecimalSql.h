@@ -10,3 +10,10 @@ inline QString decimaltext(Decimal value) { return VarToSqlText(QVariant::fromVa
 
 // An id as plain decimal text.
 inline QString idtext(qlonglong id) { return QString::number(id); }
+
+// "column=round(coalesce(column,0)+change,4)": a stored value moved by a
+// change, rounded to the four places of its column, so that SQLite, which
+// adds in binary floating point, stores what PostgreSQL stores.
+inline QString movedcolumn(const QString &column, Decimal change) {
+    return column + "=round(coalesce(" + column + ",0)+" + decimaltext(change) + ",4)";
+}

@@ -1,8 +1,5 @@
 #pragma once
-#include <exception>
+#include "SilentAbort.h"
 
 // The silent abort: ends the user's action and shows nothing.
-class EAbort : public std::exception {
-public:
-    const char *what() const noexcept override { return "Operation aborted"; }
-};
+class EAbort : public SilentAbort {};

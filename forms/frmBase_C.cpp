@@ -1,5 +1,7 @@
 #include "frmBase_C.h"
 
+#include "DataGrid.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -62,6 +64,12 @@ void TfrmBase_C::FormKeyPress(QObject *, QChar &Key) {
     }
     QTableView *grid = activeGrid();
     if (!grid || !grid->model()) return;
+    // The data grid walks its cells and rows itself.
+    if (auto *data = qobject_cast<DataGrid *>(grid)) {
+        data->EnterKey();
+        Key = QChar();
+        return;
+    }
     const int columns = grid->model()->columnCount(grid->rootIndex());
     if (columns == 0 || grid->model()->rowCount(grid->rootIndex()) == 0) return;
     const QModelIndex current = grid->currentIndex();

@@ -32,11 +32,9 @@ std::string twoDecimals(double amount) {
     if (amount < 0 && s.find_first_not_of("0.") != std::string::npos) s.insert(s.begin(), '-');
     return s;
 }
-}
 
-QString AmountToCapitals(double amount) {
-    if (!std::isfinite(amount)) return QString();
-    const std::string s = twoDecimals(amount);
+// The capitals of an amount written with two decimals, "-" before a negative one.
+QString capitalsOf(const std::string &s) {
     const int d = int(s.find('.')) + 1;
     QString result;
     for (int pos = int(s.size()); pos >= 1; --pos) {
@@ -50,4 +48,17 @@ QString AmountToCapitals(double amount) {
         }
     }
     return result;
+}
+}
+
+QString AmountToCapitals(double amount) {
+    if (!std::isfinite(amount)) return QString();
+    return capitalsOf(twoDecimals(amount));
+}
+
+QString AmountToCapitals(Decimal amount) {
+    const Decimal cents = amount.rounded(2);
+    std::string s = cents.abs().toString(2).toStdString();
+    if (!cents.isZero() && amount < Decimal()) s.insert(s.begin(), '-');
+    return capitalsOf(s);
 }

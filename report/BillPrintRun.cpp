@@ -7,7 +7,6 @@
 #include "Clock.h"
 #include "ReportGrid.h"
 
-#include <QLocale>
 #include <QPainter>
 #include <algorithm>
 
@@ -17,15 +16,21 @@ constexpr int kBodyPart = 1;
 
 bool isBodyLine(const TReportLine *line) { return line->Linetype() == 1; }
 
-// A column value as a number; false for a value that is none.
-bool numberOf(const QVariant &value, double &number) {
+// A column value as an exact number; false for a value that is none.
+bool numberOf(const QVariant &value, Decimal &number) {
     if (value.isNull() || !value.isValid()) return false;
     if (value.metaType() == QMetaType::fromType<Decimal>()) {
-        number = value.value<Decimal>().toDouble();
+        number = value.value<Decimal>();
         return true;
     }
+    if (value.metaType().id() == QMetaType::QString) {
+        const std::optional<Decimal> parsed = Decimal::parse(value.toString().trimmed());
+        if (parsed) number = *parsed;
+        return parsed.has_value();
+    }
     bool ok = false;
-    number = value.toDouble(&ok);
+    const double d = value.toDouble(&ok);
+    if (ok) number = Decimal::fromDouble(d);
     return ok;
 }
 }
@@ -71,7 +76,7 @@ QString BillPrintRun::jobTitle(BillPrintMode mode) {
 }
 
 void BillPrintRun::paintPage(QPainter &painter, int page) {
-    for (TMyTotal &total : FTotals) total.value = 0;
+    for (TMyTotal &total : FTotals) total.value = Decimal();
     for (int i = 0; i < FGrid.lineCount(); ++i) {
         const TReportLine *line = FGrid.line(i);
         const bool bodyLine = isBodyLine(line);
@@ -102,7 +107,7 @@ void BillPrintRun::nextBodyRow() {
     for (TMyTotal &total : FTotals) {
         if (total.nametext.isEmpty()) continue;
         const int field = FBody->fieldIndex(total.nametext);
-        double number = 0;
+        Decimal number;
         if (field >= 0 && numberOf(FBody->valueAt(FRowCounter - 1, field), number)) total.value += number;
     }
 }
@@ -117,10 +122,10 @@ void BillPrintRun::setPrintText(TReportCell *cell, bool bodyLine, int page) cons
         cell->setcellvarraytext(QStringLiteral("第%1页共%2页").arg(page).arg(FPageCount));
         break;
     case 3:
-        cell->setcellvarraytext(QLocale().toString(clockNow().date(), QLocale::ShortFormat));
+        cell->setcellvarraytext(CellValueText(clockNow().date()));
         break;
     case 4:
-        cell->setcellvarraytext(u'∑' + CellValueText(totalOf(text)));
+        cell->setcellvarraytext(u'∑' + CellValueText(QVariant::fromValue(totalOf(text))));
         break;
     case 5:
         cell->setcellvarraytext(AmountToCapitals(totalOf(text)));
@@ -142,11 +147,11 @@ QString BillPrintRun::dataValue(const QString &text, bool bodyLine) const {
     return CellValueText(bodyLine ? dataset->valueAt(FRowCounter - 1, field) : dataset->Fields(field).Value());
 }
 
-double BillPrintRun::totalOf(const QString &text) const {
+Decimal BillPrintRun::totalOf(const QString &text) const {
     const QString column = GetBillFieldName(text, FGrid.billtype(), kBodyPart);
     const auto it = std::find_if(FTotals.begin(), FTotals.end(),
                                  [&](const TMyTotal &total) { return total.nametext == column; });
-    return it == FTotals.end() ? 0 : it->value;
+    return it == FTotals.end() ? Decimal() : it->value;
 }
 
 void BillPrintRun::finish() {

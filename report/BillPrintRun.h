@@ -1,4 +1,6 @@
 #pragma once
+#include "Decimal.h"
+
 #include <QSize>
 #include <QString>
 #include <vector>
@@ -12,10 +14,10 @@ class TReportCell;
 // values only on a pre-printed form, or the empty form.
 enum class BillPrintMode { FormAndData, DataOnly, BlankForm };
 
-// The page total of one column.
+// The page total of one column, summed exactly.
 struct TMyTotal {
     QString nametext;
-    double value = 0;
+    Decimal value;
 };
 
 // One print run of a bill on a template loaded for printing: the body line's
@@ -39,7 +41,7 @@ private:
     void nextBodyRow();
     void setPrintText(TReportCell *cell, bool bodyLine, int page) const;
     QString dataValue(const QString &text, bool bodyLine) const;
-    double totalOf(const QString &text) const;
+    Decimal totalOf(const QString &text) const;
 
     ReportGrid &FGrid;
     BillPrintMode FMode;

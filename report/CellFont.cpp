@@ -44,6 +44,9 @@ QFont cellFont(const LogFontW &font) {
         family = *it;
     QFont f(family);
     f.setStyleHint(QFont::SansSerif);
+    // Unshaped glyphs are the font's own for each character, so the text of a
+    // printed PDF reads back as printed (shaped digits lose their code points).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     const qint64 h = std::abs(qint64(font.height()));
     f.setPixelSize(h == 0 ? kDefaultPixels : int(std::min<qint64>(h, kMaxPixels)));
     f.setWeight(font.weight() <= 0 ? QFont::Normal : QFont::Weight(std::clamp(font.weight(), 1, 1000)));

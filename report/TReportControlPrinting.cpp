@@ -1,5 +1,6 @@
 #include "BillPrintRun.h"
 #include "Messages.h"
+#include "PdfTextLayer.h"
 #include "ReportPrinter.h"
 #include "TReportControl.h"
 
@@ -36,4 +37,7 @@ void TReportControl::printBill(BillPrintMode mode) {
     }
     painter.end();
     run.finish();
+    if (device.outputFormat() == QPrinter::PdfFormat && !device.outputFileName().isEmpty()
+        && !mendPdfTextLayer(device.outputFileName()))
+        showMessage(MsgKind::Error, QString(), QStringLiteral("无法写入打印文件：") + device.outputFileName());
 }

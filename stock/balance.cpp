@@ -73,17 +73,14 @@ void Tfrmbalance::Button1Click() {
                                     : cdstemp->FieldByName("crtdate").AsDateTime();
         const QDateTime end = DateOnly(DateTimePicker1->dateTime());
         const QDateTime next = end.addDays(1);
+        // The closing advances the bill month in its own transaction.
         if (!rmtDM->billbalance(start, end, next)) {
-            showMessage(MsgKind::Plain, QString(), QStringLiteral("材料扎帐失败！"));
+            const QString reason = rmtDM->lastError();
+            showMessage(MsgKind::Plain, QString(),
+                        QStringLiteral("材料扎帐失败！") + (reason.isEmpty() ? QString() : "\n" + reason));
             return;
         }
         showMessage(MsgKind::Plain, QString(), QStringLiteral("材料扎帐成功！"));
-        const int month = monthid + 1 > 12 ? 1 : monthid + 1;
-        if (!rmtDM->setsystemid("monthid", month)) {
-            showMessage(MsgKind::Warning, QString(), QStringLiteral("票据月份保存失败！"));
-            return;
-        }
-        monthid = month;
     } catch (const std::exception &e) {
         showMessage(MsgKind::Warning, QString(),
                     QStringLiteral("材料扎帐失败！") + "\n\r" + QString::fromStdString(e.what()));

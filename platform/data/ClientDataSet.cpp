@@ -19,19 +19,7 @@ QVariant Field::Value() const { return ds_->currentValue(index_); }
 
 bool Field::IsNull() const { return isNullValue(Value()); }
 
-QString Field::AsString() const {
-    const QVariant v = Value();
-    if (isNullValue(v)) return QString();
-    switch (DataType()) {
-    case FieldType::Decimal: return v.value<Decimal>().toString();
-    case FieldType::Flag: return v.toBool() ? "True" : "False";
-    case FieldType::DateTime: {
-        const QDateTime d = v.toDateTime();
-        return d.time() == QTime(0, 0) ? d.toString("yyyy-MM-dd") : d.toString("yyyy-MM-dd hh:mm:ss");
-    }
-    default: return v.toString();
-    }
-}
+QString Field::AsString() const { return valueText(Value(), DataType()); }
 
 qlonglong Field::AsInteger() const {
     try {
@@ -99,9 +87,12 @@ QVariant ClientDataSet::valueAt(int row, int field) const {
     return rows_.at(size_t(row)).values.at(field);
 }
 
+QString ClientDataSet::textAt(int row, int field) const { return valueText(valueAt(row, field), fields_.at(field).type); }
+
 void ClientDataSet::setCurrentValue(int field, const QVariant &v) {
     if (state_ != State::Edit && state_ != State::Insert) fail("dataset not in edit or insert mode");
     buffer_[field] = v;
+    modified_ = true;
     emit rowChanged(current_);
     const auto h = fieldChange_.find(field);
     if (h != fieldChange_.end()) h->second(Field(this, field));
@@ -147,6 +138,7 @@ void ClientDataSet::AppendData(const DataPacket &packet) {
     requireBrowse();
     const bool wasEmpty = rows_.empty();
     for (const PacketRow &r : packet.rows) {
+        emit rowAboutToBeInserted(int(rows_.size()));
         rows_.push_back(Row{r.values, {}, RowStatus::Unmodified, 0});
         emit rowInserted(int(rows_.size()) - 1);
     }
@@ -258,10 +250,12 @@ void ClientDataSet::Edit() {
     }
     buffer_ = rows_[size_t(current_)].values;
     state_ = State::Edit;
+    modified_ = false;
 }
 
 void ClientDataSet::beginInsert(int at) {
     requireBrowse();
+    emit rowAboutToBeInserted(at);
     rows_.insert(rows_.begin() + at, Row{QVector<QVariant>(fields_.size()), {}, RowStatus::Inserted, 0});
     current_ = at;
     buffer_ = QVector<QVariant>(fields_.size());
@@ -270,6 +264,7 @@ void ClientDataSet::beginInsert(int at) {
     emit rowInserted(at);
     emit currentMoved(at);
     if (OnNewRecord) OnNewRecord(*this);
+    modified_ = false;
     if (AfterInsert) AfterInsert(*this);
 }
 
@@ -301,6 +296,7 @@ void ClientDataSet::Post() {
 
 void ClientDataSet::Cancel() {
     if (state_ == State::Insert) {
+        emit rowAboutToBeRemoved(current_);
         rows_.erase(rows_.begin() + current_);
         emit rowRemoved(current_);
         state_ = State::Browse;
@@ -326,6 +322,7 @@ void ClientDataSet::Delete() {
     Row &row = rows_[size_t(current_)];
     if (row.status != RowStatus::Inserted)
         deleted_.push_back(DeletedRow{row.status == RowStatus::ModifiedNew ? row.original : row.values, current_, ++seq_});
+    emit rowAboutToBeRemoved(current_);
     rows_.erase(rows_.begin() + current_);
     emit rowRemoved(current_);
     eof_ = rows_.empty();
@@ -404,4 +401,52 @@ void ClientDataSet::CancelUpdates() {
     emit contentReset();
     bof_ = eof_ = rows_.empty();
     moveTo(current_);
+}
+
+void ClientDataSet::CheckBrowseMode() {
+    if (state_ != State::Edit && state_ != State::Insert) return;
+    if (modified_) Post();
+    else Cancel();
+}
+
+RowStatus ClientDataSet::UpdateStatus() const {
+    if (current_ < 0) return RowStatus::Unmodified;
+    if (state_ == State::Insert) return RowStatus::Inserted;
+    return rows_[size_t(current_)].status;
+}
+
+void ClientDataSet::SortBy(const QString &field, bool ascending) {
+    requireBrowse();
+    const int f = fieldIndex(field);
+    if (f < 0) throw std::invalid_argument(("field not found: " + field).toStdString());
+    const FieldType type = fields_[f].type;
+    auto less = [f, type](const Row &a, const Row &b) {
+        const QVariant &x = a.values[f];
+        const QVariant &y = b.values[f];
+        if (isNullValue(x) || isNullValue(y)) return isNullValue(x) && !isNullValue(y);
+        switch (type) {
+        case FieldType::Integer: return x.toLongLong() < y.toLongLong();
+        case FieldType::Decimal: return x.value<Decimal>() < y.value<Decimal>();
+        case FieldType::Flag: return !x.toBool() && y.toBool();
+        case FieldType::DateTime: return x.toDateTime() < y.toDateTime();
+        case FieldType::Text: return x.toString().compare(y.toString(), Qt::CaseInsensitive) < 0;
+        case FieldType::Blob: return x.toByteArray() < y.toByteArray();
+        }
+        return false;
+    };
+    std::vector<size_t> order(rows_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return ascending ? less(rows_[a], rows_[b]) : less(rows_[b], rows_[a]);
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    int current = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (int(order[i]) == current_) current = int(i);
+        sorted.push_back(std::move(rows_[order[i]]));
+    }
+    rows_ = std::move(sorted);
+    emit contentReset();
+    moveTo(current);
 }

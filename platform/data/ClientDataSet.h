@@ -84,6 +84,15 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // True when a field was set since the row went into edit or insert state;
+    // values set by OnNewRecord do not count.
+    bool Modified() const { return modified_; }
+    // Leaves edit or insert state: posts a modified row, cancels an untouched one.
+    void CheckBrowseMode();
+    // The change-log status of the current row (Unmodified when there is none).
+    RowStatus UpdateStatus() const;
+    // Orders the rows by a field (nulls first); the current row stays current.
+    void SortBy(const QString &field, bool ascending);
 
     // The change log.
     int ChangeCount() const;
@@ -93,6 +102,7 @@ public:
 
     // Reading any row without moving.
     QVariant valueAt(int row, int field) const;
+    QString textAt(int row, int field) const;  // as Field::AsString gives it
 
     // Events.
     std::function<void(ClientDataSet &)> OnNewRecord;
@@ -109,7 +119,9 @@ signals:
     // For views: the rows were replaced, one row changed, the current row moved.
     void contentReset();
     void rowChanged(int row);
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void currentMoved(int row);
 
@@ -143,5 +155,6 @@ private:
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;
+    bool modified_ = false;
     quint64 seq_ = 0;
 };

@@ -89,6 +89,7 @@ Connection::~Connection() {
 void Connection::open(const ConnectionSettings &settings) {
     close();
     settings_ = settings;
+    configured_ = true;
     dialect_ = Dialect(settings.engine);
     if (settings.engine == Engine::SQLite) {
         if (!QDir().mkpath(settings.folder)) throw DbError("cannot create the database folder " + settings.folder);
@@ -123,6 +124,7 @@ void Connection::openFile(const QString &file, bool readOnly) {
     close();
     if (readOnly && !QFileInfo(file).isFile()) throw DbError("no database file " + file);
     settings_ = ConnectionSettings();
+    configured_ = false;
     dialect_ = Dialect(Engine::SQLite);
     singleFile_ = true;
     openSqlite(file, readOnly);
@@ -141,6 +143,7 @@ void Connection::close() {
         QSqlDatabase::removeDatabase(name_);
     }
     open_ = false;
+    configured_ = false;
     singleFile_ = false;
     inTransaction_ = false;
     current_.clear();
@@ -173,21 +176,48 @@ void Connection::raw(const QString &sql) {
     if (!q.exec(sql)) throw DbError(q.lastError().text(), sql);
 }
 
+bool Connection::serverLost() {
+    if (!configured_ || singleFile_ || settings_.engine != Engine::PostgreSQL || inTransaction_) return false;
+    if (!open_) return true;
+    QSqlQuery probe(db_);
+    return !probe.exec("SELECT 1");
+}
+
+void Connection::reopen() {
+    const QString database = current_;
+    open(settings_);
+    if (!database.isEmpty() && database != "master") switchDatabase(database);
+}
+
+template <class Work> auto Connection::reconnecting(Work work) -> decltype(work()) {
+    if (!open_ && serverLost()) reopen();
+    try {
+        return work();
+    } catch (const DbError &) {
+        if (!serverLost()) throw;
+    }
+    reopen();
+    return work();
+}
+
 void Connection::switchDatabase(const QString &name) {
     requireServer();
     const bool master = name.isEmpty() || name.compare("master", Qt::CaseInsensitive) == 0;
     if (!master && !Dialect::isValidDatabaseName(name)) throw DbError("invalid database name: " + name);
     const QString target = master ? QString("master") : name.toLower();
-    if (!open_) throw DbError("not connected");
-    if (target == current_) return;
+    if (!open_ && !serverLost()) throw DbError("not connected");
+    if (target == current_ && open_) return;
     if (inTransaction_) throw DbError("cannot change the database inside a transaction");
-    if (!master && !databaseExists(target)) throw DbError("database does not exist: " + name);
-    if (engine() == Engine::SQLite) {
-        openSqlite(master ? ":memory:" : sqliteFile(target));
-    } else {
-        raw("SET search_path TO " + (master ? QString("master") : dialect_.quoteIdent(target)) + ", public");
-    }
-    current_ = target;
+    reconnecting([&] {
+        if (target == current_) return;
+        if (!master && !databaseExists(target)) throw DbError("database does not exist: " + name);
+        if (engine() == Engine::SQLite) {
+            openSqlite(master ? ":memory:" : sqliteFile(target));
+        } else {
+            raw("SET search_path TO " + (master ? QString("master") : dialect_.quoteIdent(target)) + ", public");
+        }
+        current_ = target;
+    });
 }
 
 bool Connection::databaseExists(const QString &name) {
@@ -265,9 +295,11 @@ void Connection::renameDatabase(const QString &from, const QString &to) {
 }
 
 void Connection::beginTransaction() {
-    if (!open_) throw DbError("not connected");
     if (inTransaction_) throw DbError("a transaction is already open");
-    raw(engine() == Engine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+    reconnecting([&] {
+        if (!open_) throw DbError("not connected");
+        raw(engine() == Engine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+    });
     inTransaction_ = true;
 }
 
@@ -295,13 +327,19 @@ void Connection::commit() {
 void Connection::rollback() {
     if (!inTransaction_) return;
     inTransaction_ = false;
-    raw("ROLLBACK");
+    try {
+        raw("ROLLBACK");
+    } catch (const DbError &) {
+        // A server that is gone has rolled the transaction back itself.
+        if (!serverLost()) throw;
+    }
 }
 
 template <class Work> auto Connection::guarded(const QString &sql, Work work) -> decltype(work()) {
-    if (!open_) throw DbError("not connected", sql);
+    if (!open_ && !serverLost()) throw DbError("not connected", sql);
     if (observer_) observer_(sql);
-    const bool savepoint = inTransaction_ && savepoints_ && engine() == Engine::PostgreSQL;
+    if (!inTransaction_) return reconnecting(work);
+    const bool savepoint = savepoints_ && engine() == Engine::PostgreSQL;
     if (!savepoint) return work();
     raw("SAVEPOINT vellumark_statement");
     try {

@@ -83,6 +83,12 @@ public:
 
 private:
     template <class Work> auto guarded(const QString &sql, Work work) -> decltype(work());
+    // Runs work outside a transaction; when the server connection was lost
+    // (a restarted server), or never came up, it is opened again on the same
+    // settings and database, and the work runs once more.
+    template <class Work> auto reconnecting(Work work) -> decltype(work());
+    bool serverLost();
+    void reopen();
     void openSqlite(const QString &mainFile, bool readOnly = false);
     void requireServer() const;
     void raw(const QString &sql);
@@ -95,6 +101,7 @@ private:
     Dialect dialect_{Engine::SQLite};
     QString current_;
     bool open_ = false;
+    bool configured_ = false;  // open() was given server settings
     bool singleFile_ = false;
     bool inTransaction_ = false;
     bool savepoints_ = true;

@@ -80,6 +80,19 @@ bool sameValue(const QVariant &a, const QVariant &b) {
     return a == b;
 }
 
+QString valueText(const QVariant &v, FieldType type) {
+    if (isNullValue(v)) return QString();
+    switch (type) {
+    case FieldType::Decimal: return toFieldType(v, type).value<Decimal>().toString();
+    case FieldType::Flag: return toFieldType(v, type).toBool() ? "True" : "False";
+    case FieldType::DateTime: {
+        const QDateTime d = v.toDateTime();
+        return d.time() == QTime(0, 0) ? d.toString("yyyy-MM-dd") : d.toString("yyyy-MM-dd hh:mm:ss");
+    }
+    default: return v.toString();
+    }
+}
+
 int DataPacket::fieldIndex(const QString &name) const {
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;

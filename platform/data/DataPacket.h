@@ -31,6 +31,9 @@ bool isNullValue(const QVariant &v);
 QVariant toFieldType(const QVariant &v, FieldType type);
 // Null equals null; otherwise the values compare as values.
 bool sameValue(const QVariant &a, const QVariant &b);
+// A value as text: "" for null, numbers with a point, flags "True"/"False",
+// dates "yyyy-MM-dd" (with " hh:mm:ss" when the time is not midnight).
+QString valueText(const QVariant &v, FieldType type);
 
 // The whole content of a dataset as one value: its fields and rows. A packet
 // without fields is the null packet.

@@ -16,6 +16,8 @@ QString Dialect::limit(int rows) const { return " LIMIT " + QString::number(rows
 
 QString Dialect::forUpdate() const { return engine_ == Engine::PostgreSQL ? " FOR UPDATE" : QString(); }
 
+QString Dialect::forShare() const { return engine_ == Engine::PostgreSQL ? " FOR SHARE" : QString(); }
+
 QString Dialect::dateTimeType() const {
     return engine_ == Engine::PostgreSQL ? "timestamp(0)" : "datetime";
 }

@@ -16,6 +16,9 @@ public:
     QString limit(int rows) const;
     // Appended to a select that reads rows it will write in the same transaction.
     QString forUpdate() const;
+    // Appended to a select whose rows must not change until the transaction
+    // ends, while other transactions may read them the same way.
+    QString forShare() const;
 
     // Column types of table definitions that the engines spell differently.
     QString dateTimeType() const;

@@ -35,7 +35,7 @@ protected:
     }
 
     Engine otherEngine() const {
-        return engine() == Engine::SQLite && testEngines().size() > 1 ? Engine::PostgreSQL : Engine::SQLite;
+        return engine() == Engine::SQLite ? Engine::PostgreSQL : Engine::SQLite;
     }
 
     qlonglong lastDepartment(Connection &c) {

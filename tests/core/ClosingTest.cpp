@@ -101,12 +101,45 @@ TEST_P(ClosingTest, AFailingLateStepChangesNothing) {
     EXPECT_EQ(dm->GetID("pid"), 1);
     EXPECT_EQ(rows("select periodid from currentpid").value(0, "periodid").toLongLong(), 1);
     EXPECT_TRUE(isNullValue(rows("select preqty from msrglist").value(0, "preqty")));
+    EXPECT_EQ(dm->getsystemvalue("monthid"), 1);
     ASSERT_FALSE(messages->shown.isEmpty());
     EXPECT_TRUE(messages->shown.last().text.startsWith("数据数据出错："));
+    EXPECT_TRUE(dm->lastError().contains("precyldptlist", Qt::CaseInsensitive)) << dm->lastError().toStdString();
+}
+
+TEST_P(ClosingTest, TheBillMonthAdvancesWithTheClosingAndRestartsAfterTwelve) {
+    billType();
+    monthid = 1;
+    ASSERT_TRUE(dm->billbalance(kStart, kEnd, kNext));
+    EXPECT_EQ(dm->getsystemvalue("monthid"), 2);
+    EXPECT_EQ(monthid, 2);
+    exec("update systemset set ivalue=12 where name='monthid'");
+    ASSERT_TRUE(dm->billbalance(kNext, kNext.addDays(30), kNext.addDays(31)));
+    EXPECT_EQ(dm->getsystemvalue("monthid"), 1);
+    EXPECT_EQ(monthid, 1);
+}
+
+// Two workstations close the same period: the second waits for the first,
+// then finds its period closed and records nothing.
+TEST_P(ClosingTest, APeriodClosedOnAnotherWorkstationIsNotClosedAgain) {
+    billType();
+    TrmtDM other;
+    other.ADOCon.open(database->settings());
+    ASSERT_TRUE(other.billbalance(kStart, kEnd, kNext));
+    EXPECT_EQ(curpid, 2);
+    curpid = 1;  // this workstation still holds period 1
+    EXPECT_FALSE(dm->billbalance(kStart, kEnd, kNext));
+    EXPECT_EQ(dm->lastError(), "本期已在其他工作站扎帐！");
+    EXPECT_EQ(curpid, 2);
+    EXPECT_EQ(dm->GetID("pid"), 2);
+    EXPECT_EQ(count("select * from periodlist"), 1);
+    EXPECT_EQ(dm->getsystemvalue("monthid"), 2);
+    EXPECT_TRUE(messages->shown.isEmpty());
 }
 
 TEST_P(ClosingTest, WithoutBillTypesTheClosingFails) {
     EXPECT_FALSE(dm->billbalance(kStart, kEnd, kNext));
+    EXPECT_EQ(dm->lastError(), "请先在系统参数中设置票据类型！");
     EXPECT_EQ(curpid, 1);
     EXPECT_EQ(count("select * from periodlist"), 0);
     EXPECT_EQ(dm->GetID("pid"), 1);

@@ -92,6 +92,8 @@ TEST(LinkSettings, OnlyTheExactFalseDropsThePassword) {
     EXPECT_TRUE(c.password.isEmpty());
 }
 
+// Inside a transaction the failure is shown once the transaction has ended,
+// so no lock is held while the user reads it.
 TEST_P(DataModuleTest, ExecsqlIsSilentOutsideAndLoudInsideATransaction) {
     EXPECT_TRUE(dm->execsql("CREATE TABLE t (fid integer primary key)"));
     EXPECT_TRUE(dm->execsql("INSERT INTO t VALUES (1)"));
@@ -102,11 +104,12 @@ TEST_P(DataModuleTest, ExecsqlIsSilentOutsideAndLoudInsideATransaction) {
     dm->BeginTrans();
     EXPECT_TRUE(dm->execsql("INSERT INTO t VALUES (2)"));
     EXPECT_FALSE(dm->execsql("INSERT INTO t VALUES (1)"));
-    ASSERT_EQ(messages->shown.size(), 1);
-    EXPECT_EQ(messages->shown[0].text, "数据数据出错：INSERT INTO t VALUES (1)");
+    EXPECT_TRUE(messages->shown.isEmpty());
     EXPECT_TRUE(dm->IntransAction());
     EXPECT_TRUE(dm->execsql("INSERT INTO t VALUES (3)"));  // the transaction is still usable
     dm->CommitTrans();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].text, "数据数据出错：INSERT INTO t VALUES (1)");
     EXPECT_EQ(dm->getrecordcount("select * from t"), 3);
 }
 

@@ -27,26 +27,41 @@ const BillKind kinds[] = {BillKind::Receipt, BillKind::Issue};
 const char *name(BillKind kind) { return kind == BillKind::Receipt ? "receipt" : "issue"; }
 }
 
-TEST_P(PostingGuards, ABillOfAnotherPeriodIsRefused) {
+// The period of the database decides, not the program's copy of it: another
+// workstation may have closed the period since this one logged in.
+TEST_P(PostingGuards, ABillOutsideTheStoredPeriodIsRefusedAfterTheRollback) {
+    bool openWhenShown = false;
+    messages->onShow = [&](const MessageRecorder::Shown &) { openWhenShown = openWhenShown || dm->IntransAction(); };
     for (const BillKind kind : kinds) {
         const BillRef b = bill(kind, {line(2, "1", "10")});
-        curpid = 2;
-        QList<QStringList> before = written();
-        EXPECT_FALSE(book->post(b)) << name(kind);
-        EXPECT_EQ(written(), before) << name(kind);
-        curpid = 1;
         ASSERT_TRUE(book->post(b)) << name(kind);
-        curpid = 2;
-        before = written();
+        const BillRef later = bill(kind, {line(2, "1", "10")});
+        // Another workstation closes period 1; this one still holds period 1.
+        ASSERT_TRUE(dm->execsql("update IDlist set id=2 where IDname='pid'"));
+        QList<QStringList> before = written();
+        EXPECT_FALSE(book->post(later)) << name(kind);
+        EXPECT_EQ(curpid, 2) << name(kind);
+        curpid = 1;
         EXPECT_FALSE(book->cancel(b)) << name(kind);
+        EXPECT_EQ(curpid, 2) << name(kind);
         EXPECT_EQ(written(), before) << name(kind);
         EXPECT_TRUE(book->recorded(b));
-        curpid = 1;
+        EXPECT_FALSE(book->recorded(later));
         ASSERT_EQ(messages->shown.size(), 2) << name(kind);
         EXPECT_EQ(messages->shown[0].text, "不允许审核非本期的票据！！！");
         EXPECT_EQ(messages->shown[1].text, "不允许反审核结转过的票据！！！");
+        EXPECT_EQ(dm->lastError(), "不允许反审核结转过的票据！！！");
         messages->shown.clear();
+        // A bill of the stored period posts, whatever the program's copy says.
+        curpid = 1;
+        const BillRef current = bill(kind, {line(2, "1", "10")});
+        ASSERT_TRUE(dm->execsql("update " + QString(kind == BillKind::Receipt ? "ibmaster" : "ebmaster")
+                                + " set pid=2 where fid=" + QString::number(current.fid)));
+        EXPECT_TRUE(book->post(current)) << name(kind);
+        ASSERT_TRUE(dm->execsql("update IDlist set id=1 where IDname='pid'"));
+        curpid = 1;
     }
+    EXPECT_FALSE(openWhenShown);
 }
 
 TEST_P(PostingGuards, ABillIsPostedAndCancelledOnce) {

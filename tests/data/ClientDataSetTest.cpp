@@ -133,3 +133,62 @@ TEST(ClientDataSet, AppendDataKeepsThePosition) {
     EXPECT_EQ(ds.RecNo(), 2);
     EXPECT_EQ(ds.ChangeCount(), 0);
 }
+
+TEST(ClientDataSet, ModifiedDecidesWhetherLeavingPostsOrDropsTheRow) {
+    ClientDataSet ds;
+    ds.setData(threeRows());
+    ds.OnNewRecord = [](ClientDataSet &d) { d.FieldByName("qty").setValue(1); };
+    ds.Append();
+    EXPECT_FALSE(ds.Modified());  // defaults of a new row are no change
+    EXPECT_EQ(ds.UpdateStatus(), RowStatus::Inserted);
+    ds.CheckBrowseMode();
+    EXPECT_EQ(ds.RecordCount(), 3);
+    EXPECT_EQ(ds.ChangeCount(), 0);
+
+    ds.Append();
+    ds.FieldByName("name").setValue("n4");
+    EXPECT_TRUE(ds.Modified());
+    ds.CheckBrowseMode();
+    EXPECT_EQ(ds.RecordCount(), 4);
+    EXPECT_EQ(ds.UpdateStatus(), RowStatus::Inserted);
+
+    ds.First();
+    ds.Edit();
+    EXPECT_FALSE(ds.Modified());
+    ds.CheckBrowseMode();
+    EXPECT_EQ(ds.UpdateStatus(), RowStatus::Unmodified);
+    EXPECT_EQ(ds.ChangeCount(), 1);
+}
+
+TEST(ClientDataSet, SortKeepsTheCurrentRowAndTheChangeLog) {
+    ClientDataSet ds;
+    ds.setData(threeRows());
+    ds.setRecNo(2);
+    ds.Edit();
+    ds.FieldByName("qty").Clear();
+    ds.SortBy("qty", false);  // posts first; nulls sort lowest
+    QStringList names;
+    for (int r = 0; r < ds.RecordCount(); ++r) names << ds.textAt(r, 1);
+    EXPECT_EQ(names, QStringList({"n3", "n1", "n2"}));
+    EXPECT_EQ(ds.FieldByName("name").AsString(), "n2");
+    EXPECT_EQ(ds.RecNo(), 3);
+    EXPECT_EQ(ds.ChangeCount(), 1);
+    ds.SortBy("NAME", true);
+    EXPECT_EQ(ds.textAt(0, 1), "n1");
+    EXPECT_THROW(ds.SortBy("nope", true), std::invalid_argument);
+}
+
+TEST(ClientDataSet, RowsAreAnnouncedBeforeTheyComeAndGo) {
+    ClientDataSet ds;
+    ds.setData(threeRows());
+    QStringList events;
+    QObject::connect(&ds, &ClientDataSet::rowAboutToBeInserted, [&](int r) { events << QString("+?%1:%2").arg(r).arg(ds.RecordCount()); });
+    QObject::connect(&ds, &ClientDataSet::rowInserted, [&](int r) { events << QString("+%1:%2").arg(r).arg(ds.RecordCount()); });
+    QObject::connect(&ds, &ClientDataSet::rowAboutToBeRemoved, [&](int r) { events << QString("-?%1:%2").arg(r).arg(ds.RecordCount()); });
+    QObject::connect(&ds, &ClientDataSet::rowRemoved, [&](int r) { events << QString("-%1:%2").arg(r).arg(ds.RecordCount()); });
+    ds.Append();
+    ds.Cancel();
+    ds.First();
+    ds.Delete();
+    EXPECT_EQ(events, QStringList({"+?3:3", "+3:4", "-?3:4", "-3:3", "-?0:3", "-0:2"}));
+}

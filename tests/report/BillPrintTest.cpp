@@ -1,5 +1,8 @@
 #include "BillPrintRun.h"
 #include "ClientDataSet.h"
+#include "Clock.h"
+#include "PdfTextLayer.h"
+#include "ReportPrinter.h"
 #include "ReportTest.h"
 #include "TReportControl.h"
 
@@ -263,4 +266,47 @@ TEST_F(BillPrintTest, AJobThatCannotStartIsReported) {
     control.PrintIt();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, "打印机无法开始打印");
+}
+
+// The print date, the page totals and the text read back from the PDF are
+// the ones printed.
+TEST_F(BillPrintTest, DatesTotalsAndThePdfTextAreExact) {
+    setClockNow(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    loadTemplate();
+    setVariable(cell(control, 0, 2), QStringLiteral("日期"), 3);
+    head.Edit();
+    head.FieldByName("billnum").setValue("E-42");
+    head.Post();
+    for (const char *amount : {"0.125", "0.88"}) {
+        body.Append();
+        body.FieldByName("mname").setValue("MAT01");
+        body.FieldByName("amount").setValue(QVariant::fromValue(*Decimal::parse(amount)));
+        body.Post();
+    }
+    body.MergeChangeLog();
+    body.First();
+    render(BillPrintMode::FormAndData, [&](int) {
+        EXPECT_EQ(text(0, 2), "2024-03-05");
+        EXPECT_EQ(text(kFoot, 0), "∑1.005");
+        // 1.005 rounds half away from zero to 1.01.
+        EXPECT_EQ(text(kFoot, 1), "壹美元零拾壹美分");
+    });
+
+    const QString file = path("exact.pdf");
+    ReportPrinter::current().setOutputFile(file);
+    control.PrintIt();
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished());
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QString &word : {QStringLiteral("E-42"), QStringLiteral("MAT01"), QStringLiteral("第1页共1页"),
+                                QStringLiteral("2024-03-05"), QStringLiteral("壹美元零拾壹美分")})
+        EXPECT_TRUE(printed.contains(word)) << word.toStdString() << " in:\n" << printed.toStdString();
+    setClockNow(QDateTime());
+}
+
+TEST(PdfTextLayer, RadicalsReadAsTheirIdeographs) {
+    EXPECT_EQ(ideographOfRadical(0x2EDA), char32_t(0x9875));  // ⻚ 页
+    EXPECT_EQ(ideographOfRadical(0x9875), char32_t(0x9875));
+    EXPECT_EQ(ideographOfRadical(U'M'), char32_t(U'M'));
 }

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "AccountSetAdmin.h"
 #include "AccountSetBackup.h"
 #include "CMainform.h"
@@ -276,3 +277,16 @@ TEST_P(AccountSetAdminTest, DeletionDropsOnlyAListedSetThatIsNotTheOneLoggedIn) 
 }
 
 VELLUMARK_ON_ENGINES(AccountSetAdminTest);
+
+// A new set's first period starts on the day it is made, so its first
+// closing does not run from the date value zero.
+TEST_P(AccountSetAdminTest, ANewSetsFirstPeriodStartsOnTheDayItIsMade) {
+    setClockNow(QDateTime(QDate(2026, 4, 7), QTime(15, 20)));
+    newSet("startdb");
+    setClockNow(QDateTime());
+    dm->ADOCon.switchDatabase("startdb");
+    const DataPacket current = dm->ADOCon.select("select periodid,crtdate from currentpid");
+    dm->ADOCon.switchDatabase("master");
+    ASSERT_EQ(current.rowCount(), 1);
+    EXPECT_EQ(current.value(0, "crtdate").toDateTime(), QDateTime(QDate(2026, 4, 7), QTime(0, 0)));
+}

@@ -69,6 +69,7 @@ TEST_P(BalanceTest, ClosingPassesTheStoredStartThePickedDayAndTheNextAndAdvances
         SCOPED_TRACE(c.month);
         ASSERT_TRUE(dm->execsql("delete from periodlist"));
         ASSERT_TRUE(dm->execsql("update currentpid set periodid=1,crtdate='2010-03-01 00:00:00'"));
+        ASSERT_TRUE(dm->execsql("update IDlist set id=1 where IDname='pid'"));
         curpid = 1;
         messages->shown.clear();
         setMonth(c.month);
@@ -105,13 +106,20 @@ TEST_P(BalanceTest, AFailedClosingTellsSoClosesTheDialogAndKeepsTheBillMonth) {
     closeOn(QDate(2010, 3, 31));
 
     ASSERT_FALSE(messages->shown.isEmpty());  // the failed statement is shown first
-    EXPECT_EQ(messages->shown.last().text, "材料扎帐失败！");
+    EXPECT_TRUE(messages->shown.last().text.startsWith("材料扎帐失败！\n")) << messages->shown.last().text.toStdString();
+    EXPECT_TRUE(messages->shown.last().text.contains("precyldb", Qt::CaseInsensitive));
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(monthid, 7);
     EXPECT_EQ(dm->getsystemvalue("monthid"), 7);
     EXPECT_EQ(rows("select pid from periodlist").rowCount(), 0);
     EXPECT_EQ(rows("select crtdate from currentpid").value(0, "crtdate").toDateTime(), kStart);
+}
+
+TEST_P(BalanceTest, AClosingWithoutBillTypesSaysWhy) {
+    ASSERT_TRUE(dm->execsql("delete from billtype"));
+    closeOn(QDate(2010, 3, 31));
+    EXPECT_EQ(texts(), QStringList{"材料扎帐失败！\n请先在系统参数中设置票据类型！"});
 }
 
 TEST_P(BalanceTest, CancellingChangesNothing) {

@@ -38,7 +38,9 @@ void adminExec(const QString &sql) {
 }
 }
 
-std::vector<Engine> testEngines() {
+std::vector<Engine> testEngines() { return {Engine::SQLite, Engine::PostgreSQL}; }
+
+std::vector<Engine> availableEngines() {
     std::vector<Engine> e{Engine::SQLite};
     if (!qEnvironmentVariableIsEmpty("VELLUMARK_TEST_PG")) e.push_back(Engine::PostgreSQL);
     return e;
@@ -56,6 +58,9 @@ FreshDatabase::FreshDatabase(Engine engine, const QString &programFolder) {
         settings_.folder = programFolder + "Database";
         return;
     }
+    if (qEnvironmentVariableIsEmpty("VELLUMARK_TEST_PG"))
+        throw std::runtime_error("PostgreSQL case without a server: set VELLUMARK_TEST_PG to a libpq connection "
+                                 "string (scripts/pg-throwaway does)");
     static std::atomic<int> counter{0};
     pgDatabase_ = QString("vt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     adminExec("DROP DATABASE IF EXISTS " + pgDatabase_);

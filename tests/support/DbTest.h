@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// The engines the database tests run on: SQLite always, PostgreSQL when
-// VELLUMARK_TEST_PG holds a libpq connection string.
+// The engines the database tests run on: always both, so that a cached test
+// list never hides or fakes the PostgreSQL cases. A PostgreSQL case fails when
+// VELLUMARK_TEST_PG holds no libpq connection string.
 std::vector<Engine> testEngines();
+// The engines reachable in this run (SQLite, and PostgreSQL when
+// VELLUMARK_TEST_PG is set): what the benchmarks and the soak measure.
+std::vector<Engine> availableEngines();
 std::string engineName(const ::testing::TestParamInfo<Engine> &info);
 void PrintTo(Engine engine, std::ostream *os);
 

@@ -2,6 +2,7 @@
 #include "Messages.h"
 
 #include <QList>
+#include <functional>
 
 // Records every message box and answers from a queue (the default button when empty).
 class MessageRecorder : public MessageService {
@@ -20,6 +21,8 @@ public:
 
     QList<Shown> shown;
     QList<MsgButton> answers;
+    // Called as each box is shown, to look at the program's state then.
+    std::function<void(const Shown &)> onShow;
 
 private:
     MessageService *previous_;

@@ -1,0 +1,262 @@
+#include "DataGrid.h"
+
+#include "ClientDataSet.h"
+#include "GridDelegate.h"
+#include "GridErrors.h"
+#include "GridFooter.h"
+#include "GroupedHeader.h"
+#include "Messages.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent), model_(new DataGridModel(this)), header_(new GroupedHeader(this)), footer_(nullptr) {
+    footer_ = new GridFooter(this);
+    footer_->hide();
+    setHorizontalHeader(header_);
+    setModel(model_);
+    setItemDelegate(new GridDelegate(this));
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->hide();
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+
+    connect(model_, &DataGridModel::currentRowMoved, this, &DataGrid::followDataSet);
+    connect(model_, &DataGridModel::valuesChanged, footer_, qOverload<>(&QWidget::update));
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyLayout();
+        if (dataSet() && dataSet()->RecNo() > 0) followDataSet(dataSet()->RecNo() - 1);
+    });
+    connect(header_, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(header_, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        const bool ascending = order == Qt::AscendingOrder;
+        if (titleSort_) model_->sortByColumn(column, ascending);
+        emit titleClicked(column, ascending);
+    });
+    connect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
+}
+
+void DataGrid::setDataSet(ClientDataSet *dataset) {
+    model_->setDataSet(dataset);
+    if (dataset && dataset->RecNo() > 0) followDataSet(dataset->RecNo() - 1);
+}
+
+void DataGrid::setColumns(const QVector<GridColumn> &columns) {
+    model_->setColumns(columns);
+    applyLayout();
+}
+
+void DataGrid::applyLayout() {
+    const auto &columns = model_->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        setColumnHidden(c, !columns[c].visible);
+        if (!fit_) setColumnWidth(c, columns[c].width);
+    }
+    if (fit_) fitColumns();
+    header_->setMinimumHeight(0);
+    header_->resizeSections(QHeaderView::Interactive);
+    updateGeometries();
+    footer_->update();
+    viewport()->update();
+}
+
+void DataGrid::setReadOnly(bool readOnly) {
+    model_->setReadOnly(readOnly);
+    setAlwaysShowEditor(alwaysShowEditor_ && !readOnly);
+}
+
+void DataGrid::setRowSelect(bool rowSelect) {
+    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void DataGrid::setFitColumns(bool fit) {
+    fit_ = fit;
+    header_->setStretchLastSection(false);
+    applyLayout();
+}
+
+void DataGrid::setAlwaysShowEditor(bool always) {
+    alwaysShowEditor_ = always;
+    auto triggers = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;
+    if (always) triggers |= QAbstractItemView::CurrentChanged;
+    setEditTriggers(model_->isReadOnly() ? QAbstractItemView::NoEditTriggers : triggers);
+}
+
+void DataGrid::setTitleSort(bool sort) {
+    titleSort_ = sort;
+    header_->setSortIndicatorShown(sort);
+    header_->setSectionsClickable(true);
+}
+
+void DataGrid::setFooterVisible(bool visible) {
+    footer_->setVisible(visible);
+    updateGeometries();
+}
+
+void DataGrid::setIndicator(bool shown) {
+    verticalHeader()->setVisible(shown);
+    updateGeometries();
+}
+
+void DataGrid::setRowColour(std::function<QColor(int)> colour) {
+    model_->setRowColour(std::move(colour));
+    viewport()->update();
+}
+
+int DataGrid::firstVisibleColumn() const { return nextVisibleColumn(-1); }
+
+int DataGrid::nextVisibleColumn(int column) const {
+    for (int v = column < 0 ? 0 : header_->visualIndex(column) + 1; v < header_->count(); ++v)
+        if (!header_->isSectionHidden(header_->logicalIndex(v))) return header_->logicalIndex(v);
+    return -1;
+}
+
+void DataGrid::followDataSet(int row) {
+    if (syncing_ || row < 0 || row >= model_->rowCount()) return;
+    if (currentIndex().isValid() && currentIndex().row() == row) return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : firstVisibleColumn();
+    syncing_ = true;
+    setCurrentIndex(model_->index(row, std::max(column, 0)));
+    syncing_ = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+    QTableView::currentChanged(current, previous);  // an open editor is written first
+    footer_->update();
+    if (syncing_ || model_->adjusting() || !current.isValid() || !dataSet()) return;
+    int row = current.row();
+    if (row == dataSet()->RecNo() - 1) return;
+    const bool reached = model_->makeCurrent(row);
+    const int target = reached ? row : dataSet()->RecNo() - 1;
+    if (target == current.row() || target < 0) return;
+    // The row was refused or moved up: the cursor goes where the dataset is.
+    const int column = current.column();
+    QMetaObject::invokeMethod(this, [this, target, column] {
+        if (target >= model_->rowCount()) return;
+        syncing_ = true;
+        setCurrentIndex(model_->index(target, column));
+        syncing_ = false;
+    }, Qt::QueuedConnection);
+}
+
+void DataGrid::EnterKey() {
+    if (model_->isReadOnly()) {
+        emit enterPressed();
+        return;
+    }
+    if (model_->rowCount() == 0) return;
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    int column = current.isValid() ? nextVisibleColumn(current.column()) : firstVisibleColumn();
+    int nextRow = row;
+    if (column < 0) {
+        column = firstVisibleColumn();
+        if (row + 1 < model_->rowCount()) {
+            nextRow = row + 1;
+        } else {
+            // The last cell of the last row: the row is finished.
+            commitEdit();
+            if (dataSet()) guarded([this] { dataSet()->CheckBrowseMode(); });
+            if (dataSet() && dataSet()->RecordCount() == 0) return;
+            nextRow = std::min(row, model_->rowCount() - 1);
+        }
+    }
+    if (column < 0) return;
+    setCurrentIndex(model_->index(nextRow, column));
+}
+
+void DataGrid::commitEdit() {
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget *editor = indexWidget(currentIndex())) commitData(editor);
+    else if (QWidget *focused = QApplication::focusWidget(); focused && viewport()->isAncestorOf(focused))
+        commitData(focused);
+}
+
+void DataGrid::deleteCurrent() {
+    ClientDataSet *ds = dataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty() || model_->isReadOnly()) return;
+    if (ds->state() == ClientDataSet::State::Insert && !ds->Modified()) {
+        ds->Cancel();
+        return;
+    }
+    if (confirmDelete_
+        && showMessage(MsgKind::Confirmation, "确认", "删除当前记录吗？", MbOk | MbCancel, MbCancel) != MbOk)
+        return;
+    guarded([ds] { ds->Delete(); });
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EnterKey();
+        return;
+    case Qt::Key_Delete:
+        if (event->modifiers() & Qt::ControlModifier) {
+            deleteCurrent();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (dataSet() && state() != QAbstractItemView::EditingState
+            && (dataSet()->state() == ClientDataSet::State::Edit || dataSet()->state() == ClientDataSet::State::Insert)) {
+            dataSet()->Cancel();
+            return;
+        }
+        break;
+    default: break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool DataGrid::holdsFocus(QWidget *widget) const { return widget && (widget == this || isAncestorOf(widget)); }
+
+void DataGrid::onFocusChanged(QWidget *old, QWidget *now) {
+    if (!cancelOnExit_ || !holdsFocus(old) || holdsFocus(now) || !dataSet()) return;
+    if (dataSet()->state() == ClientDataSet::State::Insert && !dataSet()->Modified()) dataSet()->Cancel();
+}
+
+void DataGrid::fitColumns() {
+    const auto &columns = model_->columns();
+    int total = 0;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].visible) total += std::max(columns[c].width, 1);
+    if (total == 0) return;
+    const int available = std::max(viewport()->width(), 1);
+    int used = 0, last = -1;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (!columns[c].visible) continue;
+        const int width = available * std::max(columns[c].width, 1) / total;
+        setColumnWidth(c, width);
+        used += width;
+        last = c;
+    }
+    if (last >= 0) setColumnWidth(last, columnWidth(last) + available - used);
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event) {
+    QTableView::resizeEvent(event);
+    if (fit_) fitColumns();
+}
+
+void DataGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    if (placingFooter_ || !footer_) return;
+    placingFooter_ = true;
+    const int height = footer_->isVisibleTo(this) ? footer_->rowHeight() : 0;
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != height) setViewportMargins(margins.left(), margins.top(), margins.right(), height);
+    if (height > 0) {
+        const int left = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+        const QRect area = viewport()->geometry();
+        footer_->setGeometry(area.left() - left, area.bottom() + 1, area.width() + left, height);
+    }
+    placingFooter_ = false;
+}

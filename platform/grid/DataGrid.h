@@ -1,0 +1,93 @@
+#pragma once
+#include "DataGridModel.h"
+#include "GridColumn.h"
+
+#include <QTableView>
+
+class ClientDataSet;
+class GridFooter;
+class GroupedHeader;
+
+// A data grid over a client dataset: one row per dataset row, its current
+// row kept in step with the dataset's. Titles on one or two lines ("group|
+// caption"), a footer row with texts and sums, a row colour chosen by the
+// window, read-only or editable cells.
+//
+// Keyboard: Enter moves to the next visible cell, from the last one to the
+// first cell of the next row (a read-only grid only signals enterPressed);
+// Ctrl+Del deletes the current row, after a confirmation when asked for;
+// Escape cancels the edit of the current row. Leaving a row posts it when it
+// was changed and drops it when it is an untouched inserted row.
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    DataGridModel *gridModel() const { return model_; }
+    // The dataset shown (not owned); nullptr detaches it.
+    void setDataSet(ClientDataSet *dataset);
+    ClientDataSet *dataSet() const { return model_->dataSet(); }
+
+    // Columns set in code; without them the grid shows every field by name.
+    void setColumns(const QVector<GridColumn> &columns);
+    const QVector<GridColumn> &columns() const { return model_->columns(); }
+    // Lays out the columns again after a change to their widths or visibility.
+    void applyLayout();
+
+    void setReadOnly(bool readOnly);
+    // Whole rows are selected, not cells.
+    void setRowSelect(bool rowSelect);
+    // Column widths act as proportions of the grid's width.
+    void setFitColumns(bool fit);
+    // The current cell always has its editor open.
+    void setAlwaysShowEditor(bool always);
+    // Ctrl+Del asks before deleting.
+    void setConfirmDelete(bool confirm) { confirmDelete_ = confirm; }
+    // Leaving the grid drops an untouched inserted row.
+    void setCancelOnExit(bool cancel) { cancelOnExit_ = cancel; }
+    // A title click orders the rows by its column, ascending first, then the other way.
+    void setTitleSort(bool sort);
+    void setFooterVisible(bool visible);
+    // The narrow row header that marks the current row.
+    void setIndicator(bool shown);
+    void setRowColour(std::function<QColor(int row)> colour);
+
+    // What Enter does in the grid or in a cell editor.
+    void EnterKey();
+    // Writes what is typed in an open cell editor to the dataset.
+    void commitEdit();
+    GroupedHeader *groupedHeader() const { return header_; }
+    GridFooter *footer() const { return footer_; }
+
+signals:
+    // Enter in a read-only grid.
+    void enterPressed();
+    // The title of a column was clicked (after the rows were ordered when title sorting is on).
+    void titleClicked(int column, bool ascending);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+
+private:
+    void followDataSet(int row);
+    void deleteCurrent();
+    void fitColumns();
+    int firstVisibleColumn() const;
+    int nextVisibleColumn(int column) const;
+    bool holdsFocus(QWidget *widget) const;
+    void onFocusChanged(QWidget *old, QWidget *now);
+
+    DataGridModel *model_;
+    GroupedHeader *header_;
+    GridFooter *footer_;
+    bool fit_ = false;
+    bool confirmDelete_ = false;
+    bool cancelOnExit_ = false;
+    bool titleSort_ = false;
+    bool alwaysShowEditor_ = false;
+    bool syncing_ = false;
+    bool placingFooter_ = false;
+};

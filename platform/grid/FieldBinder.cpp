@@ -1,0 +1,278 @@
+#include "FieldBinder.h"
+
+#include "ClientDataSet.h"
+#include "GridErrors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+
+FieldBinder::FieldBinder(QObject *parent) : QObject(parent) {}
+
+void FieldBinder::setDataSet(ClientDataSet *dataset) {
+    for (auto &c : connections_) disconnect(c);
+    dataset_ = dataset;
+    if (dataset_) {
+        connections_[0] = connect(dataset_, &ClientDataSet::contentReset, this, &FieldBinder::refresh);
+        connections_[1] = connect(dataset_, &ClientDataSet::currentMoved, this, &FieldBinder::refresh);
+        connections_[2] = connect(dataset_, &ClientDataSet::rowChanged, this, [this](int row) {
+            if (dataset_ && row == dataset_->RecNo() - 1) refresh();
+        });
+    }
+    refresh();
+}
+
+FieldBinder::Binding *FieldBinder::find(const QWidget *control) {
+    for (Binding &b : bindings_)
+        if (b.control == control) return &b;
+    return nullptr;
+}
+
+FieldBinder::Binding *FieldBinder::add(QWidget *control, const QString &field, Kind kind) {
+    unbind(control);
+    bindings_.push_back(Binding{control, field.trimmed(), kind, -1, nullptr, {}, {}});
+    connect(control, &QObject::destroyed, this, [this, control] { unbind(control); });
+    return &bindings_.back();
+}
+
+void FieldBinder::unbind(QWidget *control) {
+    std::erase_if(bindings_, [control](const Binding &b) { return b.control == control || !b.control; });
+}
+
+QString FieldBinder::fieldOf(const QWidget *control) const {
+    for (const Binding &b : bindings_)
+        if (b.control == control) return b.field;
+    return QString();
+}
+
+QVariant FieldBinder::current(const Binding &binding) const {
+    if (!dataset_ || !dataset_->Active() || dataset_->RecNo() == 0) return {};
+    const int f = dataset_->fieldIndex(binding.field);
+    if (f < 0) return {};
+    return dataset_->Fields(f).Value();
+}
+
+void FieldBinder::write(QWidget *control, const QVariant &value) {
+    if (showing_ || !dataset_ || !dataset_->Active()) return;
+    Binding *binding = find(control);
+    if (!binding) return;
+    const QString field = binding->field;
+    writing_ = control;
+    const bool written = guarded([&] {
+        dataset_->Edit();
+        dataset_->FieldByName(field).setValue(value);
+    });
+    writing_ = nullptr;
+    // A refused value: the control shows the field as it stands.
+    if (!written)
+        if (Binding *b = find(control)) show(*b);
+}
+
+void FieldBinder::bindLineEdit(QLineEdit *edit, const QString &field, int maxLength) {
+    add(edit, field, Kind::Line);
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString &text) {
+        write(edit, text.isEmpty() ? QVariant() : QVariant(text));
+    });
+    if (Binding *b = find(edit)) show(*b);
+}
+
+void FieldBinder::bindPasswordEdit(QLineEdit *edit, const QString &field, int maxLength) {
+    edit->setEchoMode(QLineEdit::Password);
+    bindLineEdit(edit, field, maxLength);
+}
+
+void FieldBinder::bindDecimalEdit(QLineEdit *edit, const QString &field, int places) {
+    add(edit, field, Kind::Decimal)->places = places;
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(R"(-?\d*(\.\d{0,4})?)"), edit));
+    edit->setAlignment(Qt::AlignRight);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString &text) {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) write(edit, QVariant());
+        else if (const auto d = Decimal::parse(t)) write(edit, QVariant::fromValue(*d));
+    });
+    if (Binding *b = find(edit)) show(*b);
+}
+
+void FieldBinder::bindMemo(QPlainTextEdit *memo, const QString &field, int maxLength) {
+    add(memo, field, Kind::Memo);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, maxLength] {
+        QString text = memo->toPlainText();
+        if (maxLength > 0 && text.size() > maxLength) {
+            text.truncate(maxLength);
+            memo->setPlainText(text);
+            memo->moveCursor(QTextCursor::End);
+            return;  // the change made here writes the field
+        }
+        write(memo, text.isEmpty() ? QVariant() : QVariant(text));
+    });
+    if (Binding *b = find(memo)) show(*b);
+}
+
+void FieldBinder::bindDateEdit(QDateEdit *date, const QString &field) {
+    add(date, field, Kind::Date);
+    date->setDisplayFormat("yyyy-MM-dd");
+    date->setCalendarPopup(true);
+    date->setSpecialValueText(" ");
+    connect(date, &QDateEdit::dateChanged, this, [this, date](const QDate &d) {
+        write(date, d == date->minimumDate() ? QVariant() : QVariant(QDateTime(d, QTime(0, 0))));
+    });
+    if (Binding *b = find(date)) show(*b);
+}
+
+void FieldBinder::bindSpinBox(QSpinBox *spin, const QString &field) {
+    add(spin, field, Kind::Spin);
+    connect(spin, &QSpinBox::valueChanged, this, [this, spin](int v) { write(spin, qlonglong(v)); });
+    if (Binding *b = find(spin)) show(*b);
+}
+
+void FieldBinder::bindCheckBox(QCheckBox *check, const QString &field) {
+    add(check, field, Kind::Check);
+    connect(check, &QCheckBox::clicked, this, [this, check](bool checked) {
+        check->setTristate(false);
+        check->setChecked(checked);
+        write(check, checked ? 1 : 0);
+    });
+    if (Binding *b = find(check)) show(*b);
+}
+
+void FieldBinder::bindLookupCombo(QComboBox *combo, const QString &field, ClientDataSet *list, const QString &keyField,
+                                  const QString &listField) {
+    Binding *b = add(combo, field, Kind::Lookup);
+    b->list = list;
+    b->keyField = keyField;
+    b->listField = listField;
+    combo->setEditable(false);
+    if (list) {
+        connect(list, &ClientDataSet::contentReset, this, [this, combo] {
+            if (Binding *x = find(combo)) {
+                fillLookup(*x);
+                show(*x);
+            }
+        });
+    }
+    connect(combo, &QComboBox::activated, this, [this, combo](int index) { write(combo, combo->itemData(index)); });
+    fillLookup(*b);
+    show(*b);
+}
+
+void FieldBinder::bindComboText(QComboBox *combo, const QString &field) {
+    add(combo, field, Kind::ComboText);
+    connect(combo, &QComboBox::textActivated, this, [this, combo](const QString &text) {
+        write(combo, text.isEmpty() ? QVariant() : QVariant(text));
+    });
+    if (combo->isEditable())
+        connect(combo, &QComboBox::editTextChanged, this, [this, combo](const QString &text) {
+            write(combo, text.isEmpty() ? QVariant() : QVariant(text));
+        });
+    if (Binding *b = find(combo)) show(*b);
+}
+
+void FieldBinder::prepareLookup(QComboBox *combo, ClientDataSet *list, const QString &keyField,
+                                const QString &listField) {
+    std::erase_if(lookups_, [combo](const Lookup &l) { return l.combo == combo || !l.combo; });
+    lookups_.push_back(Lookup{combo, list, keyField, listField});
+}
+
+bool FieldBinder::bind(QWidget *control, const QString &field, int maxLength) {
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) bindLineEdit(edit, field, maxLength);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) bindMemo(memo, field, maxLength);
+    else if (auto *date = qobject_cast<QDateEdit *>(control)) bindDateEdit(date, field);
+    else if (auto *spin = qobject_cast<QSpinBox *>(control)) bindSpinBox(spin, field);
+    else if (auto *check = qobject_cast<QCheckBox *>(control)) bindCheckBox(check, field);
+    else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        const auto l = std::find_if(lookups_.begin(), lookups_.end(), [combo](const Lookup &x) { return x.combo == combo; });
+        if (l != lookups_.end()) bindLookupCombo(combo, field, l->list, l->keyField, l->listField);
+        else bindComboText(combo, field);
+    } else return false;
+    return true;
+}
+
+void FieldBinder::fillLookup(Binding &binding) {
+    auto *combo = qobject_cast<QComboBox *>(binding.control.data());
+    if (!combo) return;
+    const bool wasShowing = showing_;
+    showing_ = true;
+    combo->clear();
+    ClientDataSet *list = binding.list;
+    if (list && list->Active()) {
+        const int k = list->fieldIndex(binding.keyField), n = list->fieldIndex(binding.listField);
+        if (k >= 0 && n >= 0)
+            for (int r = 0; r < list->RecordCount(); ++r) combo->addItem(list->textAt(r, n), list->valueAt(r, k));
+    }
+    showing_ = wasShowing;
+}
+
+void FieldBinder::show(Binding &binding) {
+    QWidget *control = binding.control;
+    if (!control || control == writing_) return;
+    const QVariant value = current(binding);
+    const bool null = isNullValue(value);
+    showing_ = true;
+    switch (binding.kind) {
+    case Kind::Line: {
+        auto *edit = static_cast<QLineEdit *>(control);
+        const QString text = null ? QString() : dataset_->FieldByName(binding.field).AsString();
+        if (edit->text() != text) edit->setText(text);
+        break;
+    }
+    case Kind::Decimal: {
+        auto *edit = static_cast<QLineEdit *>(control);
+        QString text;
+        if (!null) {
+            const Decimal d = toFieldType(value, FieldType::Decimal).value<Decimal>();
+            text = binding.places >= 0 ? d.toString(binding.places) : d.toString();
+        }
+        if (edit->text() != text) edit->setText(text);
+        break;
+    }
+    case Kind::Memo: {
+        auto *memo = static_cast<QPlainTextEdit *>(control);
+        const QString text = null ? QString() : value.toString();
+        if (memo->toPlainText() != text) memo->setPlainText(text);
+        break;
+    }
+    case Kind::Date: {
+        auto *date = static_cast<QDateEdit *>(control);
+        const QDateTime d = null ? QDateTime() : toFieldType(value, FieldType::DateTime).toDateTime();
+        date->setDate(d.isValid() ? d.date() : date->minimumDate());
+        break;
+    }
+    case Kind::Spin: static_cast<QSpinBox *>(control)->setValue(null ? 0 : int(value.toLongLong())); break;
+    case Kind::Check: {
+        auto *check = static_cast<QCheckBox *>(control);
+        if (null) {
+            check->setCheckState(Qt::PartiallyChecked);
+        } else {
+            check->setTristate(false);
+            check->setChecked(toFieldType(value, FieldType::Flag).toBool());
+        }
+        break;
+    }
+    case Kind::Lookup: {
+        auto *combo = static_cast<QComboBox *>(control);
+        int at = -1;
+        for (int i = 0; !null && i < combo->count(); ++i)
+            if (valueText(combo->itemData(i), FieldType::Text) == valueText(value, FieldType::Text)) at = i;
+        combo->setCurrentIndex(at);
+        break;
+    }
+    case Kind::ComboText: {
+        auto *combo = static_cast<QComboBox *>(control);
+        const QString text = null ? QString() : value.toString();
+        if (combo->isEditable()) combo->setEditText(text);
+        else combo->setCurrentIndex(combo->findText(text));
+        break;
+    }
+    }
+    showing_ = false;
+}
+
+void FieldBinder::refresh() {
+    for (Binding &b : bindings_) show(b);
+}

@@ -1,0 +1,241 @@
+#include "DataGrid.h"
+#include "GridFixture.h"
+#include "GridFooter.h"
+#include "GroupedHeader.h"
+#include "MessageRecorder.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+GridColumn col(const QString &field, const QString &title, int width = 60) {
+    GridColumn c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    return c;
+}
+
+// A shown editable grid over the fixture lines, its columns mname, qty, sprice
+// (qty and sprice grouped under one title, sprice with two decimals).
+struct LineGrid {
+    ClientDataSet ds;
+    DataGrid grid;
+    LineGrid() {
+        ds.setData(gridLines());
+        grid.setDataSet(&ds);
+        QVector<GridColumn> columns{col("mname", "材料名称"), col("fid", "序号"), col("qty", "计划价格|数量"),
+                                    col("sprice", "计划价格|单价")};
+        columns[1].visible = false;
+        columns[0].footer = GridColumn::Footer::Text;
+        columns[0].footerText = "合计";
+        columns[2].footer = GridColumn::Footer::Sum;
+        columns[3].places = 2;
+        grid.setColumns(columns);
+        grid.setFooterVisible(true);
+        grid.resize(400, 200);
+        grid.show();
+        grid.activateWindow();
+        grid.setFocus();
+        QApplication::processEvents();
+    }
+    QModelIndex at(int row, int column) const { return grid.gridModel()->index(row, column); }
+};
+}
+
+TEST(DataGrid, ShowsFieldsByNameUntilColumnsAreSet) {
+    ClientDataSet ds;
+    ds.setData(gridLines());
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    DataGridModel *m = grid.gridModel();
+    ASSERT_EQ(m->columnCount(), 5);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "mname");
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->index(0, 1).data().toString(), "钢筋");
+    EXPECT_EQ(m->index(0, 3).data().toString(), "1.25");
+    EXPECT_EQ(m->index(1, 4).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    // New fields: new columns.
+    DataPacket other;
+    other.fields = {{"a", FieldType::Text}};
+    ds.setData(other);
+    EXPECT_EQ(m->columnCount(), 1);
+}
+
+TEST(DataGrid, TitlesGroupFootersSumAndRowsTakeTheWindowsColour) {
+    LineGrid g;
+    DataGridModel *m = g.grid.gridModel();
+    EXPECT_TRUE(g.grid.isColumnHidden(1));
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "数量");
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal, DataGridModel::GroupRole).toString(), "计划价格");
+    GroupedHeader *header = g.grid.groupedHeader();
+    EXPECT_TRUE(header->hasGroups());
+    EXPECT_EQ(header->groupRun(3), std::make_pair(2, 3));  // the hidden column does not break the run
+    EXPECT_EQ(header->groupRun(0), std::make_pair(0, 0));
+    EXPECT_EQ(g.at(0, 3).data().toString(), "1.25");
+    EXPECT_EQ(g.grid.footer()->text(0), "合计");
+    EXPECT_EQ(g.grid.footer()->text(2), "6");
+    EXPECT_EQ(g.grid.footer()->text(3), "");
+
+    g.grid.setRowColour([&](int row) {
+        return g.ds.valueAt(row, g.ds.fieldIndex("qty")).value<Decimal>() < Decimal(0) ? QColor(Qt::red) : QColor();
+    });
+    EXPECT_EQ(g.at(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_FALSE(g.at(0, 0).data(Qt::ForegroundRole).isValid());
+
+    // An edit is summed at once.
+    ASSERT_TRUE(m->setData(g.at(0, 2), "2.5", Qt::EditRole));
+    EXPECT_EQ(g.grid.footer()->text(2), "6.5");
+}
+
+TEST(DataGrid, EditsGoToTheDataSetRowAndLeavingTheRowPostsIt) {
+    LineGrid g;
+    DataGridModel *m = g.grid.gridModel();
+    QStringList changed;
+    g.ds.setOnFieldChange("qty", [&](Field f) { changed << f.AsString(); });
+    g.grid.setCurrentIndex(g.at(1, 2));
+    EXPECT_EQ(g.ds.RecNo(), 2);
+    // A commit that changes nothing leaves the row alone.
+    ASSERT_TRUE(m->setData(g.at(1, 2), "-1", Qt::EditRole));
+    EXPECT_EQ(g.ds.state(), ClientDataSet::State::Browse);
+    ASSERT_TRUE(m->setData(g.at(1, 2), "7", Qt::EditRole));
+    EXPECT_EQ(g.ds.state(), ClientDataSet::State::Edit);
+    EXPECT_EQ(changed, QStringList{"7"});
+    // Text that is no number is refused with a message.
+    MessageRecorder messages;
+    EXPECT_FALSE(m->setData(g.at(1, 2), "abc", Qt::EditRole));
+    EXPECT_EQ(messages.shown.size(), 1);
+
+    g.grid.setCurrentIndex(g.at(2, 0));
+    EXPECT_EQ(g.ds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(g.ds.RecNo(), 3);
+    EXPECT_EQ(g.ds.ChangeCount(), 1);
+    // Read-only columns and grids take no edits; flags toggle.
+    g.grid.setReadOnly(true);
+    EXPECT_FALSE(m->flags(g.at(0, 0)) & Qt::ItemIsEditable);
+    g.grid.setReadOnly(false);
+    EXPECT_TRUE(m->flags(g.at(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST(DataGrid, AnUntouchedInsertedRowIsDroppedWhenLeftAndATouchedOneIsPosted) {
+    LineGrid g;
+    g.grid.setCancelOnExit(true);
+    g.ds.OnNewRecord = [](ClientDataSet &ds) { ds.FieldByName("qty").setValue(0); };  // defaults are no change
+    g.ds.Append();
+    EXPECT_EQ(g.grid.gridModel()->rowCount(), 4);
+    EXPECT_EQ(g.grid.currentIndex().row(), 3);
+    g.grid.setCurrentIndex(g.at(0, 0));
+    EXPECT_EQ(g.grid.gridModel()->rowCount(), 3);
+    EXPECT_EQ(g.ds.ChangeCount(), 0);
+    EXPECT_EQ(g.ds.RecNo(), 1);
+
+    g.ds.Append();
+    g.grid.gridModel()->setData(g.at(3, 0), "石灰", Qt::EditRole);
+    g.grid.setCurrentIndex(g.at(0, 0));
+    EXPECT_EQ(g.ds.RecordCount(), 4);
+    EXPECT_EQ(g.ds.ChangeCount(), 1);
+
+    // Leaving the grid drops an untouched new row too.
+    QLineEdit elsewhere;
+    elsewhere.show();
+    g.ds.Append();
+    g.grid.setFocus();
+    QApplication::processEvents();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &elsewhere);
+    EXPECT_EQ(g.ds.RecordCount(), 4);
+}
+
+TEST(DataGrid, EnterWalksTheVisibleCellsThenTheNextRow) {
+    LineGrid g;
+    g.grid.setAlwaysShowEditor(true);
+    g.grid.setCurrentIndex(g.at(0, 0));
+    g.grid.EnterKey();
+    EXPECT_EQ(g.grid.currentIndex(), g.at(0, 2));  // the hidden fid is skipped
+    g.grid.EnterKey();
+    EXPECT_EQ(g.grid.currentIndex(), g.at(0, 3));
+    g.grid.EnterKey();
+    EXPECT_EQ(g.grid.currentIndex(), g.at(1, 0));
+    EXPECT_EQ(g.ds.RecNo(), 2);
+    // The cell editor is open and Enter typed in it moves on with what was typed.
+    g.grid.setCurrentIndex(g.at(1, 2));
+    QApplication::processEvents();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "4");
+    EXPECT_EQ(g.ds.FieldByName("qty").AsString(), "4");  // written as typed
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(g.grid.currentIndex(), g.at(1, 3));
+    EXPECT_EQ(g.grid.footer()->text(2), "11");
+    // The last cell of the last row posts the row.
+    g.grid.setCurrentIndex(g.at(2, 3));
+    g.grid.EnterKey();
+    EXPECT_EQ(g.ds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(g.grid.currentIndex(), g.at(2, 0));
+
+    int pressed = 0;
+    QObject::connect(&g.grid, &DataGrid::enterPressed, [&] { ++pressed; });
+    g.grid.setReadOnly(true);
+    g.grid.EnterKey();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(g.grid.currentIndex(), g.at(2, 0));
+}
+
+TEST(DataGrid, CtrlDelDeletesAfterConfirmation) {
+    LineGrid g;
+    g.grid.setConfirmDelete(true);
+    g.grid.setCurrentIndex(g.at(1, 0));
+    MessageRecorder messages;
+    messages.answers = {MbCancel, MbOk};
+    QTest::keyClick(&g.grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(g.ds.RecordCount(), 3);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, MsgKind::Confirmation);
+    QTest::keyClick(&g.grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(g.ds.RecordCount(), 2);
+    EXPECT_EQ(g.ds.FieldByName("mname").AsString(), "砂");
+    EXPECT_EQ(g.grid.gridModel()->rowCount(), 2);
+    // Plain Delete deletes nothing.
+    QTest::keyClick(&g.grid, Qt::Key_Delete);
+    EXPECT_EQ(g.ds.RecordCount(), 2);
+}
+
+TEST(DataGrid, TitleClicksOrderTheRowsAscendingThenDescending) {
+    LineGrid g;
+    g.grid.setTitleSort(true);
+    g.grid.setCurrentIndex(g.at(0, 0));  // 钢筋 stays current
+    QList<bool> orders;
+    QObject::connect(&g.grid, &DataGrid::titleClicked, [&](int, bool ascending) { orders << ascending; });
+    QHeaderView *header = g.grid.horizontalHeader();
+    const QPoint onQty(header->sectionViewportPosition(2) + 5, header->height() - 4);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onQty);
+    auto qtys = [&] {
+        QStringList q;
+        for (int r = 0; r < 3; ++r) q << g.at(r, 2).data().toString();
+        return q;
+    };
+    EXPECT_EQ(qtys(), QStringList({"-1", "2", "5"}));
+    EXPECT_EQ(g.ds.FieldByName("mname").AsString(), "钢筋");
+    EXPECT_EQ(g.grid.currentIndex().row(), 1);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onQty);
+    EXPECT_EQ(qtys(), QStringList({"5", "2", "-1"}));
+    EXPECT_EQ(orders, QList<bool>({true, false}));
+}
+
+TEST(DataGrid, FittedColumnsShareTheWidthByProportion) {
+    LineGrid g;
+    QVector<GridColumn> columns = g.grid.columns();
+    columns[0].width = 50;
+    columns[2].width = 25;
+    columns[3].width = 25;
+    g.grid.setFitColumns(true);
+    g.grid.setColumns(columns);
+    const int total = g.grid.viewport()->width();
+    EXPECT_EQ(g.grid.columnWidth(0) + g.grid.columnWidth(2) + g.grid.columnWidth(3), total);
+    EXPECT_NEAR(g.grid.columnWidth(0), total / 2, 2);
+}

@@ -1,0 +1,146 @@
+#include "FieldBinder.h"
+#include "GridFixture.h"
+#include "MessageRecorder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+DataPacket people() {
+    DataPacket p;
+    p.fields = {{"fid", FieldType::Integer}, {"uname", FieldType::Text}, {"isadmin", FieldType::Integer},
+                {"visibled", FieldType::Flag}, {"bdate", FieldType::DateTime}, {"ckid", FieldType::Integer},
+                {"price", FieldType::Decimal}, {"remark", FieldType::Text}};
+    p.rows.push_back({{qlonglong(1), "张三", qlonglong(0), true, QDateTime(QDate(2026, 3, 1), QTime(0, 0)),
+                       qlonglong(20), QVariant::fromValue(*Decimal::parse("3.5")), QVariant()},
+                      {},
+                      {}});
+    p.rows.push_back({{qlonglong(2), "李四", qlonglong(1), false, QVariant(), QVariant(), QVariant(), "备"}, {}, {}});
+    return p;
+}
+
+DataPacket handlers() {
+    DataPacket p;
+    p.fields = {{"fid", FieldType::Integer}, {"emyname", FieldType::Text}};
+    p.rows.push_back({{qlonglong(10), "王五"}, {}, {}});
+    p.rows.push_back({{qlonglong(20), "赵六"}, {}, {}});
+    return p;
+}
+}
+
+TEST(FieldBinder, ControlsShowTheCurrentRowAndFollowItsMoves) {
+    ClientDataSet ds, list;
+    ds.setData(people());
+    list.setData(handlers());
+    QLineEdit name, password, price;
+    QCheckBox admin, shown;
+    QDateEdit date;
+    QComboBox handler;
+    QPlainTextEdit remark;
+    QSpinBox id;
+    FieldBinder binder;
+    binder.setDataSet(&ds);
+    binder.bindLineEdit(&name, " UNAME ", 50);
+    binder.bindPasswordEdit(&password, "uname");
+    binder.bindDecimalEdit(&price, "price", 2);
+    binder.bindCheckBox(&admin, "isadmin");
+    binder.bindCheckBox(&shown, "visibled");
+    binder.bindDateEdit(&date, "bdate");
+    binder.bindLookupCombo(&handler, "ckid", &list, "fid", "emyname");
+    binder.bindMemo(&remark, "remark", 5);
+    binder.bindSpinBox(&id, "fid");
+
+    EXPECT_EQ(name.text(), "张三");
+    EXPECT_EQ(name.maxLength(), 50);
+    EXPECT_EQ(password.echoMode(), QLineEdit::Password);
+    EXPECT_EQ(price.text(), "3.50");
+    EXPECT_FALSE(admin.isChecked());
+    EXPECT_TRUE(shown.isChecked());
+    EXPECT_EQ(date.date(), QDate(2026, 3, 1));
+    EXPECT_EQ(handler.currentText(), "赵六");
+    EXPECT_EQ(id.value(), 1);
+    EXPECT_EQ(binder.fieldOf(&name), "UNAME");
+
+    ds.Next();
+    EXPECT_EQ(name.text(), "李四");
+    EXPECT_TRUE(admin.isChecked());
+    EXPECT_FALSE(shown.isChecked());
+    EXPECT_EQ(handler.currentIndex(), -1);
+    EXPECT_EQ(price.text(), "");
+    EXPECT_EQ(date.text().trimmed(), "");  // a null date shows blank
+    EXPECT_EQ(remark.toPlainText(), "备");
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);  // showing is no edit
+}
+
+TEST(FieldBinder, WhatIsEnteredIsWrittenAtOnceInEditState) {
+    ClientDataSet ds, list;
+    ds.setData(people());
+    list.setData(handlers());
+    QLineEdit name, price;
+    QCheckBox admin, shown;
+    QComboBox handler;
+    QDateEdit date;
+    FieldBinder binder;
+    binder.setDataSet(&ds);
+    binder.bindLineEdit(&name, "uname");
+    binder.bindDecimalEdit(&price, "price");
+    binder.bindCheckBox(&admin, "isadmin");
+    binder.bindCheckBox(&shown, "visibled");
+    binder.bindLookupCombo(&handler, "ckid", &list, "fid", "emyname");
+    binder.bindDateEdit(&date, "bdate");
+    QStringList changes;
+    ds.setOnFieldChange("price", [&](Field f) { changes << f.AsString(); });
+
+    QTest::keyClicks(&name, "X");
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Edit);
+    EXPECT_TRUE(ds.Modified());
+    EXPECT_EQ(ds.FieldByName("uname").AsString(), "张三X");
+    price.clear();
+    QTest::keyClicks(&price, "12.5x");  // the x is not taken
+    EXPECT_EQ(price.text(), "12.5");
+    EXPECT_EQ(changes.last(), "12.5");
+    admin.click();
+    EXPECT_EQ(ds.FieldByName("isadmin").AsInteger(), 1);
+    shown.click();
+    EXPECT_FALSE(ds.FieldByName("visibled").AsBoolean());
+    handler.setCurrentIndex(0);
+    emit handler.activated(0);
+    EXPECT_EQ(ds.FieldByName("ckid").AsInteger(), 10);
+    date.setDate(QDate(2026, 4, 2));
+    EXPECT_EQ(ds.FieldByName("bdate").AsString(), "2026-04-02");
+    ds.Post();
+    EXPECT_EQ(ds.ChangeCount(), 1);
+
+    // An empty edit clears the field; a list that is read again is shown again.
+    name.selectAll();
+    QTest::keyClick(&name, Qt::Key_Delete);
+    EXPECT_TRUE(ds.FieldByName("uname").IsNull());
+    DataPacket fewer = handlers();
+    fewer.rows.removeFirst();
+    list.setData(fewer);
+    EXPECT_EQ(handler.count(), 1);
+    EXPECT_EQ(handler.currentIndex(), -1);  // key 10 is no longer listed
+}
+
+TEST(FieldBinder, AValueTheDataSetRefusesIsReportedAndNotShown) {
+    ClientDataSet ds;
+    ds.setData(people());
+    QLineEdit date;
+    FieldBinder binder;
+    binder.setDataSet(&ds);
+    binder.bindLineEdit(&date, "bdate");
+    MessageRecorder messages;
+    date.selectAll();
+    QTest::keyClicks(&date, "x");
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].kind, MsgKind::Error);
+    EXPECT_EQ(date.text(), "2026-03-01");
+    EXPECT_TRUE(binder.bind(new QSpinBox(&date), "fid"));
+    EXPECT_FALSE(binder.bind(new QWidget(&date), "fid"));
+}
