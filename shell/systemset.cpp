@@ -2,7 +2,7 @@
 
 #include "BillStylePicture.h"
 #include "DataProcess.h"
-#include "DataSetTable.h"
+#include "DataGrid.h"
 #include "Messages.h"
 #include "TreeImages.h"
 #include "frmconst.h"
@@ -26,7 +26,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -106,7 +105,7 @@ QWidget *Tfrmsystemset::billcategoriespage() {
     TreeView1->setObjectName("TreeView1");
     TreeView1->setHeaderHidden(true);
     TreeView1->setExpandsOnDoubleClick(false);
-    DBGridEh2 = new QTableWidget(Splitter1);
+    DBGridEh2 = new DataGrid(Splitter1);
     DBGridEh2->setObjectName("DBGridEh2");
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({180, 400});
@@ -115,7 +114,7 @@ QWidget *Tfrmsystemset::billcategoriespage() {
     setTreeImages(TreeView1, treeimages());
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *n) { TreeView1Change(n); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });
-    connect(DBGridEh2, &QTableWidget::cellDoubleClicked, this, [this] { DBGridEh2DblClick(); });
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { DBGridEh2DblClick(); });
     return page;
 }
 
@@ -219,7 +218,7 @@ QWidget *Tfrmsystemset::otherpage() {
 QWidget *Tfrmsystemset::currencypage() {
     auto *page = new QWidget;
     page->setObjectName("TabSheet5");
-    DBGridEh1 = new QTableWidget(page);
+    DBGridEh1 = new DataGrid(page);
     DBGridEh1->setObjectName("DBGridEh1");
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(DBGridEh1);
@@ -231,14 +230,25 @@ void Tfrmsystemset::FormCreate() {
     resize(680, 490);
     Frsnodes = std::make_unique<TRSNodes>(TreeView1, "breedlist");
     data.load();
-    Fcurrencies = new DataSetTable(DBGridEh1, data.cdscurrency,
-                     {{"cryname", "货币名称", 100}, {"tobalance", "兑换美元汇率", 112},
-                      {"isbalance", "是否结算货种", 114, true}, {"visibled", "是否显示", 99, true}});
-    Fbilltypes = new DataSetTable(DBGridEh2, data.cdsbilltype,
-                     {{"typename", "编号分类", 91}, {"code", "唯一编码(必填)", 97}, {"ibnum", "入库起始编号", 97},
-                      {"ebnum", "出库起始编号", 88}});
-    Fcurrencies->refresh();
-    Fbilltypes->refresh();
+    const auto column = [](const char *field, const char *title, int width) {
+        GridColumn c;
+        c.field = field;
+        c.title = QString::fromUtf8(title);
+        c.width = width;
+        return c;
+    };
+    DBGridEh1->setColumns({column("cryname", "货币名称", 100), column("tobalance", "兑换美元汇率", 112),
+                           column("isbalance", "是否结算货种", 114), column("visibled", "是否显示", 99)});
+    DBGridEh2->setColumns({column("typename", "编号分类", 91), column("code", "唯一编码(必填)", 97),
+                           column("ibnum", "入库起始编号", 97), column("ebnum", "出库起始编号", 88)});
+    for (DataGrid *grid : {DBGridEh1, DBGridEh2}) {
+        grid->setIndicator(true);
+        // A double click belongs to the window; typing or F2 edits a cell.
+        grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                              | QAbstractItemView::SelectedClicked);
+    }
+    DBGridEh1->setDataSet(&data.cdscurrency);
+    DBGridEh2->setDataSet(&data.cdsbilltype);
 }
 
 void Tfrmsystemset::showEvent(QShowEvent *event) {
@@ -308,18 +318,14 @@ void Tfrmsystemset::TreeView1DblClick() {
     const TCodedNode *node = TCodedNodes::nodeof(TreeView1->currentItem());
     if (!node) return;
     data.addbilltype(node->prtname);
-    Fbilltypes->refresh();
-    DBGridEh2->setCurrentCell(data.cdsbilltype.RecordCount() - 1, 1);
+    DBGridEh2->setCurrentIndex(DBGridEh2->gridModel()->index(data.cdsbilltype.RecordCount() - 1, 1));
 }
 
 void Tfrmsystemset::DBGridEh2DblClick() {
-    const int row = Fbilltypes->currentRow();
-    if (row < 0) return;
+    if (data.cdsbilltype.IsEmpty()) return;
     if (showMessage(MsgKind::Confirmation, kCaption, QStringLiteral("要删除你双击的该项吗？"), MbYes | MbNo, MbNo) != MbYes)
         return;
-    data.cdsbilltype.setRecNo(row + 1);
     data.cdsbilltype.Delete();
-    Fbilltypes->refresh();
 }
 
 SystemsetValues Tfrmsystemset::edits() const {
@@ -339,8 +345,6 @@ void Tfrmsystemset::Button1Click() {
     const QString failed = data.save(Fshown, edits());
     if (failed.isEmpty()) return;
     showMessage(MsgKind::Warning, kCaption, failed);
-    Fcurrencies->refresh();
-    Fbilltypes->refresh();
     // What was saved is what the dialog now starts from.
     Fshown = data.shown();
     Fshown.startdate = edits().startdate;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-class DataSetTable;
+class DataGrid;
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
@@ -15,7 +15,6 @@ class QSpinBox;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
-class QTableWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -34,7 +33,7 @@ public:
     QTabWidget *PageControl1;
     QSplitter *Splitter1;
     QTreeWidget *TreeView1;
-    QTableWidget *DBGridEh2;
+    DataGrid *DBGridEh2;
     QGroupBox *RadioGroup1;
     QButtonGroup *RadioGroup1Buttons;
     QStackedWidget *Notebook1;
@@ -52,7 +51,7 @@ public:
     QToolButton *SpeedButton2;
     QLineEdit *Edit3;
     QToolButton *SpeedButton1;
-    QTableWidget *DBGridEh1;
+    DataGrid *DBGridEh1;
 
     TSystemset data;
     // The template picker (OpenDialog1): title, folder and filter, gives the
@@ -84,8 +83,6 @@ private:
     void picktemplate(const QString &title, QLineEdit *edit);
 
     std::unique_ptr<TRSNodes> Frsnodes;
-    DataSetTable *Fcurrencies = nullptr;
-    DataSetTable *Fbilltypes = nullptr;
     SystemsetValues Fshown;
     bool Fshownonce = false;
 };

@@ -1,4 +1,5 @@
 #include "AccountSet.h"
+#include "DataGrid.h"
 #include "DataProcess.h"
 #include "DmTest.h"
 #include "IniFile.h"
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -54,6 +54,13 @@ protected:
         auto dialog = std::make_unique<Tfrmsystemset>();
         dialog->open();
         return dialog;
+    }
+    static int rows(DataGrid *grid) { return grid->gridModel()->rowCount(); }
+    static QString cell(DataGrid *grid, int row, int column) {
+        return grid->gridModel()->data(grid->gridModel()->index(row, column), Qt::DisplayRole).toString();
+    }
+    static void type(DataGrid *grid, int row, int column, const QVariant &value, int role = Qt::EditRole) {
+        ASSERT_TRUE(grid->gridModel()->setData(grid->gridModel()->index(row, column), value, role));
     }
     QStringList poolcolumns() { return dm->ADOCon.columns("billtypelist"); }
     QString crtdate() { return dm->GetLargeData("select crtdate from currentpid", 0).value(0, "crtdate").toString(); }
@@ -129,10 +136,10 @@ TEST_P(SystemsetTest, ACategoryDoubleClickedIntoTheListAndSavedGetsAPoolColumn) 
     ASSERT_NE(steel, nullptr);
     dialog->TreeView1->setCurrentItem(steel);
     dialog->TreeView1DblClick();
-    ASSERT_EQ(dialog->DBGridEh2->rowCount(), 2);
-    EXPECT_EQ(dialog->DBGridEh2->item(1, 0)->text(), "钢材");
-    EXPECT_EQ(dialog->DBGridEh2->item(1, 2)->text(), "1");
-    dialog->DBGridEh2->item(1, 1)->setText("gangcai");
+    ASSERT_EQ(rows(dialog->DBGridEh2), 2);
+    EXPECT_EQ(cell(dialog->DBGridEh2, 1, 0), "钢材");
+    EXPECT_EQ(cell(dialog->DBGridEh2, 1, 2), "1");
+    type(dialog->DBGridEh2, 1, 1, "gangcai");
     dialog->Button1->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dm->getbillcodebnum("gangcai", false), 1);
@@ -152,7 +159,7 @@ TEST_P(SystemsetTest, ChangingCategoriesInThePeriodGivesNoBillNumberTwice) {
     auto dialog = open();
     dialog->TreeView1->setCurrentItem(dialog->TreeView1->topLevelItem(0));
     dialog->TreeView1DblClick();
-    dialog->DBGridEh2->item(1, 1)->setText("kc");
+    type(dialog->DBGridEh2, 1, 1, "kc");
     dialog->Button1->click();
     ASSERT_FALSE(dialog->isVisible());
     EXPECT_EQ(dm->getbillcodeid("imgc"), 3) << "slots 1 and 2 are still taken";
@@ -170,13 +177,13 @@ TEST_P(SystemsetTest, RefusedCategoriesKeepTheDialogOpenAndThePoolAsItWas) {
         auto dialog = open();
         dialog->TreeView1->setCurrentItem(dialog->TreeView1->topLevelItem(0));
         dialog->TreeView1DblClick();
-        dialog->DBGridEh2->item(1, 1)->setText(c.code);
+        type(dialog->DBGridEh2, 1, 1, c.code);
         dialog->SpinEdit1->setValue(4);
         dialog->Button1->click();
         EXPECT_TRUE(dialog->isVisible()) << c.code.toStdString();
         ASSERT_EQ(messages->shown.size(), 1);
         EXPECT_EQ(messages->shown[0].text, c.message);
-        EXPECT_EQ(dialog->DBGridEh2->rowCount(), 2) << "the edits stay";
+        EXPECT_EQ(rows(dialog->DBGridEh2), 2) << "the edits stay";
         EXPECT_EQ(poolcolumns().size(), 3);
         EXPECT_EQ(dm->getrecordcount("select * from billtype"), 1);
         EXPECT_EQ(dm->getsystemvalue("spricedots"), 2) << "nothing is written";
@@ -185,12 +192,11 @@ TEST_P(SystemsetTest, RefusedCategoriesKeepTheDialogOpenAndThePoolAsItWas) {
 
 TEST_P(SystemsetTest, DeletingACategoryAsksFirst) {
     auto dialog = open();
-    dialog->DBGridEh2->setCurrentCell(0, 0);
     messages->answers = {MbNo, MbYes};
     dialog->DBGridEh2DblClick();
-    EXPECT_EQ(dialog->DBGridEh2->rowCount(), 1);
+    EXPECT_EQ(rows(dialog->DBGridEh2), 1);
     dialog->DBGridEh2DblClick();
-    EXPECT_EQ(dialog->DBGridEh2->rowCount(), 0);
+    EXPECT_EQ(rows(dialog->DBGridEh2), 0);
     EXPECT_EQ(messages->shown.value(0).text, "要删除你双击的该项吗？");
     dialog->Button1->click();
     EXPECT_TRUE(dialog->isVisible()) << "a pool needs a category";
@@ -200,9 +206,9 @@ TEST_P(SystemsetTest, DeletingACategoryAsksFirst) {
 TEST_P(SystemsetTest, CurrencyEditsAreSaved) {
     run("insert into currencyset (cryname,tobalance,isbalance,visibled) values ('美元',1,0,1)");
     auto again = open();
-    ASSERT_EQ(again->DBGridEh1->rowCount(), 1);
-    again->DBGridEh1->item(0, 1)->setText("6.9");
-    again->DBGridEh1->item(0, 2)->setCheckState(Qt::Checked);
+    ASSERT_EQ(rows(again->DBGridEh1), 1);
+    type(again->DBGridEh1, 0, 1, "6.9");
+    type(again->DBGridEh1, 0, 2, Qt::Checked, Qt::CheckStateRole);
     again->Button1->click();
     EXPECT_FALSE(again->isVisible());
     EXPECT_EQ(dm->gettablevalue("currencyset", "fid", 1, "tobalance"), *Decimal::parse("6.9"));
