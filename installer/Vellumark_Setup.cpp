@@ -137,6 +137,9 @@ QWidget *TCSetup::buildInstallationPage() {
     for (QLineEdit *edit : {Edit2, Edit3}) edit->setEchoMode(QLineEdit::Password);
     Edit2->setPlaceholderText(QStringLiteral("密码"));
     Edit3->setPlaceholderText(QStringLiteral("再输入一次"));
+    passwordRow->setContentsMargins(9, 2, 9, 4);
+    folderRow->setContentsMargins(9, 2, 9, 4);
+    column->setSpacing(4);
     passwordRow->addWidget(Edit2);
     passwordRow->addWidget(Edit3);
 
