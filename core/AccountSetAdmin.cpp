@@ -21,11 +21,23 @@ void startFirstPeriod(Connection &con) {
     con.exec("UPDATE currentpid SET crtdate = ? WHERE crtdate IS NULL", {QDateTime(clockNow().date(), QTime(0, 0))});
 }
 
+const QString restorePrefix = "restore_";
+
+// A name for a database being restored. On the server it carries the session
+// that restores it, so that a leftover of a session that is gone can be told
+// from a restore under way.
 QString unusedName(Connection &con, const QString &prefix) {
+    QString session;
+    if (con.engine() == Engine::PostgreSQL)
+        session = con.select("SELECT pg_backend_pid() AS p").value(0, "p").toString() + "_";
     for (;;) {
-        const QString name = prefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+        const QString name = prefix + session + QString::number(QRandomGenerator::global()->generate64(), 36);
         if (!con.databaseExists(name)) return name;
     }
+}
+
+bool sessionAlive(Connection &con, const QString &session) {
+    return con.select("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {session.toLongLong()}, 1).rowCount() > 0;
 }
 
 bool listed(Connection &con, const QString &dbname) {
@@ -35,10 +47,14 @@ bool listed(Connection &con, const QString &dbname) {
 }
 
 void newAccountSet(Connection &con, const QString &templateFile, const NewAccountSet &set) {
-    if (!Dialect::isValidDatabaseName(set.dbname)) throw DbError("invalid database name: " + set.dbname);
-    if (con.databaseExists(set.dbname)) throw DbError("database already exists: " + set.dbname);
-    const QString hashed = HashUserPassword(set.password);
+    if (!Dialect::isValidDatabaseName(set.dbname) || set.dbname.startsWith(restorePrefix, Qt::CaseInsensitive))
+        throw DbError("invalid database name: " + set.dbname);
     ensureMasterList(con);
+    if (con.databaseExists(set.dbname)) {
+        if (!listed(con, set.dbname)) throw UnlistedDatabase(set.dbname);
+        throw DbError("database already exists: " + set.dbname);
+    }
+    const QString hashed = HashUserPassword(set.password);
     restoreBackup(con, templateFile, set.dbname, [&] {
         makeManager(con, set.user, hashed);
         startFirstPeriod(con);
@@ -61,26 +77,40 @@ void restoreAccountSetOver(Connection &con, const QString &file, const QString &
     if (con.inTransaction()) throw DbError("cannot restore inside a transaction");
     if (!con.databaseExists(dbname)) throw DbError("database does not exist: " + dbname);
     const QString previous = con.currentDatabase();
-    const QString restored = unusedName(con, "restore_");
+    const QString restored = unusedName(con, restorePrefix);
     restoreBackup(con, file, restored);
-    // Neither database may be current while they change names.
+    // Neither database may be current while one takes the other's place.
     con.switchDatabase("master");
-    const QString replaced = unusedName(con, "replaced_");
     try {
-        con.renameDatabase(dbname, replaced);
-        try {
-            con.renameDatabase(restored, dbname);
-        } catch (...) {
-            con.renameDatabase(replaced, dbname);
-            throw;
-        }
+        con.replaceDatabase(restored, dbname);
     } catch (...) {
         con.dropDatabase(restored);
         con.switchDatabase(previous);
         throw;
     }
-    con.dropDatabase(replaced);
     con.switchDatabase(previous);
+}
+
+void removeLeftoverDatabases(Connection &con) {
+    for (const QString &name : con.databases()) {
+        if (!name.startsWith(restorePrefix)) continue;
+        if (con.engine() == Engine::PostgreSQL) {
+            const QString session = name.mid(restorePrefix.size()).section('_', 0, 0);
+            if (sessionAlive(con, session)) continue;
+        }
+        try {
+            con.dropDatabase(name);
+        } catch (const DbError &) {
+            // In use by a restore under way: it is that restore's to remove.
+        }
+    }
+}
+
+void dropUnlistedDatabase(Connection &con, const QString &dbname) {
+    if (!Dialect::isValidDatabaseName(dbname)) throw DbError("invalid database name: " + dbname);
+    ensureMasterList(con);
+    if (listed(con, dbname)) throw DbError("the database " + dbname + " belongs to an account set");
+    con.dropDatabase(dbname);
 }
 
 void dropAccountSet(Connection &con, const QString &dbname, const QString &loggedIn) {

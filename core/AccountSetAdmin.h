@@ -1,4 +1,6 @@
 #pragma once
+#include "DbError.h"
+
 #include <QString>
 
 class Connection;
@@ -12,16 +14,35 @@ struct NewAccountSet {
     QString remark;
 };
 
+// A database of the name exists but no account set of the list is it: what a
+// failure long ago may have left. It can be removed with dropUnlistedDatabase.
+class UnlistedDatabase : public DbError {
+public:
+    explicit UnlistedDatabase(const QString &dbname)
+        : DbError(QStringLiteral("数据库 %1 已存在，但不属于任何帐套").arg(dbname)), dbname_(dbname) {}
+    const QString &dbname() const { return dbname_; }
+
+private:
+    QString dbname_;
+};
+
 // Makes the account set from the template backup, with its first user as
 // manager, and registers it in materialdblist of master (made when missing).
-// A database name in use is refused before anything is written; a failure
-// leaves neither the new database nor its list row behind. Throws DbError.
+// A database name in use is refused before anything is written (with
+// UnlistedDatabase when no account set is it); a failure leaves neither the
+// new database nor its list row behind. Throws DbError.
 void newAccountSet(Connection &con, const QString &templateFile, const NewAccountSet &set);
 
 // Restores a backup file over the account set dbname. The backup is restored
 // under a name of its own first and takes dbname's place only once complete,
 // so a failure leaves the account set as it was. Throws DbError.
 void restoreAccountSetOver(Connection &con, const QString &file, const QString &dbname);
+
+// Removes what interrupted or failed restores left behind and nobody works in.
+void removeLeftoverDatabases(Connection &con);
+
+// Drops a database that no account set of the list is (see UnlistedDatabase).
+void dropUnlistedDatabase(Connection &con, const QString &dbname);
 
 // Drops the account set dbname, then its row in the list. Refused for a name
 // not in the list, for a database that does not exist and for the account set

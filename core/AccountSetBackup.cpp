@@ -3,17 +3,28 @@
 #include "AccountSet.h"
 #include "AccountSetCopy.h"
 #include "BackupFile.h"
+#include "BillTypeCode.h"
 #include "Connection.h"
 #include "DbError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <cstdio>
 
 namespace {
-// A name of no file yet, beside the backup file, for the backup being written.
-QString partName(const QString &file) {
-    QTemporaryFile part(file + ".part-XXXXXX");
+const QString partInfix = ".part-";
+
+// An empty file of the owner's only, beside the backup file, for the backup
+// being written. Parts that an interrupted backup of that file left are removed.
+QString partFile(const QString &file) {
+    const QFileInfo target(file);
+    const QDir folder = target.dir();
+    for (const QString &left : folder.entryList({target.fileName() + partInfix + "*"}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(left));
+    QTemporaryFile part(file + partInfix + "XXXXXX");
+    part.setAutoRemove(false);
     if (!part.open()) throw DbError("cannot write beside " + file + ": " + part.errorString());
     return part.fileName();
 }
@@ -31,15 +42,22 @@ void writeFile(Connection &con, const QString &dbname, const QString &part) {
         copyAccountSet(con, out);
         con.commit();
     }
-    markAsBackup(out, dbname, con.engine());
+    // The checksum is of the rows as the file holds them, read as a restore reads them.
+    markAsBackup(out, dbname, con.engine(), accountSetChecksum(out));
     out.commit();
+}
+
+void requireValidBillTypeCodes(Connection &con) {
+    for (const PacketRow &r : con.select("SELECT code FROM billtype ORDER BY fid").rows)
+        if (!isValidBillTypeCode(r.values[0].toString()))
+            throw DbError("a bill type of the backup has an unusable code: " + r.values[0].toString());
 }
 }
 
 void writeBackup(Connection &con, const QString &dbname, const QString &file) {
     if (con.inTransaction()) throw DbError("cannot back up inside a transaction");
     const QString previous = con.currentDatabase();
-    const QString part = partName(file);
+    const QString part = partFile(file);
     try {
         con.switchDatabase(dbname);
         writeFile(con, dbname, part);
@@ -61,10 +79,13 @@ void restoreBackup(Connection &con, const QString &file, const QString &dbname,
                    const std::function<void()> &finish) {
     Connection in;
     in.openFile(file, true);
-    requireBackup(in, file);
+    const QByteArray expected = requireBackup(in, file);
     in.beginReadSnapshot();
     makeAccountSetDatabase(con, dbname, [&] {
-        copyAccountSet(in, con);
+        const QByteArray found = copyAccountSet(in, con);
+        if (!expected.isEmpty() && found != expected)
+            throw DbError("the rows of the backup do not match its checksum: " + file);
+        requireValidBillTypeCodes(con);
         if (finish) finish();
     });
     in.commit();

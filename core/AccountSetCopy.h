@@ -1,9 +1,16 @@
 #pragma once
+#include <QByteArray>
 
 class Connection;
 
 // Copies the account set that is current on from into the current, empty
 // database of to, on either engine: its tables with every row and the
 // numbering of their identity columns, the bill-number pool when there is one,
-// then the indexes and views.
-void copyAccountSet(Connection &from, Connection &to);
+// then the indexes and views. Only the schema's own tables and columns are
+// read; a table the schema names must be a table, never a view. Gives the
+// checksum of the rows read.
+QByteArray copyAccountSet(Connection &from, Connection &to);
+
+// The checksum of every row of the account set current on from, read as
+// copyAccountSet reads them: a flipped byte anywhere in a value changes it.
+QByteArray accountSetChecksum(Connection &from);

@@ -1,5 +1,6 @@
 #include "DM.h"
 
+#include "AccountSetAdmin.h"
 #include "Base_C.h"
 #include "CipherSettings.h"
 #include "DataProcess.h"
@@ -46,6 +47,7 @@ void TrmtDM::DataModuleCreate() {
     try {
         ADOCon.open(settings);
         bconnected = true;
+        removeLeftoverDatabases(ADOCon);
     } catch (const std::exception &) {
         showMessage(MsgKind::Information, kCaption, "连接数据库时出错！！！");
         bconnected = false;

@@ -2,6 +2,7 @@
 #include "DM.h"
 
 #include "Base_C.h"
+#include "BillTypeCode.h"
 #include "DataProcess.h"
 #include "DbError.h"
 #include "OpenSql.h"
@@ -38,7 +39,7 @@ bool TrmtDM::createnewbilltypelist(const QStringList &codes) {
     QSet<QString> seen;
     QStringList columns;
     for (const QString &code : codes) {
-        if (!Dialect::isSafeIdentifier("im" + code) || seen.contains(code.toLower())) return false;
+        if (!isValidBillTypeCode(code) || seen.contains(code.toLower())) return false;
         seen.insert(code.toLower());
         const Dialect &d = ADOCon.dialect();
         columns << d.quoteIdent("im" + code) + " smallint DEFAULT 0" << d.quoteIdent("ex" + code) + " smallint DEFAULT 0";

@@ -78,7 +78,7 @@ void TfrmCreateDB::Button1Click() {
     std::optional<SqlWaitCursor> cursor(std::in_place);
     try {
         const bool created =
-            createaccountset(Edit1->text(), Edit2->text(), Edit4->text(), Edit5->text(), Edit6->text());
+            createaccountset(Edit1->text(), Edit2->text(), Edit4->text(), Edit5->text().trimmed(), Edit6->text());
         cursor.reset();
         if (created)
             showMessage(MsgKind::Information, QString(), QStringLiteral("新套帐创建成功！"));
@@ -114,8 +114,21 @@ bool createaccountset(const QString &user, const QString &password, const QStrin
         return false;
     }
     GetAppSubDir("Database");
+    const NewAccountSet set{user, password, accname, dbname, remark};
     try {
-        newAccountSet(rmtDM->ADOCon, GetAppSubDir("vlmdata") + "materialdb", {user, password, accname, dbname, remark});
+        newAccountSet(rmtDM->ADOCon, GetAppSubDir("vlmdata") + "materialdb", set);
+    } catch (const UnlistedDatabase &e) {
+        // What an earlier failure left under the name: removed when the user says so.
+        if (showMessage(MsgKind::Confirmation, QString(), e.message() + QStringLiteral("，要删除它再创建吗？"),
+                        MbYes | MbNo, MbNo)
+            != MbYes)
+            return false;
+        try {
+            dropUnlistedDatabase(rmtDM->ADOCon, dbname);
+            newAccountSet(rmtDM->ADOCon, GetAppSubDir("vlmdata") + "materialdb", set);
+        } catch (const std::exception &) {
+            return false;
+        }
     } catch (const std::exception &) {
         return false;
     }

@@ -1,11 +1,13 @@
 #include "Connection.h"
 
+#include "DatabaseLock.h"
 #include "DbError.h"
 #include "Decimal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -14,6 +16,7 @@
 #include <QSqlResult>
 #include <atomic>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 QString uniqueName() {
@@ -22,6 +25,30 @@ QString uniqueName() {
 }
 
 QString sqlText(const QString &s) { return '\'' + QString(s).replace('\'', "''") + '\''; }
+
+constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+constexpr auto ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+const QStringList sqliteCompanions{"-wal", "-shm"};
+
+// Makes an empty file of the owner's only where none is, so that the engine
+// opens it with that access instead of making it world-readable.
+void ownFile(const QString &file) {
+    if (QFile::exists(file)) return;
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(ownerOnly))
+        throw DbError("cannot create " + file + ": " + f.errorString());
+}
+
+void moveIfThere(const QString &from, const QString &to) {
+    if (!QFile::exists(from)) return;
+    QFile::remove(to);
+    if (!QFile::rename(from, to)) throw DbError("cannot rename " + from + " to " + to);
+}
+
+void removeWithCompanions(const QString &file) {
+    for (const QString &suffix : QStringList{QString()} + sqliteCompanions)
+        if (QFile::exists(file + suffix) && !QFile::remove(file + suffix)) throw DbError("cannot remove " + file + suffix);
+}
 
 QVariant bindable(const QVariant &v) {
     if (isNullValue(v)) return QVariant(QMetaType::fromType<QString>());
@@ -93,6 +120,11 @@ void Connection::open(const ConnectionSettings &settings) {
     dialect_ = Dialect(settings.engine);
     if (settings.engine == Engine::SQLite) {
         if (!QDir().mkpath(settings.folder)) throw DbError("cannot create the database folder " + settings.folder);
+        // The folder and its files hold password hashes and every figure: the owner's only.
+        QFile::setPermissions(settings.folder, ownerFolder);
+        const QDir folder(settings.folder);
+        for (const QString &f : folder.entryList({"*.sqlite*"}, QDir::Files)) QFile::setPermissions(folder.filePath(f), ownerOnly);
+        recoverSqliteFolder();
         openSqlite(":memory:");
     } else {
         db_ = QSqlDatabase::addDatabase("QPSQL", name_);
@@ -101,8 +133,12 @@ void Connection::open(const ConnectionSettings &settings) {
         db_.setDatabaseName(settings.database);
         db_.setUserName(settings.user);
         if (settings.usePassword) db_.setPassword(settings.password);
+        // Only libpq's own modes: any other text could add options of its own.
+        static const QStringList sslModes{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
+        const QString sslMode = settings.sslMode.trimmed().toLower();
+        if (!sslModes.contains(sslMode)) throw DbError("unknown SSL mode: " + settings.sslMode);
         db_.setConnectOptions("connect_timeout=" + QString::number(std::max(1, settings.connectTimeout))
-                              + ";sslmode=" + settings.sslMode);
+                              + ";sslmode=" + sslMode);
         if (!db_.open()) {
             const QString error = db_.lastError().text();
             db_ = QSqlDatabase();
@@ -142,6 +178,7 @@ void Connection::close() {
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
     }
+    hold_.reset();
     open_ = false;
     configured_ = false;
     singleFile_ = false;
@@ -167,6 +204,7 @@ void Connection::openSqlite(const QString &mainFile, bool readOnly) {
     if (!db_.open()) throw DbError(db_.lastError().text());
     if (singleFile_) return;
     if (mainFile != ":memory:") raw("PRAGMA journal_mode=WAL");
+    ownFile(sqliteFile("master"));
     raw("ATTACH DATABASE " + sqlText(sqliteFile("master")) + " AS master");
     raw("PRAGMA master.journal_mode=WAL");
 }
@@ -212,7 +250,19 @@ void Connection::switchDatabase(const QString &name) {
         if (target == current_) return;
         if (!master && !databaseExists(target)) throw DbError("database does not exist: " + name);
         if (engine() == Engine::SQLite) {
-            openSqlite(master ? ":memory:" : sqliteFile(target));
+            // The hold on the new database is taken before it is opened, the old
+            // one given up only once its file is closed.
+            std::unique_ptr<DatabaseLock> hold =
+                master ? nullptr : std::make_unique<DatabaseLock>(sqliteFile(target), DatabaseLock::Shared);
+            try {
+                openSqlite(master ? ":memory:" : sqliteFile(target));
+            } catch (...) {
+                hold_.reset();
+                current_.clear();
+                open_ = false;
+                throw;
+            }
+            hold_ = std::move(hold);
         } else {
             raw("SET search_path TO " + (master ? QString("master") : dialect_.quoteIdent(target)) + ", public");
         }
@@ -239,6 +289,7 @@ void Connection::createDatabase(const QString &name) {
         raw("CREATE SCHEMA " + dialect_.quoteIdent(name));
         return;
     }
+    ownFile(sqliteFile(name));
     const QString connName = name_ + "_create";
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connName);
@@ -268,30 +319,113 @@ void Connection::dropDatabase(const QString &name) {
         return;
     }
     const QString file = sqliteFile(name);
-    for (const QString &suffix : {QString(), QString("-wal"), QString("-shm")})
-        if (QFile::exists(file + suffix) && !QFile::remove(file + suffix))
-            throw DbError("cannot remove " + file + suffix);
+    DatabaseLock alone(file, DatabaseLock::Exclusive);
+    removeWithCompanions(file);
+    alone.removeFile();
 }
 
-void Connection::renameDatabase(const QString &from, const QString &to) {
+void Connection::replaceDatabase(const QString &from, const QString &to) {
     requireServer();
     for (const QString &name : {from, to}) {
         if (!Dialect::isValidDatabaseName(name)) throw DbError("invalid database name: " + name);
-        if (name.toLower() == current_) throw DbError("cannot rename the current database: " + name);
+        if (name.toLower() == current_) throw DbError("cannot replace the current database: " + name);
     }
-    if (inTransaction_) throw DbError("cannot rename a database inside a transaction");
+    if (inTransaction_) throw DbError("cannot replace a database inside a transaction");
     if (!databaseExists(from)) throw DbError("database does not exist: " + from);
-    if (databaseExists(to)) throw DbError("database already exists: " + to);
-    if (engine() == Engine::PostgreSQL) {
-        raw("ALTER SCHEMA " + dialect_.quoteIdent(from) + " RENAME TO " + dialect_.quoteIdent(to));
+    if (engine() == Engine::SQLite) {
+        replaceSqliteDatabase(from.toLower(), to.toLower());
         return;
     }
-    // The write-ahead log and its index, when a file has them, go along with it.
+    // One transaction: the server never shows the name without its database.
+    beginTransaction();
+    try {
+        if (databaseExists(to)) raw("DROP SCHEMA " + dialect_.quoteIdent(to) + " CASCADE");
+        raw("ALTER SCHEMA " + dialect_.quoteIdent(from) + " RENAME TO " + dialect_.quoteIdent(to));
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+// The new file takes the old one's name in one rename. Before it, the old
+// file is kept under a second name (a hard link) with its log, and a journal
+// names both, so that a crash at any point is finished or undone by
+// recoverSqliteFolder.
+void Connection::replaceSqliteDatabase(const QString &from, const QString &to) {
     const QString source = sqliteFile(from);
     const QString target = sqliteFile(to);
-    for (const QString &suffix : {QString("-wal"), QString("-shm"), QString()})
-        if (QFile::exists(source + suffix) && !QFile::rename(source + suffix, target + suffix))
-            throw DbError("cannot rename " + source + suffix);
+    const QString kept = target + "-replaced";
+    const DatabaseLock targetAlone(target, DatabaseLock::Exclusive);
+    DatabaseLock sourceAlone(source, DatabaseLock::Exclusive);
+    if (QFileInfo(source + "-wal").size() > 0) throw DbError("the database " + from + " was not closed cleanly");
+    QSaveFile journal(target + "-replace");
+    if (!journal.open(QIODevice::WriteOnly) || journal.write(from.toUtf8()) < 0 || !journal.commit())
+        throw DbError("cannot write " + journal.fileName() + ": " + journal.errorString());
+    if (QFile::exists(target)) {
+        QFile::remove(kept);
+        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(kept).constData()) != 0)
+            throw DbError("cannot keep " + target + " while it is replaced");
+        for (const QString &suffix : sqliteCompanions) moveIfThere(target + suffix, kept + suffix);
+    }
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
+        for (const QString &suffix : sqliteCompanions) moveIfThere(kept + suffix, target + suffix);
+        QFile::remove(kept);
+        QFile::remove(journal.fileName());
+        throw DbError("cannot replace " + target);
+    }
+    for (const QString &suffix : sqliteCompanions) QFile::remove(source + suffix);
+    sourceAlone.removeFile();
+    removeWithCompanions(kept);
+    QFile::remove(journal.fileName());
+}
+
+// Ends what a crash interrupted: a replacement whose new file has not taken
+// the old one's name yet is undone (the old file and its log come back, the
+// new file goes), one that had is finished. A database in use is left alone.
+void Connection::recoverSqliteFolder() {
+    const QDir folder(settings_.folder);
+    for (const QString &name : folder.entryList({"*.sqlite-replace"}, QDir::Files)) {
+        const QString journalFile = folder.filePath(name);
+        const QString target = journalFile.chopped(QString("-replace").size());
+        const auto alone = DatabaseLock::tryExclusive(target);
+        if (!alone) continue;
+        QFile journal(journalFile);
+        if (!journal.open(QIODevice::ReadOnly)) continue;
+        const QString from = QString::fromUtf8(journal.readAll()).trimmed();
+        journal.close();
+        const QString kept = target + "-replaced";
+        if (Dialect::isValidDatabaseName(from) && QFile::exists(sqliteFile(from))) {
+            if (!QFile::exists(target) && QFile::exists(kept)) QFile::rename(kept, target);
+            for (const QString &suffix : sqliteCompanions)
+                if (!QFile::exists(target + suffix)) moveIfThere(kept + suffix, target + suffix);
+            if (const auto sourceAlone = DatabaseLock::tryExclusive(sqliteFile(from))) {
+                removeWithCompanions(sqliteFile(from));
+                sourceAlone->removeFile();
+            }
+        }
+        removeWithCompanions(kept);
+        QFile::remove(journalFile);
+    }
+}
+
+QStringList Connection::databases() {
+    requireServer();
+    QStringList names;
+    if (engine() == Engine::SQLite) {
+        for (const QString &file : QDir(settings_.folder).entryList({"*.sqlite"}, QDir::Files)) {
+            const QString name = file.chopped(QString(".sqlite").size());
+            if (name != "master" && Dialect::isValidDatabaseName(name)) names << name;
+        }
+        return names;
+    }
+    for (const PacketRow &r : select("SELECT nspname FROM pg_namespace ORDER BY nspname").rows) {
+        const QString name = r.values[0].toString();
+        if (name != "master" && name != "public" && !name.startsWith("pg_") && name != "information_schema"
+            && Dialect::isValidDatabaseName(name))
+            names << name;
+    }
+    return names;
 }
 
 void Connection::beginTransaction() {
@@ -411,6 +545,8 @@ DataPacket Connection::select(const QString &sql, const QVariantList &params, in
                 if (!q.isNull(i)) row.values[i] = q.value(i);
             p.rows << row;
         }
+        // A read that stops on an error (a damaged file, a lost server) is no result.
+        if (q.lastError().isValid()) throw DbError(q.lastError().text(), sql);
         q.finish();
         for (int i = 0; i < p.fields.size(); ++i) {
             if (!known[i]) p.fields[i].type = typeOfValues(p.rows, i);
@@ -431,12 +567,13 @@ QStringList Connection::columns(const QString &table) {
     return names;
 }
 
-bool Connection::tableExists(const QString &table) {
+bool Connection::tableExists(const QString &table, bool views) {
     const DataPacket p = engine() == Engine::SQLite
-        ? select("SELECT 1 FROM " + sqliteSchema() + ".sqlite_master WHERE type IN ('table', 'view') AND lower(name) = ?",
-                 {table.toLower()})
-        : select("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?",
-                 {table.toLower()});
+        ? select("SELECT 1 FROM " + sqliteSchema() + ".sqlite_master WHERE type IN ('table', ?) AND lower(name) = ?",
+                 {views ? "view" : "table", table.toLower()})
+        : select("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?"
+                 " AND table_type IN ('BASE TABLE', ?)",
+                 {table.toLower(), views ? "VIEW" : "BASE TABLE"});
     return p.rowCount() > 0;
 }
 

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
+
+class DatabaseLock;
 
 struct ConnectionSettings {
     Engine engine = Engine::SQLite;
@@ -46,10 +49,15 @@ public:
     void switchDatabase(const QString &name);
     QString currentDatabase() const { return current_; }  // lower case; "master" for master
     bool databaseExists(const QString &name);
+    QStringList databases();  // the names of every database but master, lower case
     void createDatabase(const QString &name);  // an empty account-set database
-    void dropDatabase(const QString &name);    // never the current one
-    // Gives a database a new name that is not in use; neither may be current.
-    void renameDatabase(const QString &from, const QString &to);
+    // Never the current one; SQLite: refused while another connection has it open.
+    void dropDatabase(const QString &name);
+    // Puts the database from in the place of the database to in one step: to
+    // then holds what from held, and from is gone. Neither may be current.
+    // SQLite: refused while another connection has to open. A crash part-way
+    // is finished or undone when the folder is next opened.
+    void replaceDatabase(const QString &from, const QString &to);
 
     void beginTransaction();
     // A transaction whose reads all see the database as it was at its start.
@@ -70,7 +78,8 @@ public:
 
     // Column names of a table of the current database, in their order.
     QStringList columns(const QString &table);
-    bool tableExists(const QString &table);
+    // A table, or a view too when views count.
+    bool tableExists(const QString &table, bool views = true);
 
     // The last id that the server numbering of a table's identity column gave
     // or took over (0 when none): the next one it gives is greater.
@@ -93,6 +102,8 @@ private:
     void requireServer() const;
     void raw(const QString &sql);
     QString sqliteFile(const QString &name) const;
+    void recoverSqliteFolder();
+    void replaceSqliteDatabase(const QString &from, const QString &to);
     QString sqliteSchema() const;  // where the current database's tables are
 
     QString name_;
@@ -105,5 +116,8 @@ private:
     bool singleFile_ = false;
     bool inTransaction_ = false;
     bool savepoints_ = true;
+    // SQLite: the shared hold on the account set that is current, which keeps
+    // other connections from replacing or dropping it while it is open here.
+    std::unique_ptr<DatabaseLock> hold_;
     std::function<void(const QString &)> observer_;
 };

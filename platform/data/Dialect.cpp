@@ -40,11 +40,11 @@ QStringList Dialect::ddlPrerequisites() const {
 }
 
 bool Dialect::isSafeIdentifier(const QString &name) {
-    static const QRegularExpression re("^[A-Za-z_][A-Za-z0-9_]{0,62}$");
+    static const QRegularExpression re("\\A[A-Za-z_][A-Za-z0-9_]{0,62}\\z");
     return re.match(name).hasMatch();
 }
 
 bool Dialect::isValidDatabaseName(const QString &name) {
-    static const QRegularExpression re("^[A-Za-z][A-Za-z0-9_]{0,49}$");
+    static const QRegularExpression re("\\A[A-Za-z][A-Za-z0-9_]{0,49}\\z");
     return re.match(name).hasMatch() && name.compare("master", Qt::CaseInsensitive) != 0;
 }

@@ -1,4 +1,5 @@
 #include "AccountSet.h"
+#include "AccountSetAdmin.h"
 #include "AccountSetBackup.h"
 #include "AccountSetSchema.h"
 #include "DbError.h"
@@ -192,4 +193,31 @@ TEST_P(AccountSetTest, MakingRefusesANameInUseAndLeavesNothingWhenItFails) {
     EXPECT_FALSE(con->databaseExists("broken"));
     EXPECT_EQ(con->currentDatabase(), "master");
     for (const char *bad : {"", "1a", "a]b", "master"}) EXPECT_THROW(createAccountSet(*con, bad), DbError) << bad;
+}
+
+TEST_P(AccountSetTest, AnUnlistedDatabaseIsNamedAsSuchAndLeftoversOfRestoresAreRemoved) {
+    const QString templateFile = VELLUMARK_TEMPLATE_BACKUP;
+    con->createDatabase("orphan");
+    const NewAccountSet set{"u", "p", "公司", "orphan", "备注"};
+    EXPECT_THROW(newAccountSet(*con, templateFile, set), UnlistedDatabase);
+    dropUnlistedDatabase(*con, "orphan");
+    newAccountSet(*con, templateFile, set);
+    EXPECT_THROW(dropUnlistedDatabase(*con, "orphan"), DbError);
+    EXPECT_TRUE(con->databaseExists("orphan"));
+    EXPECT_THROW(newAccountSet(*con, templateFile, {"u", "p", "公司", "restore_mine", "备注"}), DbError);
+
+    // A leftover of a restore that ended long ago goes; one under way stays.
+    const QString gone = engine() == Engine::PostgreSQL ? "restore_2147483646_x" : "restore_x";
+    con->createDatabase(gone);
+    QString underWay = "restore_y";
+    Connection restoring;
+    restoring.open(database->settings());
+    if (engine() == Engine::PostgreSQL)
+        underWay = "restore_" + restoring.select("SELECT pg_backend_pid() AS p").value(0, "p").toString() + "_y";
+    restoring.createDatabase(underWay);
+    restoring.switchDatabase(underWay);
+    removeLeftoverDatabases(*con);
+    EXPECT_FALSE(con->databaseExists(gone));
+    EXPECT_TRUE(con->databaseExists(underWay));
+    EXPECT_TRUE(con->databaseExists("orphan"));
 }

@@ -26,6 +26,7 @@ protected:
             insertSample(*con, t, ++n);
             insertSample(*con, t, ++n, true);
         }
+        con->exec("UPDATE billtype SET code = 'c' || fid");
         con->exec(createTableSql(con->dialect(), billtypelistTable({"ima", "exa"})));
         con->exec("INSERT INTO billtypelist (ima) VALUES (1)");
         con->exec("INSERT INTO billtypelist (exa) VALUES (1)");
@@ -43,9 +44,90 @@ protected:
         return c.select("SELECT max(fid) AS n FROM dptlist").value(0, "n").toLongLong();
     }
 
+    // The account set "acc" with many departments, each with a remark that
+    // names it, so that their rows span many pages of a backup file.
+    void manyDepartments(int count) {
+        freshAccountSet("acc");
+        con->beginTransaction();
+        for (int i = 1; i <= count; ++i)
+            con->exec("INSERT INTO dptlist (dptname, remark) VALUES (?, ?)",
+                      {QString("dpt%1").arg(i), QString("remark-%1-").arg(i, 5, 10, QChar('0')).leftJustified(90, 'x')});
+        con->commit();
+        con->switchDatabase("master");
+    }
+
+    // The offset in the file of the first place that holds text.
+    static qint64 offsetOf(const QString &file, const QByteArray &text) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        return f.readAll().indexOf(text);
+    }
+
+    static void overwrite(const QString &file, qint64 offset, const QByteArray &bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(offset));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
     QString backdata;
 };
 VELLUMARK_ON_ENGINES(BackupTest);
+
+TEST_P(BackupTest, ABackupDamagedPartWayThroughATableIsRefusedWhole) {
+    manyDepartments(3000);
+    const QString file = backdata + "damaged";
+    writeBackup(*con, "acc", file);
+    // The page holding department 1500 gets a page kind that no page has.
+    const qint64 at = offsetOf(file, "remark-01500-");
+    ASSERT_GT(at, 0);
+    const int pageSize = 4096;
+    overwrite(file, at / pageSize * pageSize, QByteArray(1, char(0x7f)));
+    try {
+        restoreBackup(*con, file, "copy");
+        ADD_FAILURE() << "the damaged backup was restored";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains("malformed")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(con->databaseExists("copy"));
+}
+
+TEST_P(BackupTest, AFlippedByteInsideATextIsCaughtByTheChecksum) {
+    manyDepartments(3);
+    const QString file = backdata + "flipped";
+    writeBackup(*con, "acc", file);
+    restoreBackup(*con, file, "intact");
+    const qint64 at = offsetOf(file, "remark-00002-");
+    ASSERT_GT(at, 0);
+    overwrite(file, at + 7, "1");
+    try {
+        restoreBackup(*con, file, "copy");
+        ADD_FAILURE() << "the changed backup was restored";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains("checksum")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(con->databaseExists("copy"));
+}
+
+TEST_P(BackupTest, ARestoreReadsOnlyTheSchemasOwnTablesAndColumns) {
+    fillAccountSet();
+    const QString good = backdata + "good";
+    writeBackup(*con, "acc", good);
+    {
+        Connection f;
+        f.openFile(good);
+        // Objects of the file's own: a view of many rows, a table, a column.
+        f.exec("CREATE VIEW huge AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n");
+        f.exec("CREATE TABLE extra (x int)");
+        f.exec("ALTER TABLE dptlist ADD COLUMN extra int");
+    }
+    restoreBackup(*con, good, "copy");
+    con->switchDatabase("copy");
+    EXPECT_FALSE(con->tableExists("huge"));
+    EXPECT_FALSE(con->tableExists("extra"));
+    EXPECT_FALSE(con->columns("dptlist").contains("extra"));
+    EXPECT_EQ(con->select("SELECT count(*) AS n FROM dptlist").value(0, "n").toLongLong(), 2);
+}
 
 TEST_P(BackupTest, RestoresOnTheOtherEngineWithEveryRowAndValueEqual) {
     fillAccountSet();
@@ -93,12 +175,12 @@ TEST_P(BackupTest, RestoreRefusesWhatItCannotUseAndLeavesNoDatabase) {
     fillAccountSet();
     const QString good = backdata + "good";
     writeBackup(*con, "acc", good);
-    auto variant = [&](const QString &name, const QString &sql) {
+    auto variant = [&](const QString &name, const QStringList &sql) {
         const QString file = backdata + name;
         QFile::copy(good, file);
         Connection f;
         f.openFile(file);
-        f.exec(sql);
+        for (const QString &statement : sql) f.exec(statement);
         return file;
     };
     const QString text = backdata + "text";
@@ -112,10 +194,16 @@ TEST_P(BackupTest, RestoreRefusesWhatItCannotUseAndLeavesNoDatabase) {
     } cases[] = {
         {backdata + "missing", "copy"},
         {text, "copy"},
-        {variant("noinfo", "DROP TABLE backupinfo"), "copy"},
-        {variant("newer", "UPDATE backupinfo SET value = '99' WHERE name = 'version'"), "copy"},
-        {variant("notable", "DROP TABLE mtrlist"), "copy"},
-        {variant("badpool", "ALTER TABLE billtypelist ADD COLUMN \"ima) ; x\" smallint"), "copy"},
+        {variant("noinfo", {"DROP TABLE backupinfo"}), "copy"},
+        {variant("newer", {"UPDATE backupinfo SET value = '99' WHERE name = 'version'"}), "copy"},
+        {variant("notable", {"DROP TABLE mtrlist"}), "copy"},
+        {variant("badpool", {"ALTER TABLE billtypelist ADD COLUMN \"ima) ; x\" smallint"}), "copy"},
+        {variant("viewtable", {"DROP TABLE mtrlist",
+                               "CREATE VIEW mtrlist AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                               "SELECT i AS fid, i AS bid, 'c' AS code, 'm' AS mname, '' AS mtype, '' AS munit, "
+                               "'' AS remark FROM n"}),
+         "copy"},
+        {variant("quotedcode", {"UPDATE billtype SET code = 'a''b'"}), "copy"},
         {good, "acc"},
         {good, "a-b"},
     };

@@ -1,6 +1,11 @@
 #include "DbError.h"
 #include "DbTest.h"
 #include "Decimal.h"
+#include "TempProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
 
 #include <QDateTime>
 
@@ -55,7 +60,7 @@ TEST_P(ConnectionTest, DatabasesAreSeparateAndNamesChecked) {
     con->createDatabase("a1");
     con->createDatabase("b1");
     EXPECT_THROW(con->createDatabase("A1"), DbError);
-    for (const char *bad : {"1a", "a-b", "a]b", "master", "a b", ""}) EXPECT_THROW(con->createDatabase(bad), DbError) << bad;
+    for (const char *bad : {"1a", "a-b", "a]b", "master", "a b", "", "acc\n", "acc\r\n", "\nacc"}) EXPECT_THROW(con->createDatabase(bad), DbError) << bad;
     EXPECT_THROW(con->switchDatabase("nosuch"), DbError);
     con->switchDatabase("a1");
     con->exec("CREATE TABLE t (x integer)");
@@ -85,4 +90,104 @@ TEST_P(ConnectionTest, ReadSnapshotKeepsSeeingTheDatabaseAsItWas) {
     EXPECT_EQ(con->select(count).value(0, "n").toLongLong(), 1);
     con->commit();
     EXPECT_EQ(con->select(count).value(0, "n").toLongLong(), 2);
+}
+
+TEST(ConnectionSettingsTest, TakesOnlyTheServersOwnSslModes) {
+    ConnectionSettings settings;
+    settings.engine = Engine::PostgreSQL;
+    settings.host = "127.0.0.1";
+    settings.port = 1;
+    for (const char *bad : {"prefer;options=-c search_path=evil", "prefer options", "nonsense", ""}) {
+        settings.sslMode = bad;
+        Connection con;
+        try {
+            con.open(settings);
+            ADD_FAILURE() << bad;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith("unknown SSL mode")) << bad << ": " << e.message().toStdString();
+        }
+    }
+}
+
+TEST_P(ConnectionTest, ADatabaseOpenElsewhereIsNeitherReplacedNorDropped) {
+    for (const char *name : {"acc", "fresh"}) {
+        con->createDatabase(name);
+        con->switchDatabase(name);
+        con->exec("CREATE TABLE t (x integer)");
+        con->exec(QString("INSERT INTO t VALUES (%1)").arg(name == QString("acc") ? 1 : 2));
+    }
+    con->switchDatabase("master");
+    Connection other;
+    other.open(database->settings());
+    other.switchDatabase("acc");
+    if (engine() == Engine::SQLite) {
+        EXPECT_THROW(con->replaceDatabase("fresh", "acc"), DbError);
+        EXPECT_THROW(con->dropDatabase("acc"), DbError);
+        EXPECT_TRUE(con->databaseExists("fresh"));
+        EXPECT_EQ(other.select("SELECT x FROM t").value(0, "x").toLongLong(), 1);
+        other.switchDatabase("master");
+    }
+    con->replaceDatabase("fresh", "acc");
+    EXPECT_FALSE(con->databaseExists("fresh"));
+    con->switchDatabase("acc");
+    EXPECT_EQ(con->select("SELECT x FROM t").value(0, "x").toLongLong(), 2);
+}
+
+// A crash after each step of replacing a file: the next opening of the folder
+// finishes or undoes it, and the account set is never lost.
+TEST(SqliteReplaceRecovery, ACrashAtAnyStepLeavesTheOldOrTheNewDatabase) {
+    const struct {
+        const char *step;
+        int expected;  // the value the account set holds afterwards
+    } steps[] = {{"journal", 1}, {"linked", 1}, {"renamed", 2}};
+    for (const auto &c : steps) {
+        TempProgramFolder folder;
+        ConnectionSettings settings;
+        settings.folder = folder.path() + "Database/";
+        {
+            Connection con;
+            con.open(settings);
+            for (const char *name : {"acc", "restore_x"}) {
+                con.createDatabase(name);
+                con.switchDatabase(name);
+                con.exec("CREATE TABLE t (x integer)");
+                con.exec(QString("INSERT INTO t VALUES (%1)").arg(name == QString("acc") ? 1 : 2));
+            }
+            con.switchDatabase("master");
+        }
+        const QString target = settings.folder + "acc.sqlite";
+        const QString step = c.step;
+        QFile journal(target + "-replace");
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("restore_x");
+        journal.close();
+        if (step != "journal")
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(target + "-replaced").constData()), 0);
+        if (step == "renamed") {
+            QFile::remove(target);
+            ASSERT_TRUE(QFile::rename(settings.folder + "restore_x.sqlite", target));
+        }
+        Connection after;
+        after.open(settings);
+        after.switchDatabase("acc");
+        EXPECT_EQ(after.select("SELECT x FROM t").value(0, "x").toLongLong(), c.expected) << c.step;
+        after.switchDatabase("master");
+        EXPECT_FALSE(after.databaseExists("restore_x")) << c.step;
+        EXPECT_EQ(QDir(settings.folder).entryList({"*-replace*"}, QDir::Files), QStringList()) << c.step;
+    }
+}
+
+TEST(SqliteFileAccess, DatabaseFilesAndTheirFolderAreTheOwnersOnly) {
+    TempProgramFolder folder;
+    ConnectionSettings settings;
+    settings.folder = folder.path() + "Database/";
+    Connection con;
+    con.open(settings);
+    con.createDatabase("acc");
+    con.switchDatabase("acc");
+    con.exec("CREATE TABLE t (x integer)");
+    EXPECT_EQ(QFile::permissions(settings.folder) & 0x0077, 0);
+    for (const QString &f : QDir(settings.folder).entryList(QDir::Files))
+        EXPECT_EQ(QFile::permissions(settings.folder + f) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0)
+            << f.toStdString();
 }

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+// An advisory lock on an embedded database file, kept in a file of its own
+// beside it (<file>-lock, the owner's only) so that the engine's own locks on
+// the database file are never disturbed. Every connection that opens the
+// database holds it shared; replacing or dropping the database takes it
+// exclusively. Nothing waits: a lock that is held otherwise is refused.
+class DatabaseLock {
+public:
+    enum Kind { Shared, Exclusive };
+    // Throws DbError when the lock is held otherwise.
+    DatabaseLock(const QString &databaseFile, Kind kind);
+    ~DatabaseLock();
+    DatabaseLock(const DatabaseLock &) = delete;
+    DatabaseLock &operator=(const DatabaseLock &) = delete;
+
+    // Gives the exclusive lock, or null when it is held otherwise.
+    static std::unique_ptr<DatabaseLock> tryExclusive(const QString &databaseFile);
+    // Removes the lock file while the lock is held, once its database is gone.
+    void removeFile();
+
+private:
+    DatabaseLock(int fd, const QString &path) : fd_(fd), path_(path) {}
+    int fd_ = -1;
+    QString path_;
+};
