@@ -3,25 +3,40 @@
 // The account set is made from the template backup in a temporary program
 // folder, the backup is restored over it and its manager is logged in; then
 // every registered window (or the ones named) is created, shown and saved as
-// OUTDIR/<window>.png. A bill window shows a new bill. Message boxes are
+// OUTDIR/<window>.png. A bill window shows a new bill. Without names, the
+// first receipt bill of the account set is also shown in each receipt bill
+// style and the first issue bill in each issue bill style, saved as
+// OUTDIR/<window>-style<n>.png. The template designer and the preview are also shown with a template, the
+// first one the build wrote into vlmprt beside TEMPLATE's folder (a new table
+// when there is none), as OUTDIR/<window>-template.png. Message boxes are
 // answered with their default button and written to standard error.
 #include "AccountSetAdmin.h"
 #include "Application.h"
 #include "BillWindow.h"
+#include "ChineseLocale.h"
 #include "DM.h"
 #include "DataProcess.h"
+#include "DesignerWindows.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
+#include "PrintSet.h"
 #include "ProgramFont.h"
 #include "QueriesWindows.h"
 #include "ShellWindows.h"
 #include "StockWindows.h"
+#include "TReportControl.h"
+#include "TableSettings.h"
 #include "WindowRegistry.h"
 #include "frmconst.h"
+#include "reportview.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QToolButton>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -59,15 +74,90 @@ void logIn(TrmtDM &dm) {
 }
 
 // Shows the window a moment, then saves its picture.
-bool shoot(const QString &name, const QString &file) {
+bool shootShown(QDialog &window, const QString &file) {
+    window.show();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    const bool saved = window.grab().save(file);
+    window.close();
+    return saved;
+}
+
+// A bill window shows the bill of the id, or a new bill for 0.
+bool shoot(const QString &name, const QString &file, qint64 billid = 0) {
     auto window = createWindow(name, nullptr);
     if (!window) return false;
-    if (auto *bill = dynamic_cast<BillWindow *>(window.get())) bill->newbill();
+    if (auto *bill = dynamic_cast<BillWindow *>(window.get())) {
+        if (billid) bill->showbill(billid);
+        else bill->newbill();
+    }
+    return shootShown(*window, file);
+}
+
+// The template to picture: the build's first one, or a new table saved.
+QString pictureTemplate(const QString &builtFolder) {
+    const QStringList built = QDir(builtFolder).entryList({"*.prt"}, QDir::Files, QDir::Name);
+    if (!built.isEmpty()) return QDir(builtFolder).filePath(built.first());
+    TfrmPrintSet maker;
+    TableSettings().applyTo(*maker.ReportControl1);
+    const QString file = GetAppSubDir("vlmprt") + "Printpage.prt";
+    return maker.ReportControl1->SaveToFile(file) ? file : QString();
+}
+
+// The designer with the template open and the preview of it.
+int shootTemplate(const QString &builtFolder, const QString &outdir) {
+    const QString file = pictureTemplate(builtFolder);
+    std::fprintf(stderr, "TfrmPrintSet and Tfrmreportview with %s\n", qPrintable(file));
+    if (file.isEmpty()) return 2;
+    TfrmPrintSet designer;
+    designer.openTemplate(file);
+    Tfrmreportview preview;
+    preview.setfilename(file);
+    return !shootShown(designer, outdir + "/TfrmPrintSet-template.png") +
+           !shootShown(preview, outdir + "/Tfrmreportview-template.png");
+}
+
+// The backup and restore dialogs' file picker, open on the backup folder.
+bool shootPicker(const QString &name, const QString &file) {
+    auto window = createWindow(name, nullptr);
+    if (!window) return false;
     window->show();
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    const bool saved = window->grab().save(file);
+    auto *button = window->findChild<QToolButton *>("SpeedButton2");
+    auto *picker = window->findChild<QFileDialog *>();
+    if (!button || !picker) return false;
+    button->click();
+    for (int i = 0; i < 200; ++i) QApplication::processEvents();
+    const bool saved = picker->grab().save(file);
+    picker->close();
     window->close();
     return saved;
+}
+
+// The first bill of a header table in every style of its kind; gives the
+// number of pictures that failed.
+int shootbills(TrmtDM &dm, const QString &outdir) {
+    const struct {
+        const char *window, *table;
+        int *style;
+        int styles;
+    } kinds[] = {{"Tfrmbasicimbill", "ibmaster", &imbilltype, 3}, {"Tfrmbasicexbill", "ebmaster", &exbilltype, 2}};
+    int failures = 0;
+    for (const auto &k : kinds) {
+        const qint64 id = dm.GetLargeData(QString("select fid from ") + k.table + " order by fid", 1)
+                              .rows.value(0).values.value(0).toLongLong();
+        if (id == 0) {
+            std::fprintf(stderr, "no bill in %s\n", k.table);
+            continue;
+        }
+        const int kept = *k.style;
+        for (int style = 1; style <= k.styles; ++style) {
+            *k.style = style;
+            const QString name = QString("%1-style%2").arg(k.window).arg(style);
+            std::fprintf(stderr, "%s (bill %lld)\n", qPrintable(name), id);
+            if (!shoot(k.window, outdir + "/" + name + ".png", id)) ++failures;
+        }
+        *k.style = kept;
+    }
+    return failures;
 }
 }
 
@@ -78,12 +168,14 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: vellumark_shots TEMPLATE BACKUP OUTDIR [WINDOW...]\n");
         return 2;
     }
+    useChineseLocale();
     useProgramFont();
     AnsweringService answers;
     setMessageService(&answers);
     registerShellWindows();
     registerStockWindows();
     registerQueriesWindows();
+    registerReportWindows();
 
     QTemporaryDir folder;
     setProgramFolder(folder.path() + "/");
@@ -99,6 +191,8 @@ int main(int argc, char **argv) {
         newAccountSet(dm.ADOCon, args[1], {"shots", "shots", QStringLiteral("样本帐套"), dbname, QString()});
         restoreAccountSetOver(dm.ADOCon, args[2], dbname);
         logIn(dm);
+        // A backup in the backup folder, for the restore dialog to list.
+        QFile::copy(args[2], GetAppSubDir("backdata") + "materialdbsample");
         QDir().mkpath(args[3]);
         const QStringList names = args.size() > 4 ? args.mid(4) : registeredWindows();
         for (const QString &name : names) {
@@ -107,7 +201,11 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "  no picture of %s\n", qPrintable(name));
                 ++failures;
             }
+            if (name == "TfrmDBRestore" && !shootPicker(name, args[3] + "/" + name + "-picker.png")) ++failures;
         }
+        if (args.size() == 4) failures += shootbills(dm, args[3]);
+        if (args.size() == 4 || names.contains("TfrmPrintSet") || names.contains("Tfrmreportview"))
+            failures += shootTemplate(QFileInfo(args[1]).dir().filePath("../vlmprt"), args[3]);
     } catch (...) {
         showException(std::current_exception());
         failures = 1;

@@ -1,7 +1,9 @@
 #include "Application.h"
 #include "BoxMessageService.h"
+#include "ChineseLocale.h"
 #include "CMainform.h"
 #include "DM.h"
+#include "DesignerWindows.h"
 #include "ProgramFont.h"
 #include "QueriesWindows.h"
 #include "ShellWindows.h"
@@ -11,12 +13,14 @@
 int main(int, char **argv) {
     int programNameOnly = 1;  // the program reads no command-line argument
     Application app(programNameOnly, argv);
+    useChineseLocale();
     useProgramFont();
     BoxMessageService boxes(QStringLiteral("澄岚"));
     setMessageService(&boxes);
     registerShellWindows();
     registerStockWindows();
     registerQueriesWindows();
+    registerReportWindows();
 
     TrmtDM dm;
     rmtDM = &dm;

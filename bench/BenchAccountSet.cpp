@@ -1,5 +1,6 @@
 #include "BenchAccountSet.h"
 
+#include "AccountSet.h"
 #include "frmconst.h"
 
 #include <random>
@@ -86,3 +87,17 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
     for (const Category &c : categories) codes << c.code;
     return codes;
 }
+
+BenchDatabase::BenchDatabase(Engine engine, const QString &accountset, const QString &user)
+    : database(engine, folder.path()), engine_(engine) {
+    rmtDM = &dm;
+    dm.ADOCon.open(database.settings());
+    createAccountSet(dm.ADOCon, accountset);
+    accdbname = accountset;
+    dm.OpenindicatinnDB(accountset);
+    BillBook::postingState(user);
+}
+
+BenchDatabase::~BenchDatabase() { rmtDM = nullptr; }
+
+const char *BenchDatabase::engineName() const { return engine_ == Engine::SQLite ? "SQLite" : "PostgreSQL"; }

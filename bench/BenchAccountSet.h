@@ -1,6 +1,7 @@
 #pragma once
 #include "BillBook.h"
 #include "DM.h"
+#include "DbTest.h"
 
 // The size of a generated account set.
 struct BenchSize {
@@ -16,3 +17,20 @@ struct BenchSize {
 // departments, projects, materials, and posted receipt and issue bills over
 // closed periods. Gives the codes of the categories.
 QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &size, unsigned seed);
+
+// A fresh database on an engine in a temporary program folder, the data module
+// connected to it as the program's, and a new account set made current, with
+// the posting state of BillBook for the user.
+class BenchDatabase {
+public:
+    BenchDatabase(Engine engine, const QString &accountset, const QString &user);
+    ~BenchDatabase();
+    const char *engineName() const;
+
+    TempProgramFolder folder;
+    FreshDatabase database;
+    TrmtDM dm;
+
+private:
+    Engine engine_;
+};

@@ -2,9 +2,7 @@
 // bounded time, on SQLite and (with VELLUMARK_TEST_PG) on PostgreSQL; then the
 // stock records are checked, and must still hold after cancelling everything.
 //   bench_soak [SECONDS] [PROCESSES]
-#include "AccountSet.h"
-#include "BillBook.h"
-#include "DbTest.h"
+#include "BenchAccountSet.h"
 #include "RandomBills.h"
 #include "StockInvariants.h"
 #include "WorkerArguments.h"
@@ -18,15 +16,10 @@
 
 namespace {
 int soak(Engine engine, int seconds, int processes) {
-    const char *name = engine == Engine::SQLite ? "SQLite" : "PostgreSQL";
-    TempProgramFolder folder;
-    FreshDatabase database(engine, folder.path());
-    TrmtDM dm;
-    rmtDM = &dm;
-    dm.ADOCon.open(database.settings());
-    createAccountSet(dm.ADOCon, "soak");
-    accdbname = "soak";
-    BillBook::postingState("soak");
+    BenchDatabase bench(engine, "soak", "soak");
+    const char *name = bench.engineName();
+    TrmtDM &dm = bench.dm;
+    const FreshDatabase &database = bench.database;
     imbilltype = 3;
     BillBook book(dm);
     book.standardMasterData();
@@ -71,7 +64,6 @@ int soak(Engine engine, int seconds, int processes) {
     std::printf("%-10s %d processes, %d s: bills moved %d, refused as already moved %d, errors %d (must be 0), "
                 "invariant violations %d (must be 0)\n",
                 name, processes, seconds, moved, refused, errors, int(violations.size()));
-    rmtDM = nullptr;
     return errors + int(violations.size());
 }
 }

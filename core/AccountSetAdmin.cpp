@@ -1,6 +1,7 @@
 #include "AccountSetAdmin.h"
 
 #include "AccountSetBackup.h"
+#include "BackupFile.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "DbError.h"
@@ -48,11 +49,11 @@ bool listed(Connection &con, const QString &dbname) {
 
 void newAccountSet(Connection &con, const QString &templateFile, const NewAccountSet &set) {
     if (!Dialect::isValidDatabaseName(set.dbname) || set.dbname.startsWith(restorePrefix, Qt::CaseInsensitive))
-        throw DbError("invalid database name: " + set.dbname);
+        throw DbError("数据库名不合规定：" + set.dbname);
     ensureMasterList(con);
     if (con.databaseExists(set.dbname)) {
         if (!listed(con, set.dbname)) throw UnlistedDatabase(set.dbname);
-        throw DbError("database already exists: " + set.dbname);
+        throw DbError("数据库已经存在：" + set.dbname);
     }
     const QString hashed = HashUserPassword(set.password);
     restoreBackup(con, templateFile, set.dbname, [&] {
@@ -67,7 +68,7 @@ void newAccountSet(Connection &con, const QString &templateFile, const NewAccoun
         try {
             con.dropDatabase(set.dbname);
         } catch (const std::exception &cleanup) {
-            throw DbError(error + "\nthe new database " + set.dbname + " could not be removed: " + cleanup.what());
+            throw DbError(error + "\n新数据库 " + set.dbname + " 无法删除：" + cleanup.what());
         }
         throw;
     }
@@ -75,7 +76,7 @@ void newAccountSet(Connection &con, const QString &templateFile, const NewAccoun
 
 void restoreAccountSetOver(Connection &con, const QString &file, const QString &dbname) {
     if (con.inTransaction()) throw DbError("cannot restore inside a transaction");
-    if (!con.databaseExists(dbname)) throw DbError("database does not exist: " + dbname);
+    if (!con.databaseExists(dbname)) throw DbError("数据库不存在：" + dbname);
     const QString previous = con.currentDatabase();
     const QString restored = unusedName(con, restorePrefix);
     restoreBackup(con, file, restored);
@@ -89,6 +90,13 @@ void restoreAccountSetOver(Connection &con, const QString &file, const QString &
         throw;
     }
     con.switchDatabase(previous);
+}
+
+bool backupHasUser(const QString &file, const QString &user) {
+    Connection backup;
+    backup.openFile(file, true);
+    requireBackup(backup, file);
+    return backup.select("SELECT 1 FROM userpw WHERE lower(uname) = lower(?)", {user.trimmed()}, 1).rowCount() > 0;
 }
 
 void removeLeftoverDatabases(Connection &con) {
@@ -107,18 +115,18 @@ void removeLeftoverDatabases(Connection &con) {
 }
 
 void dropUnlistedDatabase(Connection &con, const QString &dbname) {
-    if (!Dialect::isValidDatabaseName(dbname)) throw DbError("invalid database name: " + dbname);
+    if (!Dialect::isValidDatabaseName(dbname)) throw DbError("数据库名不合规定：" + dbname);
     ensureMasterList(con);
-    if (listed(con, dbname)) throw DbError("the database " + dbname + " belongs to an account set");
+    if (listed(con, dbname)) throw DbError("数据库 " + dbname + " 属于一个帐套");
     con.dropDatabase(dbname);
 }
 
 void dropAccountSet(Connection &con, const QString &dbname, const QString &loggedIn) {
-    if (!Dialect::isValidDatabaseName(dbname)) throw DbError("invalid database name: " + dbname);
+    if (!Dialect::isValidDatabaseName(dbname)) throw DbError("数据库名不合规定：" + dbname);
     if (dbname.compare(loggedIn, Qt::CaseInsensitive) == 0)
-        throw DbError("the account set logged in to cannot be deleted: " + dbname);
-    if (!listed(con, dbname)) throw DbError("no account set of the database " + dbname + " in the list");
-    if (!con.databaseExists(dbname)) throw DbError("database does not exist: " + dbname);
+        throw DbError("不能删除已登录的帐套：" + dbname);
+    if (!listed(con, dbname)) throw DbError("帐套列表中没有数据库 " + dbname + " 的帐套");
+    if (!con.databaseExists(dbname)) throw DbError("数据库不存在：" + dbname);
     con.dropDatabase(dbname);
     con.exec("DELETE FROM master.materialdblist WHERE lower(dbname) = lower(?)", {dbname});
 }

@@ -38,6 +38,11 @@ void newAccountSet(Connection &con, const QString &templateFile, const NewAccoun
 // so a failure leaves the account set as it was. Throws DbError.
 void restoreAccountSetOver(Connection &con, const QString &file, const QString &dbname);
 
+// True when the backup file holds a user of that name (without regard to
+// case): restoring a backup without the logged-in user logs that user out of
+// the restored set. Throws DbError for a file that is no backup.
+bool backupHasUser(const QString &file, const QString &user);
+
 // Removes what interrupted or failed restores left behind and nobody works in.
 void removeLeftoverDatabases(Connection &con);
 

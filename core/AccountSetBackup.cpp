@@ -25,7 +25,7 @@ QString partFile(const QString &file) {
         QFile::remove(folder.filePath(left));
     QTemporaryFile part(file + partInfix + "XXXXXX");
     part.setAutoRemove(false);
-    if (!part.open()) throw DbError("cannot write beside " + file + ": " + part.errorString());
+    if (!part.open()) throw DbError("无法写入备份文件 " + file + "：" + part.errorString());
     return part.fileName();
 }
 
@@ -64,9 +64,9 @@ void writeBackup(Connection &con, const QString &dbname, const QString &file) {
         con.switchDatabase(previous);
         // A backup holds the users' password hashes: for its owner's eyes only.
         if (!QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner))
-            throw DbError("cannot restrict the access to " + part);
+            throw DbError("无法限制文件的访问权限：" + part);
         if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0)
-            throw DbError("cannot replace " + file);
+            throw DbError("无法替换文件：" + file);
     } catch (...) {
         QFile::remove(part);
         con.rollback();

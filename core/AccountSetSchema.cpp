@@ -158,7 +158,7 @@ SchemaDef makeSchema() {
         {"maplist", {identity(), integer("mid", NotNull), decimal("maprice")}, "PK_maplist", "fid",
          {{"IX_maplist", "mid"}}},
         {"mpplist", {identity(), integer("mid", NotNull), decimal("pprice")}, "PK_mpplist", "fid",
-         {{"IX_mpplist", "mid"}}},
+         {{"IX_mpplist", "mid", true}}},
         {"cyldb",
          {identity(), integer("mid", NotNull), decimal("qty"), decimal("cost"), decimal("srgqty"), decimal("srgcost"),
           decimal("eqty"), decimal("ecost")},

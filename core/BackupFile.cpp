@@ -23,7 +23,7 @@ QByteArray requireBackup(Connection &file, const QString &path) {
     try {
         if (file.tableExists("backupinfo")) info = file.select("SELECT name, value FROM backupinfo");
     } catch (const DbError &e) {
-        throw DbError("not an account-set backup: " + path + " (" + e.message() + ")");
+        throw DbError("不是帐套备份文件：" + path + " (" + e.message() + ")");
     }
     QString kind, version, checksum;
     for (const PacketRow &r : info.rows) {
@@ -31,9 +31,9 @@ QByteArray requireBackup(Connection &file, const QString &path) {
         if (r.values[0].toString() == "version") version = r.values[1].toString();
         if (r.values[0].toString() == "checksum") checksum = r.values[1].toString();
     }
-    if (kind != kKind) throw DbError("not an account-set backup: " + path);
+    if (kind != kKind) throw DbError("不是帐套备份文件：" + path);
     if (version == kVersionWithoutChecksum) return {};
-    if (version != kVersion) throw DbError("a backup of version " + version + " cannot be read: " + path);
-    if (checksum.isEmpty()) throw DbError("the backup carries no checksum of its rows: " + path);
+    if (version != kVersion) throw DbError("无法读取版本为 " + version + " 的备份文件：" + path);
+    if (checksum.isEmpty()) throw DbError("备份文件没有数据校验和：" + path);
     return checksum.toLatin1();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ChooserFilter.h"
 #include "Connection.h"
 #include "DataPacket.h"
 #include "Messages.h"
@@ -79,6 +80,30 @@ public:
     bool ESCbillcodeid(qlonglong fid, const QString &code);
     qlonglong getbillcodebnum(const QString &code, bool billtype);
 
+    // Bills as the bill windows read and write them: a header from its view by
+    // id, its lines by their link column, the empty header and lines of a new
+    // bill, and the rows of a lookup list shown in bills.
+    DataPacket getbillrows(const QString &view, const QString &keyField, const QString &linkField, qlonglong id);
+    DataPacket getemptybill(const QString &view, const QString &keyField);
+    DataPacket getvisiblerows(const QString &table);
+    // The posted flag of a stored bill header; Missing when there is none.
+    enum class BillRow { Missing, Unposted, Posted };
+    BillRow getbillstate(const QString &table, qlonglong fid);
+    // The end of a bill write: done, refused because the header is posted (or
+    // gone), or failed and rolled back.
+    enum class BillWrite { Done, Posted, Missing, Failed };
+    // Writes the header and line changes of one bill in one transaction, only
+    // while its header is unposted; the slot the stored header held is given
+    // back in it when the bill now holds another. Nothing to write is done.
+    BillWrite savebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
+                       const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode);
+    // Deletes an unposted bill: gives its slot back, deletes its lines (by the
+    // link column) and its header, every step checked, in one transaction.
+    BillWrite deletebill(const QString &mtable, const QString &dtable, const QString &linkField, qlonglong fid);
+    // Takes the lowest free slot of a pool column, adding slots when none is
+    // free; 0 when none could be had.
+    qlonglong reservebillcode(const QString &code);
+
     // System values and single-value lookups.
     int getsystemvalue(const QString &strname);
     bool setsystemid(const QString &idname, int id);
@@ -139,6 +164,23 @@ public:
     bool addnewmtrlist(qlonglong fid, qlonglong bid, const QString &code, const QString &mname, const QString &mtype,
                        const QString &munit, const QString &remark);
 
+    // The rows the material choosers offer, read 20 a page on a unique key;
+    // codes and typed names are bound, matched by LIKE without regard to case.
+    // Materials: code and name of the category, fid, bid, mname, mtype, munit, remark.
+    DataPacket getchoosermaterials(const ChooserFilter &filter);
+    // Stock of a category subtree priced by the valuation mode: prtname, fid, bid,
+    // code, mname, mtype, munit, qty, cost, remark and maprice (1) or pprice (2).
+    DataPacket getchooserstock(int pricemodal, const QString &code, const ChooserFilter &filter);
+    // The price lots of a material that still hold a quantity or an amount, by id.
+    DataPacket getchooserlots(qlonglong mid);
+    // Posted, not reversed receipt lines of a source since a period, by line id (idid).
+    DataPacket getreceiptreturnlines(qlonglong cfid, int frompid, const ChooserFilter &filter);
+    // Posted, not reversed issue lines of positive quantity to a department,
+    // of materials filed under a category, since a period, by line id (edid).
+    DataPacket getissuereturnlines(qlonglong dptid, const QString &code, int frompid, const ChooserFilter &filter);
+    // True when a bill line, lot, stock, ledger, price or turnover row names the material.
+    bool materialinuse(qlonglong mid);
+
     // Turnover materials: the store and use split, department holdings and issue lines.
     bool addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal totalcost);
     bool imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost);
@@ -180,12 +222,72 @@ public:
     void GetExnumcostbypjt(Decimal &num, Decimal &cost, const QString &code, qlonglong projectno, qlonglong periodno);
     void getcyldptmuncostbymid(qlonglong mid, qlonglong dptid, qlonglong pid, Decimal &num, Decimal &cost);
     void getcylmuncostbymid(qlonglong mid, qlonglong pid, Decimal &num, Decimal &cost);
+    // The head of a select: "sub", the ids of a category and of every category below it.
+    static QString categorysubtree(const QString &code);
+    // The engine's message of the last statistics query that failed.
+    QString laststatisticserror() const { return laststatisticserror_; }
+
+    // Reads of the statistics reports and of their item lists. A report reads
+    // in one read transaction, so that its figures agree while others post.
+    void BeginReadTrans();
+    // The item list (prebreedlist, precflist, predptlist, prepjtlist) of a
+    // period: the working list for the current period, the closing copy for a
+    // closed one; in id order.
+    DataPacket getreportitems(const QString &table, qlonglong periodno);
+    DataPacket getperiodlist();
+    // Every department (dptlist) or project (pjtlist), in id order.
+    DataPacket getreportchoices(const QString &table);
+    // The materials of a category and its sub-categories through the parent
+    // links, in id order: fid, mname, mtype, munit.
+    DataPacket getbreedmaterials(const QString &code);
+    // The turnover materials of a period: mname, mtype, munit, qty, cost,
+    // srgqty, srgcost, eqty, ecost, mid, fid; in material order.
+    DataPacket getcylmaterials(qlonglong periodno);
+    // The turnover issue lines of a period, at most maxrows of them in
+    // department and material order: dptname, mname, mtype, munit, crtdate,
+    // qty, edate (today for the current period), qty, remark, fid, mid.
+    DataPacket getcylissues(qlonglong periodno, int maxrows);
+    // The change logs of the working item lists, written all or nothing.
+    struct ItemListDelta {
+        QString table;
+        DataPacket delta;
+    };
+    bool savereportitems(const QVector<ItemListDelta> &lists);
+
+    // Master-data lists. The rows of a table meeting the condition and, when
+    // likefield is given, whose likefield holds liketext (without regard to
+    // case; % and _ typed are plain characters), in key order.
+    DataPacket getlistdata(const QString &TableName, const QString &keyField, const QString &ssql,
+                           const QString &likefield, const QString &liketext, int Maxrec);
+    // The Tablefield rows describing a table's columns, in fid order.
+    DataPacket gettablefields(const QString &TableName);
+    // Why a master row may not be deleted, "" when it may: bills, lots, stock
+    // or turnover rows refer to it (categories and sources with their
+    // sub-trees); for users, the logged-in user and the last manager.
+    QString deleterefusal(const QString &TableName, qlonglong fid);
+    // The users without their password hashes, with an empty column
+    // newpassword for a password typed in the user list.
+    DataPacket getuserlist();
+    // Saves the user list's change log in one transaction: a new password is
+    // stored as its hash, an empty one on a changed user keeps the password;
+    // refused with the reason when names would repeat (without regard to
+    // case) or the logged-in user or the last manager would go.
+    bool ApplyUserDelta(const DataPacket &delta, QString &reason);
+    // True when a material filed directly under the category holds stock.
+    bool categoryholdsstock(qlonglong bid);
+    // The planned prices of the materials filed directly under a planned-cost category.
+    DataPacket getplanlist(const QString &code);
+    // The materials of a category that have no planned price.
+    DataPacket getunpricedmaterials(const QString &code);
 
     // Runs a worker in one transaction: committed when it gives true, rolled
     // back when it gives false or throws.
     template <class Worker> bool runInTransaction(Worker worker);
 
 private:
+    qlonglong countrows(const QString &sql, const QVariantList &params = {});
+    // The row and all rows below it in a coded tree, through the parent links.
+    QVector<qlonglong> subtreeids(const QString &table, qlonglong fid);
     QString buildtablepagetext(const QString &TableName, const QString &keyField, const QString &condition,
                                const QString &keycondition) const;
     QString buildsqlpagetext(const QString &strSql, const QString &orderkeyfield, const QString &condition,
@@ -199,12 +301,26 @@ private:
     bool balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate);
     // Opens a statistics select on tempqry and reads its first row's two sums.
     void opensums(const QString &sql, Decimal &num, Decimal &cost);
+    QString laststatisticserror_;
     // Runs work in the caller's transaction, or in one of its own that a failure rolls back.
     template <class Work> auto joinorown(Work work) -> decltype(work());
+    // The posted flag and slot of a stored bill header (no slot for a bill of
+    // an earlier period), locked until the transaction ends; false when there
+    // is no such header.
+    bool lockbillhead(const QString &table, qlonglong fid, bool &recorded, qlonglong &bcodeid, QString &bcode);
+    BillWrite writebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
+                        const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode);
     // Writes the rows of one change log; false at the first failing statement.
     bool writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements);
     // One statement as execsql runs it; the rows it changed, or -1 when it failed.
     int execsqlrows(const QString &sql);
+
+    // Every row of a select that meets a condition with bound values, read page
+    // after page on the order key; rows whose key repeats across a page end are read together.
+    DataPacket pagedselect(const QString &select, const QString &condition, const QVariantList &params,
+                           const QString &orderkey, const QString &keyField, int pagesize);
+    // The scope and name conditions of a chooser filter, with their values.
+    void chooserconditions(const ChooserFilter &filter, QString &condition, QVariantList &params);
 
     // The columns of the first row that meets the condition, locked until the
     // transaction ends; NULL and a missing row read as 0.

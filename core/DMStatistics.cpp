@@ -8,20 +8,24 @@
 namespace {
 QString num(qlonglong v) { return QString::number(v); }
 
-// The materials of a category and of all its sub-categories, found through
-// the tree's parent links: a select of their category ids. UNION keeps
-// each id once, so a damaged table whose links make a cycle still ends.
-QString subtree(const QString &code) {
+QString subtree(const QString &code) { return TrmtDM::categorysubtree(code); }
+}
+
+// The materials of a category and of all its sub-categories are found through
+// the tree's parent links, never by a code prefix: a sibling's code may begin
+// with the same digits. UNION keeps each id once, so a damaged table whose
+// links make a cycle still ends.
+QString TrmtDM::categorysubtree(const QString &code) {
     return "with recursive sub(fid) as (select fid from breedlist where code=" + VarToSqlText(code)
         + " union select b.fid from breedlist b, sub where b.pfid=sub.fid) ";
-}
 }
 
 void TrmtDM::opensums(const QString &sql, Decimal &num, Decimal &cost) {
     try {
         OpenindicatinnDB(accdbname);
         opentempqry(tempqry, sql);
-    } catch (...) {
+    } catch (const std::exception &e) {
+        laststatisticserror_ = QString::fromStdString(e.what());
         throw EAbort();
     }
     num = tempqry.IsEmpty() ? Decimal() : tempqry.Fields(0).AsDecimal();

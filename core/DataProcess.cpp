@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString quoted(const QString &s) { return '\'' + QString(s).replace('\'', "''") + '\''; }
@@ -25,6 +26,10 @@ QString VarToSqlText(const QVariant &value) {
 QString GetAppSubDir(const QString &name) {
     const QString base = programFolder();
     if (base.isEmpty()) return "/";
+    // A folder there already is used whatever the case of its name.
+    if (!QFileInfo(base + name).isDir())
+        for (const QString &existing : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (existing.compare(name, Qt::CaseInsensitive) == 0) return base + existing + "/";
     const QString dir = base + name + "/";
     QDir().mkdir(dir);
     return dir;

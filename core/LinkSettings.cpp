@@ -26,7 +26,7 @@ LinkSettings readLinkSettings(const IniFile &ini) {
 ConnectionSettings connectionSettings(const LinkSettings &link, const QString &password, const QString &sqliteFolder) {
     bool ok = false;
     const int timeout = link.connectTimeOut.trimmed().toInt(&ok);
-    if (!ok) throw std::invalid_argument(("'" + link.connectTimeOut + "' is not a valid integer value").toStdString());
+    if (!ok) throw std::invalid_argument((QStringLiteral("连接超时“") + link.connectTimeOut + QStringLiteral("”不是有效的整数")).toStdString());
     ConnectionSettings c;
     c.engine = link.engine;
     c.folder = sqliteFolder;

@@ -41,7 +41,7 @@ QString createTableSql(const Dialect &dialect, const TableDef &table, const QStr
 QStringList createIndexSql(const TableDef &table) {
     QStringList sql;
     for (const IndexDef &i : table.indexes)
-        sql << "CREATE INDEX " + plainName(i.name) + " ON " + plainName(table.name) + " (" + plainName(i.column) + ')';
+        sql << QString(i.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + plainName(i.name) + " ON " + plainName(table.name) + " (" + plainName(i.column) + ')';
     return sql;
 }
 

@@ -33,6 +33,7 @@ struct ColumnDef {
 struct IndexDef {
     QString name;
     QString column;
+    bool unique = false;  // no two rows hold one value
 };
 
 struct TableDef {

@@ -1,6 +1,7 @@
 #include "Basictreeshow.h"
 
 #include "PickLayout.h"
+#include "TreeImages.h"
 #include "frmconst.h"
 
 #include <QPushButton>
@@ -15,6 +16,8 @@ TfrmBasictreeshow::TfrmBasictreeshow(QWidget *aowner, const QString &atablename)
     treelist->setSelectionBehavior(QAbstractItemView::SelectRows);
     treelist->setIndentation(19);
     treelist->setExpandsOnDoubleClick(false);
+    // Must be set before the tree is loaded: leaves show a page, parents a folder.
+    setTreeImages(treelist, codedTreeImages(style()));
 
     const PickButtons buttons = layoutpick(this, treelist, 206, 234);
     Button1 = buttons.Button1;

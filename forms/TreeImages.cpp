@@ -1,5 +1,6 @@
 #include "TreeImages.h"
 
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -38,3 +39,8 @@ void setItemSelectedImage(QTreeWidgetItem *item, int selectedIndex) {
 int itemImageIndex(const QTreeWidgetItem *item) { return item->data(0, ImageRole).toInt(); }
 
 int itemSelectedIndex(const QTreeWidgetItem *item) { return item->data(0, SelectedRole).toInt(); }
+
+QList<QIcon> codedTreeImages(const QStyle *style) {
+    return {style->standardIcon(QStyle::SP_FileIcon), style->standardIcon(QStyle::SP_DirClosedIcon),
+            style->standardIcon(QStyle::SP_FileIcon), style->standardIcon(QStyle::SP_DirOpenIcon)};
+}

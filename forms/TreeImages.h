@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QList>
 
+class QStyle;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -13,3 +14,7 @@ void setItemImages(QTreeWidgetItem *item, int imageIndex, int selectedIndex);
 void setItemSelectedImage(QTreeWidgetItem *item, int selectedIndex);
 int itemImageIndex(const QTreeWidgetItem *item);
 int itemSelectedIndex(const QTreeWidgetItem *item);
+
+// The images of the coded trees, by the indices their nodes use: 0 a leaf,
+// 1 a parent, 2 a selected leaf, 3 a selected (open) parent.
+QList<QIcon> codedTreeImages(const QStyle *style);

@@ -9,4 +9,7 @@ public:
     explicit TfrmBaseform(QWidget *owner = nullptr);
 
     QFrame *Panel3;
+
+protected:
+    TfrmBaseform(QWidget *owner, StripButtons placement);
 };

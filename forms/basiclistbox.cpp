@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "DM.h"
+#include "EnterKey.h"
 #include "PickLayout.h"
 #include "frmconst.h"
 
@@ -44,6 +45,7 @@ Tfrmbasiclistbox::Tfrmbasiclistbox(QWidget *aowner, const QString &atablename, c
     connect(DBGridEh1, &QTableWidget::cellClicked, this, [this] { DBGridEh1CellClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    onEnterKey(DBGridEh1, [this] { Button1Click(); });
 }
 
 void Tfrmbasiclistbox::takecurrent() {

@@ -2,6 +2,7 @@
 
 #include "BackupUser.h"
 #include "DesktopEntry.h"
+#include "IniFile.h"
 #include "Messages.h"
 #include "ScreenPlacement.h"
 
@@ -25,12 +26,12 @@ namespace {
 
 const QString kProgramName = QStringLiteral("澄岚");
 const QString kPayload = QStringLiteral(":/payload/");
-const QStringList kSubFolders = {"vlmdata", "log", "database", "backdata", "vlmprt"};
+const QStringList kSubFolders = {"vlmdata", "log", "Database", "backdata", "vlmprt"};
 
 const QString kAgreement = QStringLiteral(
     "本软件暂无许可协议文本。\n"
     "\n"
-    "系统附带一个示例账套，供您学习使用本系统。示例账套的管理员用户名为 admin，"
+    "系统附带一个示例帐套，供您学习使用本系统。示例帐套的管理员用户名为 admin，"
     "其密码就是您在安装时为它设定的密码。使用方法请参阅随系统附带的用户手册。");
 
 // Writes one carried resource byte for byte; an existing file is replaced.
@@ -282,10 +283,22 @@ void TCSetup::addvellumarkfile() {
 }
 
 void TCSetup::setupvlmdata() {
+    writeDefaultSettings();
     writePayload("VLMDBSAMPLE", target("backdata/materialdbsample"));
     setBackupUserPassword(target("backdata/materialdbsample"), "admin", Edit2->text());
     writePayload("VLMDB", target("vlmdata/materialdb"));
     for (const QString &name : templates()) writePayload("prt/" + name, target("vlmdata/" + name));
+}
+
+// A first start after installing connects to the embedded engine at once; a
+// settings file already there is the user's and stays.
+void TCSetup::writeDefaultSettings() {
+    const QString file = target("log/adolinksetting.ini");
+    if (QFile::exists(file)) return;
+    IniFile ini(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ini.WriteString("Login", "Engine", "SQLite");
+    ini.WriteString("Login", "Security Info", "False");
+    ini.WriteString("Login", "ConnectTimeOut", "15");
 }
 
 void TCSetup::setupprtdata() {

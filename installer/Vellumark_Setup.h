@@ -27,6 +27,7 @@ public:
     // The steps of the installation; each throws on failure.
     void addvellumarkfile();
     void setupvlmdata();
+    void writeDefaultSettings();
     void setupprtdata();
     void addprogramgroup();
     void adddesktopLink();

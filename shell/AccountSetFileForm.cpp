@@ -41,7 +41,8 @@ AccountSetFileForm::AccountSetFileForm(QWidget *owner, const QString &caption, c
     picker_->setAcceptMode(saves ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (!saves) picker_->setFileMode(QFileDialog::ExistingFile);
     picker_->setWindowTitle(QStringLiteral("选择备份文件"));
-    picker_->setNameFilter("All files(*.*)");
+    // Every file of the backup folder: backups are named as the user types them, often without a dot.
+    picker_->setNameFilter(QStringLiteral("所有文件 (*)"));
     picker_->setOption(QFileDialog::DontUseNativeDialog);
     connect(picker_, &QFileDialog::fileSelected, this, [this](const QString &file) {
         if (!file.isEmpty()) Edit4->setText(QFileInfo(file).fileName());
@@ -69,6 +70,7 @@ void AccountSetFileForm::FormShow() {
     Label2->setText(accdbname);
     Label6->setText(accname);
     Edit4->clear();
+    Edit4->setFocus();
 }
 
 void AccountSetFileForm::SpeedButton2Click() {

@@ -5,6 +5,7 @@
 #include "ControlBottomLeft.h"
 #include "DM.h"
 #include "DataProcess.h"
+#include "EnterKey.h"
 #include "FunctionTree.h"
 #include "InputBox.h"
 #include "Messages.h"
@@ -77,6 +78,7 @@ TCMainform::TCMainform(QWidget *parent) : QMainWindow(parent) {
     StatusBar1->setObjectName("StatusBar1");
     setStatusBar(StatusBar1);
     FormCreate();
+    frmreportview = createWindow("Tfrmreportview", this);
 }
 
 void TCMainform::buildImageLists() {
@@ -120,6 +122,7 @@ void TCMainform::buildTree() {
     }
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TCMainform::TreeView1Change);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TCMainform::TreeView1DblClick);
+    onEnterKey(TreeView1, [this] { TreeView1DblClick(); });
 }
 
 void TCMainform::buildInformationPanel() {

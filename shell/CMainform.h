@@ -2,9 +2,11 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <memory>
 
 class PanelStatusBar;
 class QAction;
+class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -48,6 +50,8 @@ public:
     QAction *N6;
     QAction *N2;
     QAction *N34;
+    // The template preview, created at start and kept hidden.
+    std::unique_ptr<QDialog> frmreportview;
 
 public slots:
     void TreeView1Change(QTreeWidgetItem *node, QTreeWidgetItem *previous);

@@ -50,6 +50,7 @@ TfrmCreateDB::TfrmCreateDB(QWidget *owner)
     GroupBox1->setObjectName("GroupBox1");
     GroupBox2->setObjectName("GroupBox2");
     Edit2->setEchoMode(QLineEdit::Password);
+    Edit2->setStyleSheet("lineedit-password-character: 42");  // every character shown as "*"
     Label3->hide();
     Edit3->hide();
 
@@ -80,15 +81,18 @@ void TfrmCreateDB::Button1Click() {
         const bool created =
             createaccountset(Edit1->text(), Edit2->text(), Edit4->text(), Edit5->text().trimmed(), Edit6->text());
         cursor.reset();
-        if (created)
+        if (created) {
             showMessage(MsgKind::Information, QString(), QStringLiteral("新套帐创建成功！"));
-        else
-            showMessage(MsgKind::Error, QString(), QStringLiteral("创建新帐套失败！"));
+            return;
+        }
+        showMessage(MsgKind::Error, QString(), QStringLiteral("创建新帐套失败！"));
     } catch (const std::exception &e) {
         cursor.reset();
         showMessage(MsgKind::Error, QString(),
-                    QStringLiteral("创建新帐套失失败！") + "\n\r" + QString::fromStdString(e.what()));
+                    QStringLiteral("创建新帐套失败！") + "\n" + QString::fromStdString(e.what()));
     }
+    // What was typed stays for another try.
+    setModalResultNone();
 }
 
 bool createaccountset(const QString &user, const QString &password, const QString &accname, const QString &dbname,
@@ -115,6 +119,7 @@ bool createaccountset(const QString &user, const QString &password, const QStrin
     }
     GetAppSubDir("Database");
     const NewAccountSet set{user, password, accname, dbname, remark};
+    // A failure goes to the caller with its reason.
     try {
         newAccountSet(rmtDM->ADOCon, GetAppSubDir("vlmdata") + "materialdb", set);
     } catch (const UnlistedDatabase &e) {
@@ -123,14 +128,8 @@ bool createaccountset(const QString &user, const QString &password, const QStrin
                         MbYes | MbNo, MbNo)
             != MbYes)
             return false;
-        try {
-            dropUnlistedDatabase(rmtDM->ADOCon, dbname);
-            newAccountSet(rmtDM->ADOCon, GetAppSubDir("vlmdata") + "materialdb", set);
-        } catch (const std::exception &) {
-            return false;
-        }
-    } catch (const std::exception &) {
-        return false;
+        dropUnlistedDatabase(rmtDM->ADOCon, dbname);
+        newAccountSet(rmtDM->ADOCon, GetAppSubDir("vlmdata") + "materialdb", set);
     }
     return true;
 }

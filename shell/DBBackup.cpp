@@ -29,11 +29,12 @@ void TfrmDBBackup::Button1Click() {
     const QString name = Edit4->text();
     if (name.isEmpty()) {
         showMessage(MsgKind::Warning, QString(), QStringLiteral("把备份文件名输入了再说！"));
+        setModalResultNone();
         return;
     }
     std::optional<SqlWaitCursor> cursor(std::in_place);
     try {
-        if (!isPlainFileName(name)) throw DbError("a backup file name names a file of the backup folder: " + name);
+        if (!isPlainFileName(name)) throw DbError(QStringLiteral("备份文件名只能是备份文件夹中的文件名：") + name);
         writeBackup(rmtDM->ADOCon, accdbname.trimmed(), GetAppSubDir("backdata") + name);
         cursor.reset();
         showMessage(MsgKind::Information, QString(), QStringLiteral("备份成功，心里踏实了"));
@@ -41,5 +42,6 @@ void TfrmDBBackup::Button1Click() {
         cursor.reset();
         showMessage(MsgKind::Warning, QString(),
                     QStringLiteral("帐套备份失败！") + "\n\r" + QString::fromStdString(e.what()));
+        setModalResultNone();  // the name typed stays for another try
     }
 }

@@ -29,6 +29,19 @@ void TfrmDBRestore::Button1Click() {
     }
     std::optional<SqlWaitCursor> cursor(std::in_place);
     try {
+        // A backup of another set may not know the user logged in now.
+        if (!backupHasUser(file, username)) {
+            cursor.reset();
+            if (showMessage(MsgKind::Confirmation, QString(),
+                            QStringLiteral("备份文件中没有当前登录用户“") + username
+                                + QStringLiteral("”，还原后须用备份中的用户重新登录。是否继续还原？"),
+                            MbYes | MbNo, MbNo)
+                != MbYes) {
+                setModalResultNone();
+                return;
+            }
+            cursor.emplace();
+        }
         restoreAccountSetOver(rmtDM->ADOCon, file, accdbname.trimmed());
         cursor.reset();
         showMessage(MsgKind::Information, QString(), QStringLiteral("帐套还原成功！"));

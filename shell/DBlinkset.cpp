@@ -9,12 +9,14 @@
 #include "frmconst.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +29,8 @@ void setFromWord(QCheckBox *box, const QString &value) {
     if (value == "True") box->setChecked(true);
     if (value == "False") box->setChecked(false);
 }
+
+const QStringList sslModes = {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
 
 bool isTimeOut(const QString &text) {
     bool ok = false;
@@ -44,10 +48,23 @@ TfrmDBlinkset::TfrmDBlinkset(QWidget *owner)
       CheckBox1(new QCheckBox(QStringLiteral("总是提示登陆用户名和密码"), GroupBox1)),
       CheckBox2(new QCheckBox(QStringLiteral("总是保持连接"), GroupBox1)),
       Label4(new QLabel(QStringLiteral("连接数"), GroupBox1)), Edit5(new QLineEdit(QStringLiteral("5"), GroupBox1)),
-      Button3(new QPushButton(QStringLiteral("连接测试"), Panel4)) {
+      Button3(new QPushButton(QStringLiteral("连接测试"), Panel4)),
+      LabelEngine(new QLabel(QStringLiteral("数据库引擎"), GroupBox1)), ComboBoxEngine(new QComboBox(GroupBox1)),
+      LabelPort(new QLabel(QStringLiteral("端口"), GroupBox1)), SpinEditPort(new QSpinBox(GroupBox1)),
+      LabelDatabase(new QLabel(QStringLiteral("数据库"), GroupBox1)), EditDatabase(new QLineEdit(GroupBox1)),
+      LabelSSLMode(new QLabel(QStringLiteral("加密方式"), GroupBox1)), ComboBoxSSLMode(new QComboBox(GroupBox1)) {
     setObjectName("frmDBlinkset");
     setWindowTitle(QStringLiteral("与数据库连接设置"));
-    resize(390, 314);
+    ComboBoxEngine->addItems({"SQLite", "PostgreSQL"});
+    SpinEditPort->setRange(1, 65535);
+    SpinEditPort->setValue(5432);
+    EditDatabase->setText("vellumark");
+    ComboBoxSSLMode->addItems(sslModes);
+    ComboBoxSSLMode->setCurrentText("prefer");
+    for (const auto &[control, name] : QList<std::pair<QWidget *, const char *>>{
+             {ComboBoxEngine, "ComboBoxEngine"}, {SpinEditPort, "SpinEditPort"},
+             {EditDatabase, "EditDatabase"}, {ComboBoxSSLMode, "ComboBoxSSLMode"}})
+        control->setObjectName(name);
     const QList<std::pair<QWidget *, const char *>> names{
         {Edit1, "Edit1"}, {RadioButton1, "RadioButton1"}, {RadioButton2, "RadioButton2"}, {Edit3, "Edit3"},
         {Edit4, "Edit4"}, {CheckBox1, "CheckBox1"},       {CheckBox2, "CheckBox2"},       {Edit5, "Edit5"},
@@ -60,18 +77,24 @@ TfrmDBlinkset::TfrmDBlinkset(QWidget *owner)
     CheckBox2->setChecked(true);
 
     auto *grid = new QGridLayout(GroupBox1);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(RadioButton1, 1, 0, 1, 2);
-    grid->addWidget(RadioButton2, 2, 0, 1, 2);
-    grid->addWidget(Label2, 3, 0);
-    grid->addWidget(Edit3, 3, 1);
-    grid->addWidget(Label3, 4, 0);
-    grid->addWidget(Edit4, 4, 1);
-    grid->addWidget(CheckBox1, 5, 0, 1, 2);
-    grid->addWidget(CheckBox2, 6, 0, 1, 2);
-    grid->addWidget(Label4, 7, 0);
-    grid->addWidget(Edit5, 7, 1);
+    int row = 0;
+    const auto pair = [&](QWidget *label, QWidget *field) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row++, 1);
+    };
+    const auto whole = [&](QWidget *control) { grid->addWidget(control, row++, 0, 1, 2); };
+    pair(LabelEngine, ComboBoxEngine);
+    pair(Label1, Edit1);
+    pair(LabelPort, SpinEditPort);
+    pair(LabelDatabase, EditDatabase);
+    pair(LabelSSLMode, ComboBoxSSLMode);
+    whole(RadioButton1);
+    whole(RadioButton2);
+    pair(Label2, Edit3);
+    pair(Label3, Edit4);
+    whole(CheckBox1);
+    whole(CheckBox2);
+    pair(Label4, Edit5);
     auto *client = new QVBoxLayout(Panel3);
     client->addWidget(GroupBox1);
     static_cast<QVBoxLayout *>(Panel4->layout())->insertWidget(0, Button3);
@@ -81,7 +104,9 @@ TfrmDBlinkset::TfrmDBlinkset(QWidget *owner)
                                     static_cast<QAbstractButton *>(CheckBox2)})
         connect(button, &QAbstractButton::clicked, this, &TfrmDBlinkset::RadioButton1Click);
     connect(Button3, &QPushButton::clicked, this, &TfrmDBlinkset::Button3Click);
+    connect(ComboBoxEngine, &QComboBox::currentIndexChanged, this, &TfrmDBlinkset::setcontrolstate);
     FormCreate();
+    setFixedSize(QSize(390, 314).expandedTo(sizeHint()));  // a fixed border
 }
 
 QString TfrmDBlinkset::settingsPath() { return GetAppSubDir("log") + "adolinksetting.ini"; }
@@ -91,8 +116,15 @@ void TfrmDBlinkset::FormCreate() {
     setcontrolstate();
 }
 
+bool TfrmDBlinkset::server() const { return ComboBoxEngine->currentText() == "PostgreSQL"; }
+
 void TfrmDBlinkset::readsettings() {
     const IniFile ini(settingsPath());
+    const LinkSettings link = readLinkSettings(ini);
+    ComboBoxEngine->setCurrentText(link.engine == Engine::PostgreSQL ? "PostgreSQL" : "SQLite");
+    SpinEditPort->setValue(link.port);
+    EditDatabase->setText(link.database);
+    ComboBoxSSLMode->setCurrentText(sslModes.contains(link.sslMode) ? link.sslMode : QString("prefer"));
     Edit1->setText(ini.ReadString(section, "Server Name", ""));
     const QString security = ini.ReadString(section, "Security Info", "");
     if (security == "False") {
@@ -111,6 +143,10 @@ void TfrmDBlinkset::readsettings() {
 }
 
 void TfrmDBlinkset::setcontrolstate() {
+    // The embedded engine needs no server, port, database or encryption.
+    for (QWidget *control : std::initializer_list<QWidget *>{Label1, Edit1, LabelPort, SpinEditPort, LabelDatabase,
+                                                              EditDatabase, LabelSSLMode, ComboBoxSSLMode})
+        control->setEnabled(server());
     const bool password = !RadioButton1->isChecked();
     for (QWidget *control : {static_cast<QWidget *>(Edit3), static_cast<QWidget *>(Edit4),
                              static_cast<QWidget *>(CheckBox1), static_cast<QWidget *>(Label2),
@@ -133,7 +169,11 @@ void TfrmDBlinkset::Button1Click() {
         return;
     }
     IniFile ini(settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ini.WriteString(section, "Engine", ComboBoxEngine->currentText());
     ini.WriteString(section, "Server Name", Edit1->text());
+    ini.WriteString(section, "Port", QString::number(SpinEditPort->value()));
+    ini.WriteString(section, "Database", EditDatabase->text().trimmed());
+    ini.WriteString(section, "SSL Mode", ComboBoxSSLMode->currentText());
     ini.WriteString(section, "ConnectTimeOut", Edit5->text());
     ini.WriteString(section, "KeepConnection", word(CheckBox2->isChecked()));
     if (RadioButton1->isChecked()) {
@@ -145,13 +185,21 @@ void TfrmDBlinkset::Button1Click() {
         ini.WriteString(section, "Password", EncipherPassword(Edit4->text()));
         ini.WriteString(section, "LoginPrompt", word(CheckBox1->isChecked()));
     }
+    // Nobody logged in: the program connects again at once with what was saved.
+    if (rmtDM && accdbname.isEmpty() && !rmtDM->IntransAction()) {
+        rmtDM->DataModuleCreate();
+        if (bconnected) showMessage(MsgKind::Information, QString(), QStringLiteral("数据库连接设置完毕，已重新连接！"));
+        return;
+    }
     showMessage(MsgKind::Warning, QString(), QStringLiteral("数据库连接设置完毕,请重新运行！"));
 }
 
 void TfrmDBlinkset::Button3Click() {
-    // The engine, port, database and encryption mode come from the file; the
-    // rest from the screen.
     LinkSettings link = readLinkSettings(IniFile(settingsPath()));
+    link.engine = server() ? Engine::PostgreSQL : Engine::SQLite;
+    link.port = SpinEditPort->value();
+    link.database = EditDatabase->text().trimmed();
+    link.sslMode = ComboBoxSSLMode->currentText();
     link.serverName = Edit1->text();
     link.securityInfo = word(!RadioButton1->isChecked());
     link.userId = Edit3->text();
@@ -159,13 +207,15 @@ void TfrmDBlinkset::Button3Click() {
     const ConnectionSettings settings = connectionSettings(link, Edit4->text(), GetAppSubDir("Database"));
     Connection &testcon = rmtDM->testcon;
     testcon.close();
+    QString reason;
     bool connected = false;
     try {
         testcon.open(settings);
         connected = true;
-    } catch (const std::exception &) {
-        connected = false;
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
     }
     testcon.close();
-    showMessage(MsgKind::Information, "Information ", connected ? QStringLiteral("测试成功！") : QStringLiteral("测试失败！"));
+    showMessage(MsgKind::Information, "Information ",
+                connected ? QStringLiteral("测试成功！") : QStringLiteral("测试失败！") + "\n" + reason);
 }

@@ -2,14 +2,16 @@
 #include "baseForm.h"
 
 class QCheckBox;
+class QComboBox;
+class QSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 
 // The connection settings dialog: shows and writes log/adolinksetting.ini and
-// tests a connection with the values on screen. The program reads the file
-// only at start, so saved settings take effect at the next start.
+// tests a connection with the values on screen. Saved while nobody is logged
+// in, the settings take effect at once; otherwise at the next start.
 class TfrmDBlinkset : public TfrmBaseform {
     Q_OBJECT
 public:
@@ -29,6 +31,15 @@ public:
     QLabel *Label4;
     QLineEdit *Edit5;
     QPushButton *Button3;
+    // The engine and the server's port, database and encryption mode.
+    QLabel *LabelEngine;
+    QComboBox *ComboBoxEngine;
+    QLabel *LabelPort;
+    QSpinBox *SpinEditPort;
+    QLabel *LabelDatabase;
+    QLineEdit *EditDatabase;
+    QLabel *LabelSSLMode;
+    QComboBox *ComboBoxSSLMode;
 
     void FormCreate();
     void readsettings();
@@ -40,4 +51,5 @@ public:
 
 private:
     static QString settingsPath();
+    bool server() const;
 };

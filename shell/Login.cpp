@@ -87,7 +87,7 @@ TfrmLogin::TfrmLogin(QWidget *owner)
       cdsbillselect(new ClientDataSet(this)), ClientDataSet1(new ClientDataSet(this)) {
     setObjectName("frmLogin");
     setWindowTitle(QStringLiteral("用户登录"));
-    resize(487, 300);
+    setFixedSize(487, 300);  // a fixed border, as the dialog is laid out
     Edit1->setObjectName("Edit1");
     Edit2->setObjectName("Edit2");
     Edit2->setEchoMode(QLineEdit::Password);
@@ -174,7 +174,7 @@ void TfrmLogin::DBGridEh1KeyPress(QChar &Key) {
 
 void TfrmLogin::Button1Click() {
     if (!baccsetsloaded) {
-        errorBox(QStringLiteral("数据库帐套不存在") + QChar(0xE4C6) + "! ");
+        errorBox(QStringLiteral("数据库帐套不存在☹! "));
         return;
     }
     if (Edit1->text().isEmpty()) {

@@ -287,6 +287,15 @@ void ClientDataSet::Post() {
             row.status = RowStatus::ModifiedNew;
             row.seq = ++seq_;
         }
+    } else if (row.status == RowStatus::ModifiedNew) {
+        // An edit back to the values it was loaded with is no change.
+        bool differs = false;
+        for (int i = 0; i < fields_.size() && !differs; ++i) differs = !sameValue(row.original[i], buffer_[i]);
+        if (!differs) {
+            row.original.clear();
+            row.status = RowStatus::Unmodified;
+            row.seq = 0;
+        }
     }
     row.values = buffer_;
     state_ = State::Browse;

@@ -119,7 +119,7 @@ void Connection::open(const ConnectionSettings &settings) {
     configured_ = true;
     dialect_ = Dialect(settings.engine);
     if (settings.engine == Engine::SQLite) {
-        if (!QDir().mkpath(settings.folder)) throw DbError("cannot create the database folder " + settings.folder);
+        if (!QDir().mkpath(settings.folder)) throw DbError("无法创建数据库文件夹：" + settings.folder);
         // The folder and its files hold password hashes and every figure: the owner's only.
         QFile::setPermissions(settings.folder, ownerFolder);
         const QDir folder(settings.folder);
@@ -158,7 +158,7 @@ void Connection::open(const ConnectionSettings &settings) {
 
 void Connection::openFile(const QString &file, bool readOnly) {
     close();
-    if (readOnly && !QFileInfo(file).isFile()) throw DbError("no database file " + file);
+    if (readOnly && !QFileInfo(file).isFile()) throw DbError("数据库文件不存在：" + file);
     settings_ = ConnectionSettings();
     configured_ = false;
     dialect_ = Dialect(Engine::SQLite);
@@ -241,14 +241,14 @@ template <class Work> auto Connection::reconnecting(Work work) -> decltype(work(
 void Connection::switchDatabase(const QString &name) {
     requireServer();
     const bool master = name.isEmpty() || name.compare("master", Qt::CaseInsensitive) == 0;
-    if (!master && !Dialect::isValidDatabaseName(name)) throw DbError("invalid database name: " + name);
+    if (!master && !Dialect::isValidDatabaseName(name)) throw DbError("数据库名不合规定：" + name);
     const QString target = master ? QString("master") : name.toLower();
-    if (!open_ && !serverLost()) throw DbError("not connected");
+    if (!open_ && !serverLost()) throw DbError("没有连接数据库");
     if (target == current_ && open_) return;
     if (inTransaction_) throw DbError("cannot change the database inside a transaction");
     reconnecting([&] {
         if (target == current_) return;
-        if (!master && !databaseExists(target)) throw DbError("database does not exist: " + name);
+        if (!master && !databaseExists(target)) throw DbError("数据库不存在：" + name);
         if (engine() == Engine::SQLite) {
             // The hold on the new database is taken before it is opened, the old
             // one given up only once its file is closed.
@@ -283,8 +283,8 @@ bool Connection::databaseExists(const QString &name) {
 
 void Connection::createDatabase(const QString &name) {
     requireServer();
-    if (!Dialect::isValidDatabaseName(name)) throw DbError("invalid database name: " + name);
-    if (databaseExists(name)) throw DbError("database already exists: " + name);
+    if (!Dialect::isValidDatabaseName(name)) throw DbError("数据库名不合规定：" + name);
+    if (databaseExists(name)) throw DbError("数据库已经存在：" + name);
     if (engine() == Engine::PostgreSQL) {
         raw("CREATE SCHEMA " + dialect_.quoteIdent(name));
         return;
@@ -312,8 +312,8 @@ void Connection::createDatabase(const QString &name) {
 
 void Connection::dropDatabase(const QString &name) {
     requireServer();
-    if (!Dialect::isValidDatabaseName(name)) throw DbError("invalid database name: " + name);
-    if (name.toLower() == current_) throw DbError("cannot drop the current database: " + name);
+    if (!Dialect::isValidDatabaseName(name)) throw DbError("数据库名不合规定：" + name);
+    if (name.toLower() == current_) throw DbError("不能删除正在使用的数据库：" + name);
     if (engine() == Engine::PostgreSQL) {
         raw("DROP SCHEMA " + dialect_.quoteIdent(name) + " CASCADE");
         return;
@@ -327,11 +327,11 @@ void Connection::dropDatabase(const QString &name) {
 void Connection::replaceDatabase(const QString &from, const QString &to) {
     requireServer();
     for (const QString &name : {from, to}) {
-        if (!Dialect::isValidDatabaseName(name)) throw DbError("invalid database name: " + name);
-        if (name.toLower() == current_) throw DbError("cannot replace the current database: " + name);
+        if (!Dialect::isValidDatabaseName(name)) throw DbError("数据库名不合规定：" + name);
+        if (name.toLower() == current_) throw DbError("不能替换正在使用的数据库：" + name);
     }
     if (inTransaction_) throw DbError("cannot replace a database inside a transaction");
-    if (!databaseExists(from)) throw DbError("database does not exist: " + from);
+    if (!databaseExists(from)) throw DbError("数据库不存在：" + from);
     if (engine() == Engine::SQLite) {
         replaceSqliteDatabase(from.toLower(), to.toLower());
         return;
@@ -431,14 +431,14 @@ QStringList Connection::databases() {
 void Connection::beginTransaction() {
     if (inTransaction_) throw DbError("a transaction is already open");
     reconnecting([&] {
-        if (!open_) throw DbError("not connected");
+        if (!open_) throw DbError("没有连接数据库");
         raw(engine() == Engine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
     });
     inTransaction_ = true;
 }
 
 void Connection::beginReadSnapshot() {
-    if (!open_) throw DbError("not connected");
+    if (!open_) throw DbError("没有连接数据库");
     if (inTransaction_) throw DbError("a transaction is already open");
     raw(engine() == Engine::SQLite ? "BEGIN DEFERRED" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     inTransaction_ = true;
@@ -470,7 +470,7 @@ void Connection::rollback() {
 }
 
 template <class Work> auto Connection::guarded(const QString &sql, Work work) -> decltype(work()) {
-    if (!open_ && !serverLost()) throw DbError("not connected", sql);
+    if (!open_ && !serverLost()) throw DbError("没有连接数据库", sql);
     if (observer_) observer_(sql);
     if (!inTransaction_) return reconnecting(work);
     const bool savepoint = savepoints_ && engine() == Engine::PostgreSQL;
@@ -499,7 +499,12 @@ void run(QSqlQuery &q, const QString &sql, const QVariantList &params) {
             ok = q.exec();
         }
     }
-    if (!ok) throw DbError(q.lastError().text(), sql);
+    if (!ok) {
+        const QString error = q.lastError().text();
+        const QString tooLong = Dialect::tooLongColumn(error);
+        if (!tooLong.isEmpty()) throw DbError(QStringLiteral("字段 %1 的内容太长！").arg(tooLong), sql);
+        throw DbError(error, sql);
+    }
 }
 }
 

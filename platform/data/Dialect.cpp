@@ -22,10 +22,24 @@ QString Dialect::dateTimeType() const {
     return engine_ == Engine::PostgreSQL ? "timestamp(0)" : "datetime";
 }
 
+// Both engines refuse a text longer than its column through a check named
+// after the column, so that the refusal says which column it was.
 QString Dialect::textType(const QString &column, int size, bool ignoreCase) const {
-    if (engine_ == Engine::SQLite) return QString("varchar(%1)").arg(size) + (ignoreCase ? " COLLATE NOCASE" : "");
-    if (!ignoreCase) return QString("varchar(%1)").arg(size);
-    return QString("citext CHECK (char_length(%1) <= %2)").arg(checkedIdent(column)).arg(size);
+    const QString check = QString(" CONSTRAINT %1%2 CHECK (%3(%2) <= %4)")
+                              .arg(lengthCheckPrefix(), checkedIdent(column),
+                                   engine_ == Engine::SQLite ? "length" : "char_length")
+                              .arg(size);
+    if (engine_ == Engine::SQLite)
+        return QString("varchar(%1)").arg(size) + (ignoreCase ? " COLLATE NOCASE" : "") + check;
+    return (ignoreCase ? QString("citext") : QString("varchar")) + check;
+}
+
+QString Dialect::lengthCheckPrefix() { return "len_"; }
+
+QString Dialect::tooLongColumn(const QString &engineMessage) {
+    static const QRegularExpression re("\\blen_([A-Za-z_][A-Za-z0-9_]*)");
+    const QRegularExpressionMatch m = re.match(engineMessage);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 QString Dialect::identityColumn(const QString &primaryKey) const {

@@ -26,6 +26,8 @@ public:
     // LIKE without regard to (ASCII) case. The column's name is needed where
     // the engine keeps the size as a check of its own.
     QString textType(const QString &column, int size, bool ignoreCase) const;
+    // The column whose length check an engine's refusal names, or "".
+    static QString tooLongColumn(const QString &engineMessage);
     // An integer column numbered by the server that never gives an id twice,
     // not even the id of a deleted last row; primaryKey names its key
     // constraint, none when empty.
@@ -39,5 +41,6 @@ public:
     static bool isSafeIdentifier(const QString &name);
 
 private:
+    static QString lengthCheckPrefix();
     Engine engine_;
 };

@@ -187,7 +187,7 @@ void DataGrid::deleteCurrent() {
         return;
     }
     if (confirmDelete_
-        && showMessage(MsgKind::Confirmation, "确认", "删除当前记录吗？", MbOk | MbCancel, MbCancel) != MbOk)
+        && showMessage(MsgKind::Confirmation, QString(), QStringLiteral("删除当前记录吗？"), MbOk | MbCancel, MbCancel) != MbOk)
         return;
     guarded([ds] { ds->Delete(); });
 }
@@ -224,16 +224,23 @@ void DataGrid::onFocusChanged(QWidget *old, QWidget *now) {
 }
 
 void DataGrid::fitColumns() {
+    // Every column keeps room for a check box or a few characters; the rest
+    // of the width is shared by the columns' proportions.
+    const int least = std::max(header_->minimumSectionSize(), 24);
     const auto &columns = model_->columns();
-    int total = 0;
+    int total = 0, shown = 0;
     for (int c = 0; c < columns.size(); ++c)
-        if (columns[c].visible) total += std::max(columns[c].width, 1);
+        if (columns[c].visible) {
+            total += std::max(columns[c].width, 1);
+            ++shown;
+        }
     if (total == 0) return;
     const int available = std::max(viewport()->width(), 1);
+    const int shared = std::max(available - least * shown, 0);
     int used = 0, last = -1;
     for (int c = 0; c < columns.size(); ++c) {
         if (!columns[c].visible) continue;
-        const int width = available * std::max(columns[c].width, 1) / total;
+        const int width = least + shared * std::max(columns[c].width, 1) / total;
         setColumnWidth(c, width);
         used += width;
         last = c;

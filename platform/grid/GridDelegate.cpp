@@ -66,6 +66,12 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         edit->setProperty(typingProperty, true);
         model->setData(at, text, Qt::EditRole);
         edit->setProperty(typingProperty, false);
+        // A field rule that changed what was typed (a quantity capped) shows
+        // in the editor, so the commit does not write the typed value again.
+        const QString shown = model->data(at, Qt::EditRole).toString();
+        const QVariant now = shown.isEmpty() ? QVariant() : toFieldType(shown, type);
+        const QVariant typed = text.trimmed().isEmpty() ? QVariant() : toFieldType(text, type);
+        if (!sameValue(now, typed)) edit->setText(shown);
     });
     return edit;
 }

@@ -12,7 +12,7 @@ bool guarded(const std::function<void()> &work, bool report) {
     } catch (const SilentAbort &) {
         return false;
     } catch (const std::exception &e) {
-        if (report) showMessage(MsgKind::Error, "错误", QString::fromUtf8(e.what()));
+        if (report) showMessage(MsgKind::Error, QString(), QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -2,10 +2,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <array>
 
 namespace {
+// Room beside a caption for the window's icon and its buttons.
+constexpr int kCaptionMargin = 150;
+
 struct ButtonText {
     MsgButton button;
     QMessageBox::StandardButton standard;
@@ -51,6 +57,14 @@ std::unique_ptr<QMessageBox> BoxMessageService::makeBox(MsgKind kind, const QStr
         QPushButton *button = box->addButton(b.standard);
         button->setText(QString::fromUtf8(b.text));
         if (b.button == defaultButton) box->setDefaultButton(button);
+    }
+    // A short text makes a narrow box whose caption the window border cuts
+    // off; the box is made wide enough for its caption.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box->windowTitle())
+                          + kCaptionMargin;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     return box;
 }

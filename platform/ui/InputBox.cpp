@@ -19,3 +19,16 @@ QString InputBox(const QString &caption, const QString &prompt, const QString &p
                                                proposal, &ok);
     return ok ? text : proposal;
 }
+
+bool InputQuery(const QString &caption, const QString &prompt, QString &value) {
+    QString text;
+    bool ok = false;
+    if (answerer()) {
+        text = answerer()(caption, prompt, value);
+        ok = !text.isNull();
+    } else {
+        text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
+    }
+    if (ok) value = text;
+    return ok;
+}

@@ -154,13 +154,13 @@ TEST_P(AccountSetTest, NamesAndCodesCompareWithoutRegardToCase) {
     };
     for (const auto &c : cases) EXPECT_EQ(number(QString("SELECT count(*) FROM ") + c.where), c.rows) << c.where;
 
-    // A text compared without regard to case keeps its size as other text does.
+    // A text compared without regard to case keeps its size as other text does, on both engines.
     const QString longName(51, 'x'), longPassword(129, 'x');
     bool nameRefused = false, passwordRefused = false;
     try { con->exec("UPDATE userpw SET uname = ? WHERE fid = 1", {longName}); } catch (const DbError &) { nameRefused = true; }
     try { con->exec("UPDATE userpw SET password = ? WHERE fid = 1", {longPassword}); } catch (const DbError &) { passwordRefused = true; }
-    EXPECT_EQ(nameRefused, passwordRefused);
-    EXPECT_EQ(nameRefused, engine() == Engine::PostgreSQL);
+    EXPECT_TRUE(nameRefused);
+    EXPECT_TRUE(passwordRefused);
 }
 
 TEST_P(AccountSetTest, MasterListIsMadeInMasterWhenMissing) {
@@ -220,4 +220,18 @@ TEST_P(AccountSetTest, AnUnlistedDatabaseIsNamedAsSuchAndLeftoversOfRestoresAreR
     EXPECT_FALSE(con->databaseExists(gone));
     EXPECT_TRUE(con->databaseExists(underWay));
     EXPECT_TRUE(con->databaseExists("orphan"));
+}
+
+TEST_P(AccountSetTest, BothEnginesRefuseATextLongerThanItsColumnNamingTheColumn) {
+    freshAccountSet("acc");
+    con->exec("INSERT INTO dptlist (dptname) VALUES (?)", {QString(50, QChar(0x5355))});
+    for (const auto &[sql, column] : {std::pair{"INSERT INTO dptlist (dptname) VALUES (?)", "dptname"},
+                                      std::pair{"INSERT INTO userpw (uname, password, isadmin) VALUES (?, 'x', 0)", "uname"}}) {
+        try {
+            con->exec(sql, {QString(51, 'a')});
+            ADD_FAILURE() << sql;
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("字段 %1 的内容太长！").arg(column)) << e.message().toStdString();
+        }
+    }
 }

@@ -27,6 +27,13 @@ TEST(DataProcess, GetAppSubDirCreatesOnce) {
     EXPECT_EQ(GetAppSubDir("log"), log);
 }
 
+TEST(DataProcess, GetAppSubDirFindsAFolderWhateverTheCaseOfItsName) {
+    TempProgramFolder dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("database"));
+    EXPECT_EQ(GetAppSubDir("Database"), dir.path() + "database/");
+    EXPECT_FALSE(QDir(dir.path() + "Database").exists());
+}
+
 TEST(DataProcess, IsNumericStr) {
     for (const char *yes : {"", ".", "12.", "0.5", "123"}) EXPECT_TRUE(IsNumericStr(yes)) << yes;
     for (const char *no : {"1.2.3", "-1", "1e3", " 1", "１"}) EXPECT_FALSE(IsNumericStr(QString::fromUtf8(no))) << no;

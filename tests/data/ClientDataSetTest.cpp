@@ -134,6 +134,26 @@ TEST(ClientDataSet, AppendDataKeepsThePosition) {
     EXPECT_EQ(ds.ChangeCount(), 0);
 }
 
+TEST(ClientDataSet, AnEditBackToTheLoadedValuesIsNoChange) {
+    ClientDataSet ds;
+    ds.setData(threeRows());
+    ds.Edit();
+    ds.FieldByName("name").setValue("other");
+    ds.Post();
+    EXPECT_EQ(ds.ChangeCount(), 1);
+    ds.Edit();
+    ds.FieldByName("name").setValue("n1");
+    ds.Post();
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_TRUE(ds.Delta().isNull());
+    ds.Edit();
+    ds.FieldByName("qty").setValue(QVariant::fromValue(Decimal(11)));
+    ds.Post();
+    EXPECT_EQ(ds.ChangeCount(), 1);
+    ds.CancelUpdates();
+    EXPECT_EQ(ds.FieldByName("qty").AsDecimal(), Decimal(10));
+}
+
 TEST(ClientDataSet, ModifiedDecidesWhetherLeavingPostsOrDropsTheRow) {
     ClientDataSet ds;
     ds.setData(threeRows());

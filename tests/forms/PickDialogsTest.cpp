@@ -60,6 +60,31 @@ TEST_P(PickDialogsTest, ListShowsEveryRowInIdOrderAndConfirmsTheCurrentOne) {
     EXPECT_EQ(selectlistname, "类1");
 }
 
+TEST_P(PickDialogsTest, EnterInTheListConfirmsTheCurrentRow) {
+    billtypes(3);
+    Tfrmbasiclistbox dialog(nullptr, "billtype", "fid", "typename");
+    dialog.show();
+    dialog.DBGridEh1->setFocus();
+    dialog.DBGridEh1->setCurrentCell(1, 0);
+    QTest::keyClick(dialog.DBGridEh1, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(selectlistname, "类2");
+}
+
+TEST_P(PickDialogsTest, TreeNodesShowWhetherTheyAreLeavesOrParents) {
+    sources();
+    TfrmBasictreeshow dialog(nullptr, "cflist");
+    dialog.show();
+    QTreeWidgetItem *root = dialog.treelist->topLevelItem(0);
+    QTreeWidgetItem *parent = childnamed(root, "甲");
+    ASSERT_NE(parent, nullptr);
+    const QImage folder = parent->icon(0).pixmap(16, 16).toImage();
+    const QImage leaf = parent->child(0)->icon(0).pixmap(16, 16).toImage();
+    EXPECT_FALSE(folder.isNull());
+    EXPECT_FALSE(leaf.isNull());
+    EXPECT_NE(folder, leaf);
+}
+
 TEST_P(PickDialogsTest, EscapeCancelsAndLeavesThePickAsItWas) {
     billtypes(2);
     Tfrmbasiclistbox dialog(nullptr, "billtype", "fid", "typename");

@@ -237,5 +237,31 @@ TEST(DataGrid, FittedColumnsShareTheWidthByProportion) {
     g.grid.setColumns(columns);
     const int total = g.grid.viewport()->width();
     EXPECT_EQ(g.grid.columnWidth(0) + g.grid.columnWidth(2) + g.grid.columnWidth(3), total);
-    EXPECT_NEAR(g.grid.columnWidth(0), total / 2, 2);
+    EXPECT_NEAR(g.grid.columnWidth(0) - 24, 2 * (g.grid.columnWidth(2) - 24), 3);
+}
+
+TEST(DataGrid, TheEditorShowsAValueAFieldRuleChangedWhileTyping) {
+    LineGrid g;
+    int rules = 0;
+    g.ds.setOnFieldChange("qty", [&](Field f) {
+        if (f.AsDecimal() > Decimal(10)) {
+            ++rules;
+            f.setValue(QVariant::fromValue(Decimal(10)));
+        }
+    });
+    g.grid.setCurrentIndex(g.at(0, 2));
+    g.grid.edit(g.at(0, 2));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "1.");
+    EXPECT_EQ(editor->text(), "1.");  // a value typed on is left as typed
+    QTest::keyClicks(editor, "5");
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, "2");
+    EXPECT_EQ(editor->text(), "10");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(rules, 1);
+    EXPECT_EQ(g.ds.FieldByName("qty").AsDecimal(), Decimal(10));
 }

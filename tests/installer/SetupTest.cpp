@@ -103,8 +103,13 @@ TEST_F(SetupTest, InstallsIntoANewFolderAfterConsent) {
     EXPECT_EQ(messages.shown[0].text, "目录不存在，是否要创建!!!");
     EXPECT_EQ(messages.shown[1].kind, MsgKind::Plain);
     EXPECT_EQ(messages.shown[1].text, desktopLink());
-    for (const char *sub : {"vlmdata", "log", "database", "backdata", "vlmprt"})
-        EXPECT_TRUE(QDir(folder + "/" + sub).exists()) << sub;
+    // The folder names the program uses, "Database" as the program spells it.
+    for (const char *sub : {"vlmdata", "log", "Database", "backdata", "vlmprt"})
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Dirs).contains(sub)) << sub;
+    // Settings of the embedded engine, so the first start connects without a restart.
+    const QString settings = folder + "/log/adolinksetting.ini";
+    EXPECT_TRUE(readFile(settings).contains("Engine=SQLite"));
+    EXPECT_EQ(QFile::permissions(settings) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     for (const auto &[resource, file] : kWritten) {
         const QByteArray payload = readFile(resource);
         EXPECT_FALSE(payload.isEmpty()) << resource.toStdString();
@@ -138,8 +143,10 @@ TEST_F(SetupTest, InstallsIntoANewFolderAfterConsent) {
 TEST_F(SetupTest, ReinstallReplacesFilesAndKeepsSettings) {
     ASSERT_TRUE(QDir().mkpath(folder + "/log"));
     writeFile(folder + "/log/config.ini", "[db]\nname=mine\n");
+    writeFile(folder + "/log/adolinksetting.ini", "[Login]\nEngine=PostgreSQL\n");
     writeFile(folder + "/vellumark", "old program");
     start();
+    EXPECT_EQ(readFile(folder + "/log/adolinksetting.ini"), "[Login]\nEngine=PostgreSQL\n");
 
     EXPECT_TRUE(messages.shown.size() == 1 && messages.shown[0].kind == MsgKind::Plain);
     EXPECT_EQ(readFile(folder + "/log/config.ini"), "[db]\nname=mine\n");

@@ -134,13 +134,18 @@ TEST_P(AccountSetAdminTest, CreatingRegistersTheSetInMasterAndMakesTheFirstUserI
 TEST_P(AccountSetAdminTest, CreatingOverAnExistingDatabaseFailsAndLeavesItUntouched) {
     addUser("kept");
     TfrmCreateDB dialog;
+    dialog.open();
     dialog.Edit1->setText("u");
     dialog.Edit2->setText("p");
     dialog.Edit4->setText("公司");
     dialog.Edit5->setText("ACC_test");
     dialog.Edit6->setText("备注");
     dialog.Button1->click();
+    // The database is in no list: asked whether to remove it, the user says no;
+    // the dialog stays open with what was typed.
     EXPECT_EQ(lastText(), "创建新帐套失败！");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Edit5->text(), "ACC_test");
     EXPECT_EQ(users("kept"), 1);
     EXPECT_EQ(users("u"), 0);
     EXPECT_EQ(list().rowCount(), 0);
@@ -164,10 +169,13 @@ TEST_P(AccountSetAdminTest, BackupWritesIntoBackdataAndOverwritesAFileOfThatName
         EXPECT_EQ(lastKind(), MsgKind::Warning);
     }
     bconnected = true;
+    dialog.show();
     dialog.Edit4->setText("../outside");
     dialog.Button1->click();
     EXPECT_TRUE(lastText().startsWith("帐套备份失败！\n\r"));
     EXPECT_FALSE(QFile::exists(folder->path() + "outside"));
+    EXPECT_TRUE(dialog.isVisible());  // the name typed stays for another try
+    EXPECT_EQ(dialog.Edit4->text(), "../outside");
 
     const QString file = GetAppSubDir("backdata") + "b1";
     dialog.Edit4->setText("b1");
@@ -184,6 +192,7 @@ TEST_P(AccountSetAdminTest, BackupWritesIntoBackdataAndOverwritesAFileOfThatName
 }
 
 TEST_P(AccountSetAdminTest, RestoreReplacesTheLoggedInSetAndAFailedOneKeepsItAsItWas) {
+    username = "admin";
     TfrmDBRestore dialog;
     dialog.show();
     for (const char *name : {"", "missing", "../vlmdata/materialdb"}) {
@@ -289,4 +298,43 @@ TEST_P(AccountSetAdminTest, ANewSetsFirstPeriodStartsOnTheDayItIsMade) {
     dm->ADOCon.switchDatabase("master");
     ASSERT_EQ(current.rowCount(), 1);
     EXPECT_EQ(current.value(0, "crtdate").toDateTime(), QDateTime(QDate(2026, 4, 7), QTime(0, 0)));
+}
+
+// Backups are named as they are typed, mostly without a dot: the pickers
+// list every file, and the dialogs open with the file name to type in.
+TEST_P(AccountSetAdminTest, TheBackupAndRestorePickersListEveryFileAndTheNameHasTheFocus) {
+    TfrmDBBackup backup;
+    TfrmDBRestore restore;
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&backup, &restore}) {
+        dialog->show();
+        auto *name = dialog->findChild<QLineEdit *>("Edit4");
+        EXPECT_EQ(dialog->focusWidget(), name);
+        auto *picker = dialog->findChild<QFileDialog *>();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(picker->nameFilters().size(), 1);
+        const QString filter = picker->nameFilters()[0];
+        const QString pattern = filter.mid(filter.indexOf('(') + 1).chopped(1);
+        EXPECT_TRUE(QDir::match(pattern, "acc backup")) << filter.toStdString();
+        EXPECT_TRUE(QDir::match(pattern, "b1.bak"));
+    }
+}
+
+TEST_P(AccountSetAdminTest, RestoringABackupWithoutTheLoggedInUserAsksFirst) {
+    writeBackup(dm->ADOCon, "acc_test", GetAppSubDir("backdata") + "b1");
+    addUser("newcomer");
+    username = "newcomer";
+    TfrmDBRestore dialog;
+    dialog.show();
+    dialog.Edit4->setText("b1");
+    messages->answers = {MbNo};
+    dialog.Button1->click();
+    EXPECT_EQ(lastKind(), MsgKind::Confirmation);
+    EXPECT_TRUE(lastText().contains("newcomer"));
+    EXPECT_EQ(users("newcomer"), 1);  // nothing restored
+    EXPECT_TRUE(dialog.isVisible());
+    messages->answers = {MbYes};
+    dialog.Button1->click();
+    EXPECT_EQ(lastText(), "帐套还原成功！");
+    EXPECT_EQ(users("newcomer"), 0);
+    username.clear();
 }

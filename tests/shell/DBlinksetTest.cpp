@@ -7,6 +7,8 @@
 #include "frmconst.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +129,33 @@ TEST_F(DBlinksetTest, ATimeOutThatIsEmptyOrNoNumberIsRefusedAndNothingIsWritten)
     }
 }
 
+TEST_F(DBlinksetTest, TheEngineAndTheServersPortDatabaseAndEncryptionRoundTrip) {
+    TfrmDBlinkset dialog;
+    dialog.open();
+    EXPECT_EQ(dialog.ComboBoxEngine->currentText(), "SQLite");
+    EXPECT_FALSE(dialog.Edit1->isEnabled());
+    EXPECT_FALSE(dialog.SpinEditPort->isEnabled());
+    dialog.ComboBoxEngine->setCurrentText("PostgreSQL");
+    for (QWidget *field : std::initializer_list<QWidget *>{dialog.Edit1, dialog.SpinEditPort, dialog.EditDatabase,
+                                                            dialog.ComboBoxSSLMode})
+        EXPECT_TRUE(field->isEnabled());
+    dialog.Edit1->setText("db.example");
+    dialog.SpinEditPort->setValue(6543);
+    dialog.EditDatabase->setText("stores");
+    dialog.ComboBoxSSLMode->setCurrentText("require");
+    dialog.Button1->click();
+    EXPECT_EQ(setting("Engine"), "PostgreSQL");
+    EXPECT_EQ(setting("Port"), "6543");
+    EXPECT_EQ(setting("Database"), "stores");
+    EXPECT_EQ(setting("SSL Mode"), "require");
+
+    TfrmDBlinkset reopened;
+    EXPECT_EQ(reopened.ComboBoxEngine->currentText(), "PostgreSQL");
+    EXPECT_EQ(reopened.SpinEditPort->value(), 6543);
+    EXPECT_EQ(reopened.EditDatabase->text(), "stores");
+    EXPECT_EQ(reopened.ComboBoxSSLMode->currentText(), "require");
+}
+
 TEST_F(DBlinksetTest, TheChoicesEnableTheirFields) {
     TfrmDBlinkset dialog;
     dialog.open();
@@ -192,7 +221,9 @@ TEST_P(DBlinksetConnectionTest, TheTestConnectsWithTheScreenValuesAndChangesNoth
         dialog.Edit1->setText("/nonexistent");  // a socket folder that is not there
         dialog.Button3Click();
         ASSERT_EQ(messages->shown.size(), 2);
-        EXPECT_EQ(messages->shown[1].text, QStringLiteral("测试失败！"));
+        // The server's reason follows on a second line.
+        EXPECT_TRUE(messages->shown[1].text.startsWith(QStringLiteral("测试失败！\n")));
+        EXPECT_GT(messages->shown[1].text.size(), 6);
     }
 
     dialog.Edit5->setText("soon");
@@ -203,6 +234,20 @@ TEST_P(DBlinksetConnectionTest, TheTestConnectsWithTheScreenValuesAndChangesNoth
     EXPECT_TRUE(dm->ADOCon.isOpen());
     EXPECT_EQ(dm->ADOCon.currentDatabase(), current);
     EXPECT_FALSE(dm->testcon.isOpen());
+}
+
+TEST_P(DBlinksetConnectionTest, SavedWhileNobodyIsLoggedInTheProgramConnectsAgainAtOnce) {
+    accdbname.clear();
+    dm->ADOCon.close();
+    bconnected = false;
+    TfrmDBlinkset dialog;
+    dialog.open();
+    dialog.Button1->click();
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("数据库连接设置完毕，已重新连接！"));
+    EXPECT_TRUE(bconnected);
+    EXPECT_TRUE(dm->ADOCon.isOpen());
+    EXPECT_EQ(dm->ADOCon.engine(), engine());
 }
 
 VELLUMARK_ON_ENGINES(DBlinksetConnectionTest);

@@ -17,7 +17,7 @@
 #include <QTest>
 
 namespace {
-const QString noAccountSets = QStringLiteral("数据库帐套不存在") + QChar(0xE4C6) + "! ";
+const QString noAccountSets = QStringLiteral("数据库帐套不存在☹! ");
 
 // Two registered account sets with known users, nobody logged in, the
 // connection on master.

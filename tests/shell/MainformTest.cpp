@@ -161,6 +161,18 @@ TEST_F(MainformTest, WithoutTheManagerFlagTheManagerCodesAreRefusedAndTheOthersO
     }
 }
 
+TEST_F(MainformTest, EnterOnASelectedLeafOpensItsFunction) {
+    isloggedin = true;
+    bmanager = true;
+    const Function &f = functions[0];
+    form.TreeView1->expandAll();
+    form.TreeView1->setFocus();
+    form.TreeView1->setCurrentItem(node(f.code));
+    opened.clear();
+    QTest::keyClick(form.TreeView1, Qt::Key_Return);
+    EXPECT_TRUE(opened.contains(f.window)) << f.code;
+}
+
 TEST_F(MainformTest, TheManagerOpensEveryCode) {
     isloggedin = true;
     bmanager = true;
@@ -322,3 +334,23 @@ TEST_F(MainformTest, TheStatusBarHasItsFivePanels) {
 }
 
 #include "MainformTest.moc"
+
+TEST(MainformStartTest, CreatesTheTemplatePreviewHiddenAtStart) {
+    int shown = 0;
+    registerWindow("Tfrmreportview", [&shown](QWidget *owner) {
+        auto view = std::make_unique<QDialog>(owner);
+        QObject::connect(view.get(), &QDialog::finished, [&shown] { ++shown; });
+        return view;
+    });
+    {
+        TCMainform main;
+        main.show();
+        ASSERT_TRUE(main.frmreportview);
+        EXPECT_EQ(main.frmreportview->parentWidget(), &main);
+        EXPECT_FALSE(main.frmreportview->isVisible());
+    }
+    registerWindow("Tfrmreportview", {});
+    TCMainform withoutPreview;
+    EXPECT_FALSE(withoutPreview.frmreportview);
+    EXPECT_EQ(shown, 0);
+}

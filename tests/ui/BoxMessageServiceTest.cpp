@@ -1,5 +1,7 @@
 #include "BoxMessageService.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -61,4 +63,11 @@ TEST(BoxMessageService, ThePressedButtonIsGivenBackAsTheCallerKnowsIt) {
             if (button->text() == c.text) button->click();
         EXPECT_EQ(BoxMessageService::pressed(*box), c.button) << c.text;
     }
+}
+
+TEST(BoxMessageService, AShortTextStillLeavesRoomForTheWholeCaption) {
+    BoxMessageService service("澄岚");
+    const auto box = service.makeBox(MsgKind::Information, "Information ", "好", MbOk, MbOk);
+    const int caption = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance("Information ");
+    EXPECT_GE(box->sizeHint().width(), caption + 100);
 }

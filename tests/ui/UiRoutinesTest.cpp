@@ -1,3 +1,6 @@
+#include "ChineseLocale.h"
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include "ControlBottomLeft.h"
 #include "ProgramFont.h"
 #include "ScreenPlacement.h"
@@ -56,4 +59,12 @@ TEST(CentreOnScreen, PutsTheWindowFrameInTheMiddleOfTheWorkArea) {
     centreOnScreen(&window);
     const QPoint middle = window.screen()->availableGeometry().center();
     EXPECT_LE((window.frameGeometry().center() - middle).manhattanLength(), 2);
+}
+
+TEST(ChineseLocale, QtsOwnDialogsSpeakChinese) {
+    ASSERT_TRUE(useChineseLocale());
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 }

@@ -1,0 +1,162 @@
+// Figures of the spreadsheet export and the opening-stock import, with ratios
+// measured in the same run:
+//   bench_sheet [--rows N] [--import N]
+// The export of N rows of 20 columns against libxlsxwriter writing the same
+// cells directly, and the memory it adds; the import of pasted rows on SQLite
+// and, when VELLUMARK_TEST_PG names a server, on PostgreSQL.
+#include "BenchAccountSet.h"
+#include "ClientDataSet.h"
+#include "DbTest.h"
+#include "ExcelExport.h"
+#include "ExcelHeads.h"
+#include "OpeningStockText.h"
+#include "frmconst.h"
+
+#include <xlsxwriter.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <cstring>
+
+namespace {
+
+double timed(const std::function<void()> &work) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// A line of /proc/self/status in megabytes ("VmRSS" now, "VmHWM" the peak).
+double statusMegabytes(const char *key) {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(qsizetype(strlen(key)) + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// Starts a new peak from the memory in use now.
+void resetPeak() {
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+constexpr int kColumns = 20;
+
+// A result of material lines: an id, a date, eight texts and ten figures.
+void fillResult(ClientDataSet &ds, int rows) {
+    QVector<FieldDef> fields = {{"fid", FieldType::Integer}, {"bdate", FieldType::DateTime}};
+    for (int i = 0; i < 8; ++i) fields.push_back({QString("t%1").arg(i), FieldType::Text});
+    for (int i = 0; i < 10; ++i) fields.push_back({QString("n%1").arg(i), FieldType::Decimal});
+    ds.CreateDataSet(fields);
+    const QDateTime day(QDate(2024, 1, 5), QTime(0, 0));
+    for (int r = 0; r < rows; ++r) {
+        ds.Append();
+        ds.Fields(0).setValue(qlonglong(r + 1));
+        ds.Fields(1).setValue(day.addDays(r % 300));
+        for (int i = 0; i < 8; ++i) ds.Fields(2 + i).setValue(QStringLiteral("材料%1-%2").arg(r).arg(i));
+        for (int i = 0; i < 10; ++i)
+            ds.Fields(10 + i).setValue(QVariant::fromValue(Decimal::fromUnits(qint64(r) * 12345 + i)));
+        ds.Post();
+    }
+}
+
+// The same cells written straight with libxlsxwriter: the work an export cannot avoid.
+void writeDirect(ClientDataSet &ds, const QString &path) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *wb = workbook_new_opt(path.toUtf8().constData(), &options);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format *cell = workbook_add_format(wb);
+    format_set_border(cell, LXW_BORDER_THIN);
+    format_set_font_size(cell, 10);
+    lxw_format *date = workbook_add_format(wb);
+    format_set_border(date, LXW_BORDER_THIN);
+    format_set_font_size(date, 10);
+    format_set_num_format(date, "yyyy-mm-dd");
+    for (int r = 0; r < ds.RecordCount(); ++r) {
+        const lxw_row_t row = lxw_row_t(r + 2);
+        worksheet_write_number(ws, row, 0, double(ds.valueAt(r, 0).toLongLong()), cell);
+        const QDate d = ds.valueAt(r, 1).toDateTime().date();
+        lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+        worksheet_write_datetime(ws, row, 1, &dt, date);
+        for (int i = 2; i < 10; ++i)
+            worksheet_write_string(ws, row, lxw_col_t(i), ds.valueAt(r, i).toString().toUtf8().constData(), cell);
+        for (int i = 10; i < kColumns; ++i)
+            worksheet_write_number(ws, row, lxw_col_t(i), ds.valueAt(r, i).value<Decimal>().toDouble(), cell);
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR) throw std::runtime_error("direct write failed");
+}
+
+void benchExport(int rows) {
+    ClientDataSet ds;
+    fillResult(ds, rows);
+    QTemporaryDir dir;
+    resetPeak();
+    const double before = statusMegabytes("VmRSS:");
+    const double ours = timed([&] {
+        Workbook book;
+        Worksheet &ws = book.Worksheets(1);
+        ExcelHeadMaterialList(ws, QStringLiteral("材料库存统计表"));
+        DataSetToSheet(ds, ws, 0, 3, 1, kColumns);
+        book.save(dir.filePath("ours.xlsx"));
+    });
+    const double added = statusMegabytes("VmHWM:") - before;
+    const double direct = timed([&] { writeDirect(ds, dir.filePath("direct.xlsx")); });
+    std::printf("export %d rows x %d columns     %8.3f s   (goal under 5 s)\n", rows, kColumns, ours);
+    std::printf("libxlsxwriter, same cells        %8.3f s   export / direct %.2f (goal within 3)\n", direct,
+                ours / direct);
+    std::printf("memory the export added          %8.1f MB  (goal under 100 MB)\n", added);
+}
+
+QString pastedRows(int rows) {
+    QString text;
+    for (int r = 0; r < rows; ++r)
+        text += QStringLiteral("材料%1\tΦ%2\t吨\t%3\t%4.5\t期初\r\n").arg(r).arg(r % 40).arg(r % 17 + 1).arg(r * 3);
+    return text;
+}
+
+void benchImport(Engine engine, int rows) {
+    BenchDatabase bench(engine, "import", "bench");
+    TrmtDM &dm = bench.dm;
+    BillBook(dm).category(2, 0, 0);
+    const QString text = pastedRows(rows);
+    OpeningStockReading reading;
+    const double read = timed([&] { reading = readopeningstock(text, false); });
+    if (int(reading.rows.size()) != rows) throw std::runtime_error("reading stopped early");
+    OpeningStockSave saved = OpeningStockSave::Failed;
+    const double save = timed([&] { saved = saveopeningstock(dm, {2, "02", 0, 0}, reading.rows, false); });
+    if (saved != OpeningStockSave::Saved) throw std::runtime_error("import not saved");
+    std::printf("%-10s import %d pasted rows: read %6.3f s, save %6.3f s, together %6.3f s (goal under 5 s)\n",
+                bench.engineName(), rows, read, save, read + save);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    int rows = 100000;
+    int imports = 10000;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--rows") rows = args[i + 1].toInt();
+        else if (args[i] == "--import") imports = args[i + 1].toInt();
+        else {
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(args[i]));
+            return 1;
+        }
+    }
+    try {
+        benchExport(rows);
+        for (const Engine e : testEngines()) benchImport(e, imports);
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench failed: %s\n", e.what());
+        return 1;
+    }
+}

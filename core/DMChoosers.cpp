@@ -1,0 +1,158 @@
+// The rows that the material choosers offer: materials, stock, price lots and
+// the earlier bill lines that a return takes back.
+#include "DM.h"
+
+#include "DbError.h"
+#include "frmconst.h"
+
+#include <QCoreApplication>
+
+namespace {
+const int kPage = 20;
+
+// A LIKE pattern that matches the text itself: its wildcards and the escape
+// character '!' are escaped.
+QString likeliteral(const QString &text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c == '!' || c == '%' || c == '_') out += '!';
+        out += c;
+    }
+    return out;
+}
+
+const QString kLike = " like ? escape '!'";
+}
+
+DataPacket TrmtDM::pagedselect(const QString &select, const QString &condition, const QVariantList &params,
+                               const QString &orderkey, const QString &keyField, int pagesize) {
+    OpenindicatinnDB(accdbname);
+    const QString tail = " order by " + orderkey;
+    DataPacket result;
+    QVariant last;
+    bool first = true;
+    for (;;) {
+        QVariantList values = params;
+        QString where = condition;
+        if (!first) {
+            where = orderkey + ">? and (" + condition + ")";
+            values.prepend(last);
+        }
+        DataPacket rows = ADOCon.select(select + " where " + where + tail + ADOCon.dialect().limit(pagesize + 1), values);
+        if (first) result.fields = rows.fields;
+        first = false;
+        const bool more = rows.rowCount() > pagesize;
+        if (more) {
+            const int key = rows.fieldIndex(keyField);
+            if (key < 0) throw DbError("key field not in the result: " + keyField);
+            last = rows.rows[pagesize - 1].values[key];
+            const bool tie = sameValue(rows.rows[pagesize].values[key], last);
+            rows.rows.resize(pagesize);
+            if (tie) {
+                rows.rows.removeIf([&](const PacketRow &r) { return sameValue(r.values[key], last); });
+                QVariantList same = params;
+                same.prepend(last);
+                rows.rows += ADOCon.select(select + " where " + orderkey + "=? and (" + condition + ")" + tail, same).rows;
+            }
+        }
+        result.rows += rows.rows;
+        if (!more) break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return result;
+}
+
+void TrmtDM::chooserconditions(const ChooserFilter &filter, QString &condition, QVariantList &params) {
+    switch (filter.scope) {
+    case ChooserFilter::Scope::Own: break;
+    case ChooserFilter::Scope::Filed:
+        condition += " and a.bid=?";
+        params << filter.bid;
+        break;
+    case ChooserFilter::Scope::Category:
+        condition += " and d.code=?";
+        params << filter.code;
+        break;
+    case ChooserFilter::Scope::Subtree:
+        condition += " and d.code" + kLike;
+        params << likeliteral(filter.code) + "%";
+        break;
+    }
+    if (!filter.name.isEmpty()) {
+        condition += " and a.mname" + kLike;
+        params << "%" + likeliteral(filter.name) + "%";
+    }
+}
+
+DataPacket TrmtDM::getchoosermaterials(const ChooserFilter &filter) {
+    QString condition = "a.bid=d.fid";
+    QVariantList params;
+    chooserconditions(filter, condition, params);
+    return pagedselect("select d.code,d.prtname,a.fid,a.bid,a.mname,a.mtype,a.munit,a.remark from mtrlist a,breedlist d",
+                       condition, params, "a.fid", "fid", kPage);
+}
+
+DataPacket TrmtDM::getchooserstock(int pricemodal, const QString &code, const ChooserFilter &filter) {
+    QString select, condition;
+    switch (pricemodal) {
+    case 0:
+        select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,b.qty,b.cost,a.remark"
+                 " from mtrlist a,msrglist b,breedlist d";
+        condition = "a.fid=b.mid and a.bid=d.fid and a.code" + kLike + " and (b.qty<>0 or b.cost<>0)";
+        break;
+    case 1:
+        select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,c.qty,c.cost,b.maprice,a.remark"
+                 " from mtrlist a,maplist b,msrglist c,breedlist d";
+        condition = "b.mid=a.fid and a.bid=d.fid and b.mid=c.mid and c.qty<>0 and d.code" + kLike;
+        break;
+    case 2:
+        select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,c.qty,c.cost,b.pprice,a.remark"
+                 " from mtrlist a,mpplist b,msrglist c,breedlist d";
+        condition = "a.fid=b.mid and a.bid=d.fid and b.mid=c.mid and c.qty<>0 and d.code" + kLike;
+        break;
+    default: return {};
+    }
+    QVariantList params{likeliteral(code) + "%"};
+    chooserconditions(filter, condition, params);
+    return pagedselect(select, condition, params, "a.fid", "fid", kPage);
+}
+
+DataPacket TrmtDM::getchooserlots(qlonglong mid) {
+    return pagedselect("select * from mrplist", "mid=? and (qty<>0 or dprice<>0)", {mid}, "fid", "fid", kPage);
+}
+
+DataPacket TrmtDM::getreceiptreturnlines(qlonglong cfid, int frompid, const ChooserFilter &filter) {
+    QString condition = "b.fid=c.iid and c.mid=a.fid and a.bid=d.fid and b.breverse=0 and b.cfid=?"
+                        " and b.brecorded=1 and b.pid>=?";
+    QVariantList params{cfid, frompid};
+    chooserconditions(filter, condition, params);
+    return pagedselect("select d.code,b.bdate,b.billnum,b.cfid,c.fid as idid,a.fid,a.mname,a.mtype,a.munit,c.qty,"
+                       "c.rprice,c.expense,c.amount,c.sprice,c.dprice,c.remark"
+                       " from ibmaster b,ibdetail c,mtrlist a,breedlist d",
+                       condition, params, "c.fid", "idid", kPage);
+}
+
+DataPacket TrmtDM::getissuereturnlines(qlonglong dptid, const QString &code, int frompid, const ChooserFilter &filter) {
+    QString condition = "b.fid=c.eid and c.mid=a.fid and a.bid=d.fid and b.breverse=0 and b.brecorded=1"
+                        " and b.dptid=? and d.code=? and b.pid>=? and c.qty>0";
+    QVariantList params{dptid, code, frompid};
+    chooserconditions(filter, condition, params);
+    return pagedselect("select a.code,b.dptid,b.bdate,b.billnum,c.fid as edid,c.rpid,c.qty,c.currency,c.rsprice,"
+                       "c.rdprice,c.sprice,c.dprice,c.remark,a.fid as fid,a.mname,a.mtype,a.munit"
+                       " from ebmaster b,ebdetail c,mtrlist a,breedlist d",
+                       condition, params, "c.fid", "edid", kPage);
+}
+
+bool TrmtDM::materialinuse(qlonglong mid) {
+    static const char *const tables[] = {"ibdetail",      "ebdetail",   "msrglist",    "mrplist",   "imexsrglist",
+                                         "maplist",       "mpplist",    "cyldb",       "cyldptlist", "cyldetaillist",
+                                         "premsrglist",   "precyldb",   "precyldptlist", "precyldetaillist"};
+    QStringList selects;
+    QVariantList params;
+    for (const char *table : tables) {
+        selects << QString("select 1 as used from %1 where mid=?").arg(table);
+        params << mid;
+    }
+    OpenindicatinnDB(accdbname);
+    return ADOCon.select(selects.join(" union all "), params, 1).rowCount() > 0;
+}

@@ -1,0 +1,217 @@
+// Master-data lists: the list reads with a name lookup, the column
+// descriptions, the rules that keep referenced rows from being deleted, the
+// user list with its password hashes, and the planned-price reads.
+#include "DM.h"
+#include "DataProcess.h"
+#include "DbError.h"
+#include "Dialect.h"
+#include "PasswordHash.h"
+#include "frmconst.h"
+
+#include <QSet>
+
+namespace {
+// A LIKE pattern that finds the text anywhere; its % and _ and the escape
+// character itself are taken as plain characters.
+QString containspattern(const QString &text) {
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == '\\' || c == '%' || c == '_') escaped += '\\';
+        escaped += c;
+    }
+    return '%' + escaped + '%';
+}
+
+struct Reference {
+    const char *table;
+    const char *column;
+    const char *what;
+};
+
+// The rows that refer to a master row, by the master table.
+QVector<Reference> referencesof(const QString &table) {
+    const QString t = table.toLower();
+    if (t == "dptlist")
+        return {{"ebmaster", "dptid", "出库单"}, {"cyldptlist", "dptid", "周转材料"}, {"cyldetaillist", "dptid", "周转材料"}};
+    if (t == "pjtlist") return {{"ebmaster", "pjtid", "出库单"}};
+    if (t == "emylist") return {{"ibmaster", "ckid", "入库单"}, {"ebmaster", "rcid", "出库单"}};
+    if (t == "cflist") return {{"ibmaster", "cfid", "入库单"}};
+    if (t == "mtrlist")
+        return {{"ibdetail", "mid", "入库单"}, {"ebdetail", "mid", "出库单"}, {"msrglist", "mid", "库存"},
+                {"mrplist", "mid", "分批价格"}, {"cyldb", "mid", "周转材料"}};
+    return {};
+}
+
+QString tablecaption(const QString &table) {
+    const QString t = table.toLower();
+    if (t == "dptlist") return QStringLiteral("该领用单位");
+    if (t == "pjtlist") return QStringLiteral("该使用项目");
+    if (t == "emylist") return QStringLiteral("该往来人员");
+    if (t == "cflist") return QStringLiteral("该材料来源或其下级");
+    if (t == "breedlist") return QStringLiteral("该材料分类或其下级分类的材料");
+    return QStringLiteral("该材料");
+}
+
+QString idlist(const QVector<qlonglong> &ids) {
+    QStringList parts;
+    for (const qlonglong id : ids) parts << QString::number(id);
+    return parts.join(',');
+}
+}
+
+DataPacket TrmtDM::getlistdata(const QString &TableName, const QString &keyField, const QString &ssql,
+                               const QString &likefield, const QString &liketext, int Maxrec) {
+    if (likefield.isEmpty()) return gettabledata(TableName, keyField, ssql, Maxrec);
+    if (!Dialect::isSafeIdentifier(likefield)) throw DbError("not a column name: " + likefield);
+    const QString condition = "(" + ssql + ") and lower(" + likefield + ") like lower("
+        + VarToSqlText(containspattern(liketext)) + ") escape '\\'";
+    return gettabledata(TableName, keyField, condition, Maxrec);
+}
+
+DataPacket TrmtDM::gettablefields(const QString &TableName) {
+    return gettabledata("Tablefield", "fid", "lower(ftableName)=lower(" + VarToSqlText(TableName) + ")", 20);
+}
+
+qlonglong TrmtDM::countrows(const QString &sql, const QVariantList &params) {
+    const DataPacket p = ADOCon.select(sql, params);
+    return p.rowCount() == 0 || isNullValue(p.rows[0].values[0]) ? 0 : p.rows[0].values[0].toLongLong();
+}
+
+QVector<qlonglong> TrmtDM::subtreeids(const QString &table, qlonglong fid) {
+    QVector<qlonglong> ids{fid};
+    QSet<qlonglong> seen{fid};
+    for (int next = 0; next < ids.size(); ++next) {
+        const DataPacket children = ADOCon.select("select fid from " + table + " where pfid=?", {ids[next]});
+        for (const PacketRow &row : children.rows) {
+            const qlonglong child = row.values[0].toLongLong();
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                ids << child;
+            }
+        }
+    }
+    return ids;
+}
+
+QString TrmtDM::deleterefusal(const QString &TableName, qlonglong fid) {
+    OpenindicatinnDB(accdbname);
+    const QString table = TableName.toLower();
+    if (table == "userpw") {
+        const DataPacket user = ADOCon.select("select uname, isadmin from userpw where fid=?", {fid});
+        if (user.rowCount() == 0) return QString();
+        if (user.rows[0].values[0].toString().compare(username, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("不能删除当前登录的用户！");
+        if (toFieldType(user.rows[0].values[1], FieldType::Flag).toBool()
+            && countrows("select count(*) from userpw where isadmin=1") <= 1)
+            return QStringLiteral("不能删除最后一个帐套管理员！");
+        return QString();
+    }
+    QStringList users;
+    auto refer = [&](const QVector<Reference> &references, const QVector<qlonglong> &ids) {
+        for (const Reference &r : references) {
+            const QString what = QString::fromUtf8(r.what);
+            if (users.contains(what)) continue;
+            if (countrows(QString("select count(*) from %1 where %2 in (%3)").arg(r.table, r.column, idlist(ids))) > 0)
+                users << what;
+        }
+    };
+    if (table == "breedlist") {
+        // A category is referred to through the materials filed under it or under its sub-categories.
+        const QVector<qlonglong> categories = subtreeids("breedlist", fid);
+        QVector<qlonglong> materials;
+        for (const PacketRow &row : ADOCon.select("select fid from mtrlist where bid in (" + idlist(categories) + ")").rows)
+            materials << row.values[0].toLongLong();
+        if (!materials.isEmpty()) refer(referencesof("mtrlist"), materials);
+    } else if (table == "cflist") {
+        refer(referencesof(table), subtreeids("cflist", fid));
+    } else {
+        refer(referencesof(table), {fid});
+    }
+    if (users.isEmpty()) return QString();
+    return tablecaption(table) + QStringLiteral("已被") + users.join(QStringLiteral("、"))
+        + QStringLiteral("引用，不能删除；可以改为不在票据中显示。");
+}
+
+DataPacket TrmtDM::getuserlist() {
+    OpenindicatinnDB(accdbname);
+    DataPacket users = gettabledata("userpw", "fid", "1=1", 20);
+    // The stored hashes never leave the data module; a new password is typed into newpassword.
+    DataPacket list;
+    for (const FieldDef &f : users.fields)
+        if (f.name.compare("password", Qt::CaseInsensitive) != 0) list.fields << f;
+    if (list.fields.isEmpty()) return list;
+    list.fields << FieldDef{"newpassword", FieldType::Text};
+    const int password = users.fieldIndex("password");
+    for (const PacketRow &row : users.rows) {
+        PacketRow kept;
+        for (int i = 0; i < row.values.size(); ++i)
+            if (i != password) kept.values << row.values[i];
+        kept.values << QVariant();
+        list.rows << kept;
+    }
+    return list;
+}
+
+bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
+    reason.clear();
+    if (delta.isNull() || delta.rows.isEmpty()) return false;
+    OpenindicatinnDB(accdbname);
+    const int key = delta.fieldIndex("fid"), name = delta.fieldIndex("uname"), password = delta.fieldIndex("newpassword");
+    if (key < 0 || name < 0) return false;
+    const bool saved = runInTransaction([&] {
+        qlonglong current = 0;
+        for (const PacketRow &row : delta.rows) {
+            const auto changed = [&](int field) {
+                return field >= 0 && field < row.changed.size() && row.changed.testBit(field);
+            };
+            const QString typed = password >= 0 ? row.values[password].toString() : QString();
+            switch (row.status) {
+            case RowStatus::ModifiedOld: current = row.values[key].toLongLong(); break;
+            case RowStatus::ModifiedNew:
+                if (changed(name)) ADOCon.exec("update userpw set uname=? where fid=?", {row.values[name], current});
+                if (changed(password) && !typed.isEmpty())
+                    ADOCon.exec("update userpw set password=? where fid=?", {HashUserPassword(typed), current});
+                break;
+            case RowStatus::Inserted:
+                ADOCon.exec("insert into userpw(uname, password) values(?, ?)",
+                            {row.values[name], HashUserPassword(typed)});
+                break;
+            case RowStatus::Deleted: {
+                const qlonglong fid = row.values[key].toLongLong();
+                reason = deleterefusal("userpw", fid);
+                if (!reason.isEmpty()) return false;
+                ADOCon.exec("delete from userpw where fid=?", {fid});
+                break;
+            }
+            case RowStatus::Unmodified: break;
+            }
+        }
+        if (countrows("select count(*) from userpw a, userpw b where a.fid<b.fid and lower(a.uname)=lower(b.uname)") > 0) {
+            reason = QStringLiteral("用户名已经存在！");
+            return false;
+        }
+        if (countrows("select count(*) from userpw where isadmin=1") == 0) {
+            reason = QStringLiteral("不能删除最后一个帐套管理员！");
+            return false;
+        }
+        return true;
+    });
+    return saved;
+}
+
+bool TrmtDM::categoryholdsstock(qlonglong bid) {
+    OpenindicatinnDB(accdbname);
+    return countrows("select count(*) from mtrlist a, msrglist b where a.fid=b.mid and a.bid=? "
+                     "and (b.qty<>0 or b.cost<>0)",
+                     {bid})
+        > 0;
+}
+
+DataPacket TrmtDM::getplanlist(const QString &code) {
+    return getsqldata("select * from vplanlist", "fid", "fid", "code=" + VarToSqlText(code) + " and pricemodal=2", 20);
+}
+
+DataPacket TrmtDM::getunpricedmaterials(const QString &code) {
+    return getsqldata("select * from mtrlist", "fid", "fid",
+                      "code=" + VarToSqlText(code) + " and not(fid in (select mid  from mpplist ))", 20);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "Decimal.h"
+
+#include <QString>
+#include <QVector>
+
+class TrmtDM;
+
+// One material of an opening-stock import: name, type and unit, and unless
+// only the list is imported its opening quantity, amount and remark.
+struct OpeningStockRow {
+    QString mname;
+    QString mtype;
+    QString munit;
+    Decimal qty;
+    Decimal dprice;
+    QString remark;
+};
+
+// The leaf category the imported materials go into.
+struct OpeningCategory {
+    qlonglong fid = 0;
+    QString code;
+    int pricemodal = 0;  // 0 first in first out, 1 moving average, 2 planned cost
+    int breedtype = 0;   // 1 turnover material
+};
+
+// What a row may hold: the empty text when it can be saved, else why not,
+// naming the row (counted from 1): a text longer than the column it goes to,
+// a missing name, or (with stock) a quantity of 0.
+QString checkopeningstockrow(const OpeningStockRow &row, int rowno, bool listonly);
+
+enum class OpeningStockSave { Saved, Empty, Failed, Error };
+
+// Writes every row in one transaction, rolled back at the first failure: a new
+// material under the category and, unless listonly, its opening ledger row
+// ("初始倒入", today), its stock row, a price record by the category's
+// valuation mode (an opening lot, a moving average or a planned price, the
+// price being amount / quantity to 3 decimals) and for a turnover material its
+// turnover record. Empty: no rows; Failed: a row that checkopeningstockrow
+// refuses (nothing is written) or a write that failed; Error: something threw
+// on the way.
+OpeningStockSave saveopeningstock(TrmtDM &dm, const OpeningCategory &category, const QVector<OpeningStockRow> &rows,
+                                  bool listonly);

@@ -1,0 +1,20 @@
+#pragma once
+#include "IssueStatistics.h"
+#include "basicreport.h"
+
+class QFrame;
+
+// Issue statistics, function code 32.
+class TfrmExbillReport : public Tfrmbasicreport {
+    Q_OBJECT
+public:
+    explicit TfrmExbillReport(QWidget *owner = nullptr);
+
+    IssueStatistics &statistics;
+    QTableWidget *StringGrid4;
+
+    void FormShow() override;
+
+protected:
+    void showgrids() override;
+};

@@ -1,0 +1,73 @@
+#include "ExcelWorkbook.h"
+
+#include "Clock.h"
+#include "DataProcess.h"
+#include "Messages.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QUrl>
+
+namespace {
+
+ExcelOpener &opener() {
+    static ExcelOpener current;
+    return current;
+}
+
+bool desktopopen(const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+// The title as part of a file name: no folder separators, reserved or control characters.
+QString filestem(const QString &title) {
+    QString stem = title.trimmed();
+    for (QChar &c : stem)
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = '_';
+    if (stem.isEmpty() || stem.startsWith('.')) stem.prepend(QStringLiteral("导出"));
+    return stem.left(80);
+}
+
+// Writes the workbook to a temporary name, then renames it to the first free name.
+QString savebook(const Workbook &book, const QString &title) {
+    const QString folder = GetAppSubDir(QStringLiteral("vlmexport"));
+    const QString base = filestem(title) + '-' + clockNow().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString temp = folder + '.' + base + QStringLiteral(".part");
+    QFile::remove(temp);
+    try {
+        book.save(temp);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = folder + base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".xlsx");
+        if (!QFile::exists(name) && QFile::rename(temp, name)) return name;
+    }
+    QFile::remove(temp);
+    throw SheetError(QStringLiteral("在 %1 中找不到可用的文件名").arg(folder));
+}
+
+}  // namespace
+
+bool RunExcelExport(const QString &title, const std::function<void(Workbook &)> &fill) {
+    QString path;
+    try {
+        Workbook book;
+        fill(book);
+        path = savebook(book, title);
+    } catch (const SheetError &e) {
+        showMessage(MsgKind::Error, QString(), QStringLiteral("导出到电子表格失败：") + e.text());
+        return false;
+    } catch (const std::exception &e) {
+        showMessage(MsgKind::Error, QString(), QStringLiteral("导出到电子表格失败：") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    const bool opened = opener() ? opener()(path) : desktopopen(path);
+    if (!opened) {
+        showMessage(MsgKind::Warning, QString(),
+                    QStringLiteral("电子表格已保存为 %1，但没有能打开它的程序，请自行打开。").arg(path));
+        return false;
+    }
+    return true;
+}
+
+void setExcelOpener(ExcelOpener o) { opener() = std::move(o); }

@@ -1,0 +1,23 @@
+#include "IssueStatistics.h"
+
+#include "DM.h"
+#include "ReportGridRoutines.h"
+
+IssueStatistics::IssueStatistics(TrmtDM &dm) : StatisticsReport(dm) {
+    grids = {&StringGrid1, &StringGrid2, &StringGrid3, &StringGrid4};
+}
+
+void IssueStatistics::readlists(qlonglong p) {
+    dptlist = itemlist("predptlist", "dptname", p);
+    pjtlist = itemlist("prepjtlist", "pjtname", p);
+    breedlist = itemlist("prebreedlist", "prtname", p);
+}
+
+void IssueStatistics::compute(qlonglong p) {
+    flowgrids(
+        StringGrid1, StringGrid2, false,
+        [&](Decimal &num, Decimal &cost, const QString &code) { dm.GetTypeexnumcost(num, cost, code, p); },
+        [&](Decimal &num, Decimal &cost, qlonglong mid) { dm.Getmtrexnumcost(num, cost, p, mid); });
+    FillIssueDeptGrid(dm, StringGrid3, 4, 3, p, dptlist, breedlist);
+    FillIssueProjectGrid(dm, StringGrid4, 4, 3, p, pjtlist, breedlist);
+}

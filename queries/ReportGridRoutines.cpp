@@ -1,0 +1,152 @@
+#include "ReportGridRoutines.h"
+
+#include "DM.h"
+#include "DataPacket.h"
+#include "Decimal.h"
+
+#include <QDateTime>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+using PairQuery = std::function<void(Decimal &num, Decimal &cost, int row, int column)>;
+
+// The frame of the cross tables; a column of -1 asks for the row's total.
+template <class Items>
+void fillcross(StatGrid &grid, int first, int firstRow, int totalCol, int columnCount, const Items &rows,
+               const std::function<void(int row, int gridRow)> &captions, const PairQuery &pair) {
+    if (grid.ColCount() < 2 * columnCount + first) grid.setColCount(2 * columnCount + first);
+    if (grid.RowCount() < int(rows.size()) + firstRow) grid.setRowCount(int(rows.size()) + firstRow);
+    for (int i = 0; i < rows.size(); ++i) {
+        const int r = firstRow + i;
+        grid.setCells(0, r, QString::number(i + 1));
+        captions(i, r);
+        Decimal num, cost;
+        pair(num, cost, i, -1);
+        setFigure(grid, totalCol, r, num);
+        setFigure(grid, totalCol + 1, r, cost);
+        for (int j = 0; j < columnCount; ++j) {
+            pair(num, cost, i, j);
+            setFigure(grid, first + 2 * j, r, num);
+            setFigure(grid, first + 2 * j + 1, r, cost);
+        }
+    }
+}
+
+// Categories in rows: the category's total, and its figure for each column item.
+using CategoryTotal = void (TrmtDM::*)(Decimal &, Decimal &, const QString &, qlonglong);
+using CategoryPair = void (TrmtDM::*)(Decimal &, Decimal &, const QString &, qlonglong, qlonglong);
+
+void fillcategories(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p, const CaptionItems &columns,
+                    const CaptionItems &rows, CategoryTotal total, CategoryPair pair) {
+    fillcross(
+        grid, first, firstRow, 2, int(columns.size()), rows,
+        [&](int i, int r) { grid.setCells(1, r, rows[i].caption); },
+        [&](Decimal &n, Decimal &c, int i, int j) {
+            if (j < 0)
+                (dm.*total)(n, c, rows[i].code, p);
+            else
+                (dm.*pair)(n, c, rows[i].code, columns[j].fid, p);
+        });
+}
+
+Decimal decimalof(const QVariant &v) {
+    if (isNullValue(v)) return {};
+    try {
+        return toFieldType(v, FieldType::Decimal).value<Decimal>();
+    } catch (const std::invalid_argument &) {
+        return {};
+    }
+}
+
+QString datetimetext(const QDateTime &value) {
+    if (!value.isValid()) return {};
+    return value.time() == QTime(0, 0) ? value.toString("yyyy-MM-dd") : value.toString("yyyy-MM-dd HH:mm:ss");
+}
+}
+
+QString DigitToChinese(int n) {
+    static const QString digits[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    return n >= 1 && n <= 9 ? digits[n - 1] : QString();
+}
+
+QString NumToChinese(int n) {
+    if (n < 0 || n > 99) return {};
+    if (n < 10) return DigitToChinese(n);
+    const int tens = n / 10;
+    return (tens == 1 ? QString() : DigitToChinese(tens)) + "十" + DigitToChinese(n % 10);
+}
+
+QString FigureText(const Decimal &value) { return value.toString(); }
+
+void setFigure(StatGrid &grid, int col, int row, const Decimal &value) {
+    if (!value.isZero()) grid.setCells(col, row, FigureText(value));
+}
+
+void setCategoryRow(StatGrid &grid, int row, int i, const TCaptionList &item) {
+    grid.setCellGrowing(0, row, NumToChinese(i + 1));
+    grid.setCells(1, row, item.caption);
+}
+
+void setMaterialRow(StatGrid &grid, int row, int number, const Tmtrlist &material) {
+    grid.setCellGrowing(0, row, QString::number(number));
+    grid.setCells(1, row, material.mname);
+    grid.setCells(2, row, material.mtype);
+    grid.setCells(3, row, material.munit);
+}
+
+void ClearGridRows(StatGrid &grid) {
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColCount(); ++c) grid.setCells(c, r, QString());
+    grid.setRowCount(grid.FixedRows() + 1);
+}
+
+void DataSetToGrid(StatGrid &grid, const DataPacket &dataset, int firstRow, int numberCol, int fieldCount) {
+    if (dataset.isNull()) return;
+    const int fields = std::min(fieldCount, int(dataset.fields.size()));
+    for (int k = 0; k < dataset.rowCount(); ++k) {
+        const int r = firstRow + k;
+        grid.setCellGrowing(numberCol, r, QString::number(k + 1));
+        for (int j = 0; j < fields; ++j) {
+            const QVariant &v = dataset.rows[k].values[j];
+            QString text;
+            switch (dataset.fields[j].type) {
+            case FieldType::Text: text = v.toString(); break;
+            case FieldType::Integer: text = QString::number(v.toLongLong()); break;
+            case FieldType::Decimal: text = FigureText(decimalof(v)); break;
+            case FieldType::DateTime: text = datetimetext(v.toDateTime()); break;
+            case FieldType::Flag:
+            case FieldType::Blob: continue;
+            }
+            grid.setCells(numberCol + j + 1, r, text);
+        }
+    }
+}
+
+void FillReceiptSourceGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p,
+                           const CaptionItems &columns, const CaptionItems &rows) {
+    fillcategories(dm, grid, first, firstRow, p, columns, rows, &TrmtDM::GetTypeInnumcost, &TrmtDM::getinnumcostbycf);
+}
+
+void FillIssueDeptGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p, const CaptionItems &columns,
+                       const CaptionItems &rows) {
+    fillcategories(dm, grid, first, firstRow, p, columns, rows, &TrmtDM::GetTypeexnumcost, &TrmtDM::Getexnumcostbydpt);
+}
+
+void FillIssueProjectGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p,
+                          const CaptionItems &columns, const CaptionItems &rows) {
+    fillcategories(dm, grid, first, firstRow, p, columns, rows, &TrmtDM::GetTypeexnumcost, &TrmtDM::GetExnumcostbypjt);
+}
+
+void FillTurnoverDeptGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p,
+                          const CaptionItems &columns, const MaterialItems &rows) {
+    fillcross(
+        grid, first, firstRow, 4, int(columns.size()), rows,
+        [&](int i, int r) { setMaterialRow(grid, r, i + 1, rows[i]); },
+        [&](Decimal &n, Decimal &c, int i, int j) {
+            if (j < 0)
+                dm.getcylmuncostbymid(rows[i].mid, p, n, c);
+            else
+                dm.getcyldptmuncostbymid(rows[i].mid, columns[j].fid, p, n, c);
+        });
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "CaptionList.h"
+#include "StatGrid.h"
+
+#include <QString>
+
+class DataPacket;
+class Decimal;
+class TrmtDM;
+
+// The routines the statistics reports fill their grids with.
+
+// "一" to "九" for 1 to 9; empty text for anything else.
+QString DigitToChinese(int n);
+// The Chinese numeral of 1 to 99 (十, 十五, 二十, 三十四); empty text for 0 and above 99.
+QString NumToChinese(int n);
+// A figure as the grids show it: plain decimal text, no trailing zeros.
+QString FigureText(const Decimal &value);
+// Writes a figure only when it is not exactly 0.
+void setFigure(StatGrid &grid, int col, int row, const Decimal &value);
+
+// A category row of item i: its Chinese number and caption, the grid grown to the row.
+void setCategoryRow(StatGrid &grid, int row, int i, const TCaptionList &item);
+// A material row: its number in digits, name, specification and unit.
+void setMaterialRow(StatGrid &grid, int row, int number, const Tmtrlist &material);
+
+// Empties every row below the fixed rows, then leaves one of them.
+void ClearGridRows(StatGrid &grid);
+
+// Copies the rows of a packet below each other from firstRow: the number
+// (1, 2, ...) in numberCol, then up to fieldCount fields in the columns after it.
+void DataSetToGrid(StatGrid &grid, const DataPacket &dataset, int firstRow, int numberCol, int fieldCount);
+
+// Cross tables: per row item its number and caption, the total pair in
+// columns 2 and 3 (turnover: 4 and 5), then a pair per column item from the
+// first item column. Figures that are exactly 0 are not written.
+void FillReceiptSourceGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p,
+                           const CaptionItems &columns, const CaptionItems &rows);
+void FillIssueDeptGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p, const CaptionItems &columns,
+                       const CaptionItems &rows);
+void FillIssueProjectGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p,
+                          const CaptionItems &columns, const CaptionItems &rows);
+void FillTurnoverDeptGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p,
+                          const CaptionItems &columns, const MaterialItems &rows);

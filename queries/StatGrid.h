@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QVector>
+
+// The texts of a statistics grid, without widgets: columns, rows and the
+// fixed head rows at the top, addressed (column, row) from 0 as the window
+// shows them. Cells outside the grid are not kept.
+class StatGrid {
+public:
+    StatGrid(int colCount, int rowCount, int fixedRows);
+
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return int(rows_.size()); }
+    int FixedRows() const { return fixedRows_; }
+    void setColCount(int count);
+    void setRowCount(int count);  // never fewer than the fixed rows and one more
+
+    QString Cells(int col, int row) const;
+    void setCells(int col, int row, const QString &text);
+    // Writes a cell of a row that may be the one after the last: the grid
+    // grows by that row first.
+    void setCellGrowing(int col, int row, const QString &text);
+
+private:
+    int colCount_;
+    int fixedRows_;
+    QVector<QVector<QString>> rows_;
+};

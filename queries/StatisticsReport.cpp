@@ -1,0 +1,97 @@
+#include "StatisticsReport.h"
+
+#include "DM.h"
+#include "EAbort.h"
+#include "Decimal.h"
+#include "ReportGridRoutines.h"
+
+StatisticsReport::StatisticsReport(TrmtDM &dm) : dm(dm) {}
+
+template <class Work> bool StatisticsReport::inreadtransaction(Work work) {
+    error_.clear();
+    try {
+        dm.BeginReadTrans();
+        work();
+        dm.CommitTrans();
+        return true;
+    } catch (const EAbort &) {
+        error_ = dm.laststatisticserror();
+    } catch (const std::exception &e) {
+        error_ = QString::fromStdString(e.what());
+    }
+    dm.RollbackTrans();
+    return false;
+}
+
+bool StatisticsReport::calsdata(qlonglong p) {
+    const bool done = inreadtransaction([&] {
+        cleargrids();
+        readlists(p);
+        if (p != 0) compute(p);
+    });
+    if (!done) cleargrids();
+    return done;
+}
+
+bool StatisticsReport::loadlists(qlonglong p) {
+    return inreadtransaction([&] { readlists(p); });
+}
+
+void StatisticsReport::cleargrids() {
+    for (StatGrid *grid : grids) ClearGridRows(*grid);
+}
+
+CaptionItems StatisticsReport::itemlist(const QString &table, const QString &captionField, qlonglong p) {
+    if (p == 0) return {};
+    const DataPacket rows = dm.getreportitems(table, p);
+    const int fid = rows.fieldIndex("fid");
+    const int caption = rows.fieldIndex(captionField);
+    const int code = rows.fieldIndex("code");
+    const int bparent = rows.fieldIndex("bparent");
+    CaptionItems items;
+    for (const PacketRow &row : rows.rows) {
+        TCaptionList item;
+        item.fid = row.values[fid].toLongLong();
+        item.caption = row.values[caption].toString();
+        if (code >= 0) item.code = row.values[code].toString();
+        if (bparent >= 0) item.bparent = row.values[bparent].toBool();
+        items.push_back(item);
+    }
+    return items;
+}
+
+MaterialItems StatisticsReport::breedmaterials(const QString &code) {
+    const DataPacket rows = dm.getbreedmaterials(code);
+    MaterialItems items;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        items.push_back({rows.value(r, "fid").toLongLong(), rows.value(r, "mname").toString(),
+                         rows.value(r, "munit").toString(), rows.value(r, "mtype").toString()});
+    return items;
+}
+
+void StatisticsReport::flowgrids(StatGrid &sum, StatGrid &detail, bool writezeros, const CategoryQuery &category,
+                                 const MaterialQuery &material) {
+    const auto figures = [&](StatGrid &grid, int col, int row, const Decimal &num, const Decimal &cost) {
+        grid.setCells(col, row, writezeros || !num.isZero() ? FigureText(num) : QString());
+        grid.setCells(col + 1, row, writezeros || !cost.isZero() ? FigureText(cost) : QString());
+    };
+    int row1 = 1;
+    int row2 = 1;
+    for (int i = 0; i < breedlist.size(); ++i) {
+        const TCaptionList &item = breedlist[i];
+        Decimal num, cost;
+        category(num, cost, item.code);
+        setCategoryRow(sum, row1, i, item);
+        figures(sum, 2, row1++, num, cost);
+        setCategoryRow(detail, row2, i, item);
+        figures(detail, 4, row2++, num, cost);
+        if (item.bparent) continue;
+        int shown = 0;
+        for (const Tmtrlist &m : breedmaterials(item.code)) {
+            material(num, cost, m.mid);
+            if (num.isZero() && cost.isZero()) continue;
+            setMaterialRow(detail, row2, ++shown, m);
+            figures(detail, 4, row2++, num, cost);
+        }
+    }
+}

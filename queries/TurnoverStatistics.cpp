@@ -1,0 +1,24 @@
+#include "TurnoverStatistics.h"
+
+#include "DM.h"
+#include "ReportGridRoutines.h"
+
+TurnoverStatistics::TurnoverStatistics(TrmtDM &dm) : StatisticsReport(dm) {
+    grids = {&StringGrid1, &StringGrid2, &StringGrid3};
+}
+
+void TurnoverStatistics::readlists(qlonglong p) {
+    mtrlist.clear();
+    dptlist = itemlist("predptlist", "dptname", p);
+    breedlist = itemlist("prebreedlist", "prtname", p);
+}
+
+void TurnoverStatistics::compute(qlonglong p) {
+    const DataPacket materials = dm.getcylmaterials(p);
+    DataSetToGrid(StringGrid1, materials, 2, 0, 9);
+    for (int r = 0; r < materials.rowCount(); ++r)
+        mtrlist.push_back({materials.value(r, "fid").toLongLong(), materials.value(r, "mname").toString(),
+                           materials.value(r, "munit").toString(), materials.value(r, "mtype").toString()});
+    FillTurnoverDeptGrid(dm, StringGrid2, 6, 3, p, dptlist, mtrlist);
+    DataSetToGrid(StringGrid3, dm.getcylissues(p, kIssueLines), 2, 0, 10);
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include "ReportHeads.h"
+#include "frmBase_C.h"
+
+#include <memory>
+
+class ClientDataSet;
+class DataGrid;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QSplitter;
+class QTabWidget;
+class QTableWidget;
+class QToolBar;
+class QToolButton;
+class StatGrid;
+class StatisticsReport;
+class ReportHeadView;
+
+// The base of the statistics windows: the report's grids on tabs with their
+// heads, the period (current, or a closed one chosen in the history panel),
+// and the actions 统计, 打印 (the export) and 退出. What the grids show is
+// computed by the window's report; the window only shows it.
+class Tfrmbasicreport : public TfrmBase_C {
+    Q_OBJECT
+public:
+    Tfrmbasicreport(QWidget *owner, std::unique_ptr<StatisticsReport> report);
+    ~Tfrmbasicreport() override;
+
+    QFrame *Panel2;
+    QLabel *Label1;
+    DataGrid *DBGridEh1;  // the closed periods
+    QSplitter *Splitter1;
+    QTabWidget *PageControl1;
+    QToolBar *ToolBar2;
+    QAction *calsbill;
+    QAction *printbill;
+    QAction *exit;
+    QToolButton *ToolButton1;
+    QToolButton *ToolButton2;
+    QToolButton *ToolButton3;
+    QCheckBox *CheckBox1;
+    ClientDataSet *cdsperiod;
+
+    QTableWidget *StringGrid1 = nullptr;
+    QTableWidget *StringGrid2 = nullptr;
+    QTableWidget *StringGrid3 = nullptr;
+
+    void FormCreate();
+    // Run when the window is shown.
+    virtual void FormShow() {}
+    virtual void CheckBox1Click();
+    void exitExecute();
+    void calsbillExecute();
+    virtual void printbillExecute() {}
+
+    // The period the report is for: the chosen closed period when the history
+    // box is ticked (0 when there is none), else the current period.
+    qlonglong period() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // A tab holding a grid in a lowered panel.
+    QTableWidget *addgrid(const QString &caption, const char *name, int rowHeight);
+    // Shows the report's grid in its table: head rows and texts.
+    void showgrid(QTableWidget *table, const StatGrid &grid, const HeadBlocks &head);
+    // Shows every grid of the report; each window gives its heads.
+    virtual void showgrids() = 0;
+    StatisticsReport &report() { return *report_; }
+    // Loads the item lists of the current period, so that the heads name
+    // their items before the first computation.
+    void loadcurrentlists();
+    // The column count a head with a column pair per item needs.
+    static void listcolumns(StatGrid &grid, int first, int items);
+    void loadperiods();
+
+private:
+    std::unique_ptr<StatisticsReport> report_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+#include "ReceiptStatistics.h"
+#include "basicreport.h"
+
+// Receipt statistics, function code 31.
+class TfrmimbillReport : public Tfrmbasicreport {
+    Q_OBJECT
+public:
+    explicit TfrmimbillReport(QWidget *owner = nullptr);
+
+    ReceiptStatistics &statistics;
+
+    void FormShow() override;
+
+protected:
+    void showgrids() override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include "StockStatistics.h"
+#include "basicreport.h"
+
+// Stock statistics, function code 33.
+class Tfrmmaterialreport : public Tfrmbasicreport {
+    Q_OBJECT
+public:
+    explicit Tfrmmaterialreport(QWidget *owner = nullptr);
+
+    StockStatistics &statistics;
+
+protected:
+    void showgrids() override;
+};

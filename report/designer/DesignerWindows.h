@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the template designer and the template preview.
+void registerReportWindows();

@@ -1,0 +1,325 @@
+#include "BillDocument.h"
+
+#include "DM.h"
+#include "DataProcess.h"
+#include "Messages.h"
+#include "frmconst.h"
+
+#include <QFileInfo>
+
+namespace {
+void say(MsgKind kind, const QString &text, int buttons = MbOk) {
+    showMessage(kind, QString(), text, buttons, buttons & MbYes ? MbYes : MbOk);
+}
+const QString kNotSaved = QStringLiteral("慢点，票据没保存,保存不?");
+}
+
+BillButtons billbuttons(int state, int prestate) {
+    BillButtons b;
+    switch (state) {
+    case 1:
+        b.sbcancel = b.sbsave = b.btlistadd = b.btlistdel = true;
+        break;
+    case 2:
+        b.sbinsert = b.sbcancel = b.sbdelete = b.sbsave = b.btlistadd = b.btlistdel = true;
+        break;
+    case 4:
+        b.sbinsert = b.sbprior = b.sbnext = true;
+        b.sbedit = prestate != 1;
+        break;
+    case 5:
+        b.sbinsert = b.sbprior = b.sbnext = true;
+        b.readonly = true;
+        break;
+    case 6:
+    case 8:
+        b.sbinsert = b.sbedit = b.sbauditing = b.sbprior = b.sbnext = true;
+        b.readonly = true;
+        break;
+    case 7:
+        b.sbinsert = b.sbauditing = b.sbprint = b.sbprior = b.sbnext = true;
+        b.readonly = true;
+        break;
+    default:
+        break;
+    }
+    return b;
+}
+
+QString billstatetext(int state) {
+    switch (state) {
+    case 1: return QStringLiteral("新建");
+    case 2: return QStringLiteral("修改");
+    case 4: return QStringLiteral("放弃");
+    case 5: return QStringLiteral("删除");
+    case 6:
+    case 8: return QStringLiteral("保存");
+    case 7: return QStringLiteral("记帐");
+    default: return QString();
+    }
+}
+
+QString billtemplatefile(const QString &name) {
+    const QFileInfo plain(name);
+    if (name.isEmpty() || plain.fileName() != name || name == "." || name == "..") return QString();
+    const QString file = GetAppSubDir("vlmprt") + name;
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+int billdots(int places) { return places >= 1 && places <= 4 ? places : 2; }
+
+namespace {
+ClientDataSet *dataset(QObject *owner, std::unique_ptr<ClientDataSet> &own, const char *name) {
+    auto *ds = new ClientDataSet(owner);
+    ds->setObjectName(name);
+    if (!owner) own.reset(ds);
+    return ds;
+}
+}
+
+BillDocument::BillDocument(TrmtDM &dm, QObject *owner)
+    : cdsmaster(*dataset(owner, ownmaster_, "cdsmaster")), CDSdetail(*dataset(owner, owndetail_, "dsdetail")), dm_(dm) {
+    CDSdetail.AfterInsert = [this](ClientDataSet &) { CDSdetailAfterInsert(); };
+    CDSdetail.AfterPost = [this](ClientDataSet &) { CDSdetailAfterPost(); };
+    cdsmaster.AfterInsert = [this](ClientDataSet &) { cdsmasterAfterInsert(); };
+}
+
+BillDocument::~BillDocument() = default;
+
+void BillDocument::setbtnstate(int state) {
+    buttonsprestate_ = Fprestate;
+    FbtnState = state;
+    Fprestate = state;
+    if (stateChanged) stateChanged();
+}
+
+bool BillDocument::posted() const {
+    auto &m = const_cast<ClientDataSet &>(cdsmaster);
+    return !m.IsEmpty() && m.FieldByName("brecorded").AsBoolean();
+}
+
+QString BillDocument::lister() const {
+    auto &m = const_cast<ClientDataSet &>(cdsmaster);
+    return m.IsEmpty() ? QString() : m.FieldByName("lister").AsString();
+}
+
+QString BillDocument::assessor() const {
+    auto &m = const_cast<ClientDataSet &>(cdsmaster);
+    return m.IsEmpty() ? QString() : m.FieldByName("assessor").AsString();
+}
+
+void BillDocument::loaddatasets(const DataPacket &master, const DataPacket &detail) {
+    cdsmaster.setData(master);
+    CDSdetail.setData(detail);
+    bindfields();
+}
+
+void BillDocument::newbill() {
+    fid = 0;
+    code.clear();
+    heldcode_.clear();
+    heldfid_ = 0;
+    loaddatasets(dm_.getemptybill(vmastertable, Fmkey), dm_.getemptybill(vdetailtable, Fdkey));
+    setbtnstate(1);
+    cdsmaster.Append();
+    loadedAt = QDateTime::currentDateTime();
+    Fprestate = 1;
+    if (stateChanged) stateChanged();
+}
+
+void BillDocument::showbill(qlonglong id) {
+    loaddatasets(dm_.getbillrows(vmastertable, Fmkey, Fmfkey, id), dm_.getbillrows(vdetailtable, Fdkey, fdfkey, id));
+    BillID = id;
+    const bool found = !cdsmaster.IsEmpty();
+    fid = found ? cdsmaster.FieldByName("bcodeid").AsInteger() : 0;
+    code = found ? cdsmaster.FieldByName("bcode").AsString() : QString();
+    heldcode_ = code;
+    heldfid_ = fid;
+    loadedAt = QDateTime::currentDateTime();
+    if (Fprestate != 5) setbtnstate(posted() ? 7 : 8);
+    else if (stateChanged) stateChanged();
+}
+
+bool BillDocument::choosebillcode(const QString &typecode, const QString &typeName) {
+    if (FbtnState != 1 && FbtnState != 2) return false;
+    const QString column = (billtype ? "ex" : "im") + typecode;
+    if (!code.isEmpty() && code.compare(column, Qt::CaseInsensitive) == 0) return false;
+    const qlonglong base = dm_.getbillcodebnum(typecode, billtype);
+    const qlonglong slot = dm_.reservebillcode(column);
+    if (slot == 0) {
+        say(MsgKind::Error, QStringLiteral("票据编号已用完，又无法增加新编号，请稍后再试！"));
+        return false;
+    }
+    if (cdsmaster.state() == ClientDataSet::State::Browse) cdsmaster.Edit();
+    cdsmaster.FieldByName("billnum").setValue(typeName + " " + QString::number(monthid) + "-"
+                                              + QString::number(base + slot - 1));
+    releasenew();
+    fid = slot;
+    code = column;
+    return true;
+}
+
+void BillDocument::releasenew() {
+    if (code.isEmpty()) return;
+    if (code.compare(heldcode_, Qt::CaseInsensitive) == 0 && fid == heldfid_) return;
+    dm_.ESCbillcodeid(fid, code);
+    code = heldcode_;
+    fid = heldfid_;
+}
+
+bool BillDocument::FormCloseQuery() {
+    if (FbtnState != 1 && FbtnState != 2) return true;
+    if (showMessage(MsgKind::Warning, QString(), kNotSaved, MbYes | MbNo, MbYes) == MbYes) return false;
+    releasenew();
+    return true;
+}
+
+bool BillDocument::acInsertExecute() {
+    if (!FormCloseQuery()) return false;
+    newbill();
+    return true;
+}
+
+void BillDocument::postedelsewhere(const QString &text) {
+    say(MsgKind::Warning, text);
+    releasenew();
+    Fprestate = 0;
+    showbill(BillID);
+    if (cdsmaster.IsEmpty()) setbtnstate(5);
+}
+
+bool BillDocument::stillunposted(const QString &postedtext) {
+    switch (dm_.getbillstate(fmastertable, BillID)) {
+    case TrmtDM::BillRow::Posted:
+        postedelsewhere(postedtext);
+        return false;
+    case TrmtDM::BillRow::Missing:
+        postedelsewhere(QStringLiteral("此票据已在别处删除！"));
+        return false;
+    case TrmtDM::BillRow::Unposted:
+        break;
+    }
+    return true;
+}
+
+void BillDocument::newheader(const QString &counter) {
+    BillID = dm_.GetnewID(counter);
+    cdsmaster.FieldByName("fid").setValue(BillID);
+    cdsmaster.FieldByName("bdate").setValue(QDateTime(GetToday(), QTime(0, 0)));
+    cdsmaster.FieldByName("lister").setValue(username);
+    cdsmaster.FieldByName("brecorded").setValue(false);
+    cdsmaster.FieldByName("pid").setValue(dm_.GetID("pid"));
+    cdsmaster.FieldByName("breverse").setValue(false);
+}
+
+bool BillDocument::acEditExecute() {
+    if (!stillunposted(QStringLiteral("此票据已在别处记帐，不能修改！"))) return false;
+    setbtnstate(2);
+    cdsmaster.Edit();
+    return true;
+}
+
+void BillDocument::acCancelExecute() {
+    setbtnstate(4);
+    cdsmaster.CancelUpdates();
+    CDSdetail.CancelUpdates();
+    releasenew();
+}
+
+bool BillDocument::deletebill() {
+    return dm_.deletebill(fmastertable, fdetailtable, fdfkey, BillID) == TrmtDM::BillWrite::Done;
+}
+
+bool BillDocument::acDeleteExecute() {
+    if (posted() || !buttons().sbdelete) return false;
+    if (showMessage(MsgKind::Confirmation, QString(), QStringLiteral("真要删除此票据？之后没法恢复哟！"), MbYes | MbNo,
+                    MbNo)
+        != MbYes) {
+        say(MsgKind::Warning, QStringLiteral("不被删除"), MbYes);
+        return false;
+    }
+    if (!stillunposted(QStringLiteral("此票据已在别处记帐，不能删除！"))) return false;
+    if (!deletebill()) {
+        say(MsgKind::Confirmation, QStringLiteral("人品问题，删除失败!"), MbYes);
+        return false;
+    }
+    // The stored slot went with the bill; a number chosen since goes back too.
+    heldcode_.clear();
+    heldfid_ = 0;
+    releasenew();
+    setbtnstate(5);
+    say(MsgKind::Confirmation, QStringLiteral("按你的意思给删了!"), MbYes);
+    showbill(BillID);
+    return true;
+}
+
+bool BillDocument::acSaveExecute() {
+    if (FbtnState != 1 && FbtnState != 2) return false;
+    if (!savecheck()) return false;
+    // The header names the number the bill holds now, however it was edited.
+    if (cdsmaster.FieldByName("bcodeid").AsInteger() != fid || cdsmaster.FieldByName("bcode").AsString() != code) {
+        if (cdsmaster.state() == ClientDataSet::State::Browse) cdsmaster.Edit();
+        cdsmaster.FieldByName("bcodeid").setValue(fid);
+        cdsmaster.FieldByName("bcode").setValue(code);
+    }
+    if (cdsmaster.state() == ClientDataSet::State::Edit || cdsmaster.state() == ClientDataSet::State::Insert)
+        cdsmaster.Post();
+    if (CDSdetail.state() == ClientDataSet::State::Edit || CDSdetail.state() == ClientDataSet::State::Insert)
+        CDSdetail.Post();
+    switch (dm_.savebill(fmastertable, cdsmaster.Delta(), fdetailtable, CDSdetail.Delta(), BillID, fid, code)) {
+    case TrmtDM::BillWrite::Done:
+        break;
+    case TrmtDM::BillWrite::Posted:
+        postedelsewhere(QStringLiteral("此票据已在别处记帐，不能保存！"));
+        return false;
+    case TrmtDM::BillWrite::Missing:
+        postedelsewhere(QStringLiteral("此票据已在别处删除，不能保存！"));
+        return false;
+    case TrmtDM::BillWrite::Failed:
+        say(MsgKind::Error, QStringLiteral("咋回事？保存失败！"));
+        return false;
+    }
+    say(MsgKind::Information, QStringLiteral("哈哈，保存成功！"));
+    showbill(BillID);
+    // An unchanged bill that another workstation posted meanwhile shows as posted.
+    if (!posted()) setbtnstate(6);
+    return true;
+}
+
+bool BillDocument::acAuditingExecute() {
+    if (!buttons().sbauditing) return false;
+    const bool reverse = FbtnState == 7;
+    // The lines posted are the stored ones, whatever another workstation saved since.
+    Fprestate = 0;
+    showbill(BillID);
+    if (cdsmaster.IsEmpty()) {
+        setbtnstate(5);
+        say(MsgKind::Error, reverse ? QStringLiteral("数据反记帐失败！") : QStringLiteral("数据记帐失败！"));
+        return false;
+    }
+    if (posted() != reverse) {
+        say(MsgKind::Warning, reverse ? QStringLiteral("此票据已在别处反记帐！") : QStringLiteral("此票据已在别处记帐！"));
+        return false;
+    }
+    if (!(reverse ? billreverse() : billrecord())) {
+        say(MsgKind::Error, reverse ? QStringLiteral("数据反记帐失败！") : QStringLiteral("数据记帐失败！"));
+        return false;
+    }
+    say(MsgKind::Information, reverse ? QStringLiteral("数据反记帐成功！") : QStringLiteral("数据记帐成功！"));
+    showbill(BillID);
+    setbtnstate(reverse ? 8 : 7);
+    return true;
+}
+
+void BillDocument::btlistdelClick() {
+    if (CDSdetail.Active() && !CDSdetail.IsEmpty()) CDSdetail.Delete();
+}
+
+void BillDocument::CDSdetailAfterInsert() {
+    CDSdetail.FieldByName(fdfkey).setValue(BillID);
+    CDSdetail.FieldByName("mid").setValue(0);
+}
+
+void BillDocument::CDSdetailAfterPost() {
+    if (CDSdetail.FieldByName("mid").AsInteger() == 0) CDSdetail.Delete();
+}

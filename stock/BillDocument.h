@@ -1,0 +1,116 @@
+#pragma once
+#include "ClientDataSet.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TrmtDM;
+
+// What the toolbar and line buttons of a bill window allow in a state, and
+// whether the datasets take edits.
+struct BillButtons {
+    bool sbinsert = false, sbedit = false, sbcancel = false, sbdelete = false, sbsave = false, sbauditing = false,
+         sbprint = false, sbprior = false, sbnext = false, sbexit = true, btlistadd = false, btlistdel = false;
+    bool readonly = false;
+};
+
+// The enabled buttons of state 1 new, 2 edit, 4 cancelled, 5 deleted, 6 saved,
+// 7 posted and 8 unposted; after 4 修改 depends on the state before it.
+BillButtons billbuttons(int state, int prestate);
+QString billstatetext(int state);
+
+// The print template of a bill: a plain file name in the program's vlmprt
+// folder; empty when the name is no plain file name or there is no such file.
+QString billtemplatefile(const QString &name);
+
+// Price decimals as the bills use them: 1 to 4, anything else taken as 2.
+int billdots(int places);
+
+// The bill on screen without its widgets: header and lines in two datasets,
+// the window state, the number reserved from the pool, and saving, cancelling,
+// deleting, posting and cancelling the posting through the data module. The
+// receipt and issue bills derive from it.
+class BillDocument {
+public:
+    // The header and line datasets are children of the owner when one is
+    // given (a window, where the choosers find the lines as "dsdetail").
+    BillDocument(TrmtDM &dm, QObject *owner);
+    virtual ~BillDocument();
+
+    // Tables, views and key columns of the bill.
+    QString fmastertable, fdetailtable, vmastertable, vdetailtable;
+    QString Fmkey = "fid", Fdkey = "fid", Fmfkey = "fid", fdfkey;
+    bool billtype = false;  // false receipt, true issue
+
+private:
+    std::unique_ptr<ClientDataSet> ownmaster_, owndetail_;  // without an owner
+
+public:
+    ClientDataSet &cdsmaster;
+    ClientDataSet &CDSdetail;
+
+    qlonglong BillID = 0;
+    QString code;       // pool column of the number this bill holds; empty when none
+    qlonglong fid = 0;  // its slot
+    int FbtnState = 0;
+    int Fprestate = 0;
+    QDateTime loadedAt;  // when the bill was started or loaded
+
+    // Called after every change of state, so the window shows it.
+    std::function<void()> stateChanged;
+
+    void newbill();
+    void showbill(qlonglong id);
+    void setbtnstate(int state);
+    BillButtons buttons() const { return billbuttons(FbtnState, buttonsprestate_); }
+    bool posted() const;  // the header's flag as loaded
+    QString lister() const;
+    QString assessor() const;
+
+    // The number of the picked bill type; only in states 1 and 2. False when
+    // nothing changed.
+    bool choosebillcode(const QString &typecode, const QString &typeName);
+
+    // 新增: a bill being edited is asked about as closing is; false when it stays.
+    bool acInsertExecute();
+    bool acEditExecute();
+    void acCancelExecute();
+    bool acDeleteExecute();
+    bool acSaveExecute();
+    // 记帐 in every state but 7, 反记帐 in state 7.
+    bool acAuditingExecute();
+    // False when the window stays open.
+    bool FormCloseQuery();
+    virtual void btlistdelClick();
+
+protected:
+    // The derived bill's checks before saving; false when it refused (and said why).
+    virtual bool savecheck() = 0;
+    virtual void cdsmasterAfterInsert() = 0;
+    virtual bool billrecord() = 0;
+    virtual bool billreverse() = 0;
+    virtual bool deletebill();
+    // Fills a new header: its id from the counter, today, the lister, the
+    // current period, not posted, no reversal.
+    void newheader(const QString &counter);
+    // Called after each load of the datasets, to attach the field rules.
+    virtual void bindfields() {}
+
+    TrmtDM &dm_;
+
+private:
+    void loaddatasets(const DataPacket &master, const DataPacket &detail);
+    void postedelsewhere(const QString &text);
+    // True when the stored bill is still unposted; otherwise says so and reloads it.
+    bool stillunposted(const QString &postedtext);
+    // Gives back the number this bill holds unless it is the stored header's.
+    void releasenew();
+    void CDSdetailAfterInsert();
+    void CDSdetailAfterPost();
+
+    QString heldcode_;     // the stored header's pool column and slot
+    qlonglong heldfid_ = 0;
+    int buttonsprestate_ = 0;
+};

@@ -1,0 +1,147 @@
+#include "ReceiptBill.h"
+
+#include "DM.h"
+#include "DataProcess.h"
+#include "Messages.h"
+#include "ReceiptLinePrice.h"
+#include "frmconst.h"
+
+#include <QDateTime>
+
+namespace {
+void setdecimal(ClientDataSet &ds, const char *field, Decimal value) {
+    ds.FieldByName(field).setValue(QVariant::fromValue(value));
+}
+}
+
+ReceiptBill::ReceiptBill(TrmtDM &dm, QObject *owner) : BillDocument(dm, owner) {
+    fmastertable = "ibmaster";
+    fdetailtable = "ibdetail";
+    vmastertable = "vibmaster";
+    vdetailtable = "vibdetail";
+    fdfkey = "iid";
+    billtype = false;
+}
+
+int ReceiptBill::style() const { return imbilltype >= 1 && imbilltype <= 3 ? imbilltype : 1; }
+
+void ReceiptBill::FormShow() {
+    cdsemply.setData(dm_.getvisiblerows("emylist"));
+    if (style() != 3) return;
+    cdscurrency.setData(dm_.getvisiblerows("currencyset"));
+    defaultbalance = dm_.getdefaultbalance().toDouble();
+    if (defaultbalance == 0)
+        showMessage(MsgKind::Warning, QString(),
+                    QStringLiteral("没有设置结算币种，折合结算币种的价格都将为0，请先设置结算币种！"));
+}
+
+void ReceiptBill::bindfields() {
+    categories_.clear();
+    if (!cdsmaster.IsEmpty() && style() == 3) takecurrencyrate();
+    if (CDSdetail.FieldCount() == 0) return;
+    for (const char *f : {"qty", "rprice", "expense"})
+        CDSdetail.setOnFieldChange(f, [this](Field) { CDSdetailrpriceChange(); });
+    CDSdetail.setOnFieldChange("sprice", [this](Field) { CDSdetailspriceChange(); });
+    CDSdetail.setOnFieldChange("mid", [this](Field) { CDSdetailmidChange(); });
+    if (cdsmaster.FieldCount() > 0)
+        cdsmaster.setOnFieldChange("cid", [this](Field) { cdscurrencyfidChange(); });
+}
+
+void ReceiptBill::cdsmasterAfterInsert() {
+    newheader("iid");
+}
+
+const ReceiptBill::Category &ReceiptBill::category(qlonglong mid) {
+    auto found = categories_.find(mid);
+    if (found != categories_.end()) return found->second;
+    Category c;
+    c.pricemodal = dm_.getpricemodal(mid);
+    c.adminrate = dm_.GetAdmiRate(mid);
+    if (c.pricemodal == 2) {
+        c.planned = dm_.existsrow("mpplist", "mid", mid) == 1;
+        c.planprice = dm_.getpprice(mid);
+    }
+    return categories_.emplace(mid, c).first->second;
+}
+
+void ReceiptBill::CDSdetailrpriceChange() {
+    ClientDataSet &d = CDSdetail;
+    const qlonglong mid = d.FieldByName("mid").AsInteger();
+    const Category &c = category(mid);
+    ReceiptPriceInput in;
+    in.style = style();
+    in.pricemodal = c.pricemodal;
+    in.adminrate = c.adminrate;
+    in.planprice = c.planprice;
+    in.curbalance = Decimal::fromDouble(curbalance);
+    in.defaultbalance = Decimal::fromDouble(defaultbalance);
+    in.spricedots = billdots(spricedots);
+    in.dpricedots = billdots(dpricedots);
+    in.qty = d.FieldByName("qty").AsDecimal();
+    in.rprice = d.FieldByName("rprice").AsDecimal();
+    in.expense = d.FieldByName("expense").AsDecimal();
+    in.sprice = d.FieldByName("sprice").AsDecimal();
+    const ReceiptPrices out = receiptlineprices(in);
+    if (out.setsAmount) setdecimal(d, "amount", out.amount);
+    if (out.setsRsprice) setdecimal(d, "rsprice", out.rsprice);
+    if (out.setsSprice) setdecimal(d, "sprice", out.sprice);
+    setdecimal(d, "dprice", out.dprice);
+}
+
+void ReceiptBill::CDSdetailspriceChange() {
+    setdecimal(CDSdetail, "dprice",
+               rounddots(CDSdetail.FieldByName("sprice").AsDecimal() * CDSdetail.FieldByName("qty").AsDecimal(),
+                         billdots(dpricedots)));
+}
+
+void ReceiptBill::CDSdetailmidChange() {
+    const qlonglong mid = CDSdetail.FieldByName("mid").AsInteger();
+    if (mid == 0) return;
+    const Category &c = category(mid);
+    if (c.pricemodal == 2 && !c.planned)
+        showMessage(MsgKind::Warning, QString(), QStringLiteral("此材料按计划成本计价，但还没有计划价格，请先定义计划价格！"));
+}
+
+void ReceiptBill::takecurrencyrate() {
+    const qlonglong cid = cdsmaster.FieldByName("cid").AsInteger();
+    curbalance = cid == 0 ? 0 : dm_.gettablevalue("currencyset", "fid", cid, "tobalance").toDouble();
+}
+
+void ReceiptBill::cdscurrencyfidChange() {
+    takecurrencyrate();
+    ClientDataSet &d = CDSdetail;
+    if (d.state() == ClientDataSet::State::Edit || d.state() == ClientDataSet::State::Insert) d.Post();
+    for (d.First(); !d.Eof(); d.Next()) {
+        d.Edit();
+        CDSdetailrpriceChange();
+        d.Post();
+    }
+}
+
+void ReceiptBill::setsource(qlonglong cfid, const QString &name, const QString &cfcode) {
+    if (FbtnState != 1 && FbtnState != 2) return;
+    if (cdsmaster.state() == ClientDataSet::State::Browse) cdsmaster.Edit();
+    cdsmaster.FieldByName("cfid").setValue(cfid);
+    cdsmaster.FieldByName("prtname").setValue(name);
+    cdsmaster.FieldByName("cfcode").setValue(cfcode);
+}
+
+QString ReceiptBill::modifyform() {
+    if (style() == 3 && cdsmaster.FieldByName("cid").AsInteger() == 0) {
+        showMessage(MsgKind::Confirmation, QString(), QStringLiteral("别猴急，先选择采购币种!"), MbYes, MbYes);
+        return QString();
+    }
+    return cdsmaster.FieldByName("breverse").AsBoolean() ? QStringLiteral("Tfrmimdetail_R")
+                                                         : QStringLiteral("Tfrmimdetail");
+}
+
+bool ReceiptBill::savecheck() {
+    if (cdsmaster.FieldByName("cfid").AsInteger() != 0 && !cdsmaster.FieldByName("billnum").AsString().isEmpty())
+        return true;
+    showMessage(MsgKind::Confirmation, QString(), QStringLiteral("来源及编号不能为空、照旧吧！"), MbYes, MbYes);
+    return false;
+}
+
+bool ReceiptBill::billrecord() { return dm_.imbillrecord(cdsmaster, CDSdetail); }
+
+bool ReceiptBill::billreverse() { return dm_.imbillreverse(cdsmaster, CDSdetail); }

@@ -1,0 +1,99 @@
+#include "OpeningStock.h"
+#include "PostingFixture.h"
+
+// Opening stock imported into the leaf categories of the standard master data:
+// 2 first in first out, 3 moving average, 4 planned cost, 5 a turnover material.
+class OpeningStockTest : public PostingFixture {
+protected:
+    void SetUp() override {
+        PostingFixture::SetUp();
+        ASSERT_TRUE(dm->execsql("update IDlist set id=100 where IDname='MID'"));
+    }
+    static OpeningCategory category(qlonglong bid, int pricemodal, int breedtype) {
+        return {bid, "0" + QString::number(bid), pricemodal, breedtype};
+    }
+    static OpeningStockRow stockrow(const QString &name, const char *qty, const char *amount) {
+        return {name, QStringLiteral("Φ12"), QStringLiteral("吨"), dec(qty), dec(amount), QStringLiteral("期初")};
+    }
+};
+VELLUMARK_ON_ENGINES(OpeningStockTest);
+
+TEST_P(OpeningStockTest, EachValuationModeGetsItsPriceRecord) {
+    ASSERT_EQ(saveopeningstock(*dm, category(2, 0, 0), {stockrow(QStringLiteral("螺纹钢"), "4", "10")}, false),
+              OpeningStockSave::Saved);
+    ASSERT_EQ(saveopeningstock(*dm, category(3, 1, 0), {stockrow(QStringLiteral("角钢"), "3", "10")}, false),
+              OpeningStockSave::Saved);
+    ASSERT_EQ(saveopeningstock(*dm, category(4, 2, 0), {stockrow(QStringLiteral("铁钉"), "8", "1")}, false),
+              OpeningStockSave::Saved);
+    ASSERT_EQ(saveopeningstock(*dm, category(5, 0, 1), {stockrow(QStringLiteral("钢模板"), "20", "2000")}, false),
+              OpeningStockSave::Saved);
+    EXPECT_EQ(rows("select fid,bid,code,mname,mtype,munit,remark from mtrlist where fid>100 order by fid"),
+              (Rows{{"101", "2", "02", "螺纹钢", "Φ12", "吨", "期初"},
+                    {"102", "3", "03", "角钢", "Φ12", "吨", "期初"},
+                    {"103", "4", "04", "铁钉", "Φ12", "吨", "期初"},
+                    {"104", "5", "05", "钢模板", "Φ12", "吨", "期初"}}));
+    EXPECT_EQ(rows("select mid,qty,cost from msrglist where mid>100 order by mid"),
+              (Rows{{"101", "4", "10"}, {"102", "3", "10"}, {"103", "8", "1"}, {"104", "20", "2000"}}));
+    EXPECT_EQ(rows("select pid,mid,bnum,iqty,isprice,idprice,srgqty,srgcost,remark from imexsrglist order by mid"),
+              (Rows{{"1", "101", "初始倒入", "4", "2.5", "10", "4", "10", "期初"},
+                    {"1", "102", "初始倒入", "3", "3.333", "10", "3", "10", "期初"},
+                    {"1", "103", "初始倒入", "8", "0.125", "1", "8", "1", "期初"},
+                    {"1", "104", "初始倒入", "20", "100", "2000", "20", "2000", "期初"}}));
+    EXPECT_EQ(rows("select mid,bnum,orgqty,qty,sprice,dprice,comefrom,pid,cfcode from mrplist order by mid"),
+              (Rows{{"101", "初始倒入", "4", "4", "2.5", "10", "以前帐本", "1", "0"},
+                    {"104", "初始倒入", "20", "20", "100", "2000", "以前帐本", "1", "0"}}));
+    EXPECT_EQ(dm->getaprice(102), dec("3.333"));
+    EXPECT_EQ(dm->getpprice(103), dec("0.125"));
+    EXPECT_EQ(rows("select mid,qty,cost,srgqty,srgcost from cyldb"), (Rows{{"104", "20", "2000", "20", "2000"}}));
+
+    // The stock statistics show it.
+    Decimal qty, cost;
+    dm->Getmtrendnumcost(qty, cost, 1, 101);
+    EXPECT_EQ(qty, dec("4"));
+    EXPECT_EQ(cost, dec("10"));
+    dm->GetTypeendnumcost(qty, cost, "05", 1);
+    EXPECT_EQ(qty, dec("20"));
+    EXPECT_EQ(cost, dec("2000"));
+}
+
+TEST_P(OpeningStockTest, ListOnlyWritesMaterialsAlone) {
+    ASSERT_EQ(saveopeningstock(*dm, category(2, 0, 0),
+                               {{QStringLiteral("螺纹钢"), "", QStringLiteral("吨"), {}, {}, {}},
+                                {QStringLiteral("角钢"), "L50", QStringLiteral("吨"), {}, {}, {}}},
+                               true),
+              OpeningStockSave::Saved);
+    EXPECT_EQ(count("mtrlist", "fid>100"), 2);
+    EXPECT_EQ(count("msrglist", "mid>100"), 0);
+    EXPECT_EQ(count("imexsrglist"), 0);
+    EXPECT_EQ(count("mrplist"), 0);
+}
+
+TEST_P(OpeningStockTest, ARefusedRowWritesNothing) {
+    EXPECT_EQ(saveopeningstock(*dm, category(2, 0, 0), {}, false), OpeningStockSave::Empty);
+    const QVector<OpeningStockRow> zero = {stockrow(QStringLiteral("螺纹钢"), "4", "10"),
+                                           stockrow(QStringLiteral("角钢"), "0", "10")};
+    EXPECT_EQ(saveopeningstock(*dm, category(2, 0, 0), zero, false), OpeningStockSave::Failed);
+    // A write that fails half-way rolls back the rows before it.
+    ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (102,2,'02','已有')"));
+    const QVector<OpeningStockRow> clash = {stockrow(QStringLiteral("螺纹钢"), "4", "10"),
+                                            stockrow(QStringLiteral("角钢"), "1", "1")};
+    EXPECT_NE(saveopeningstock(*dm, category(2, 0, 0), clash, false), OpeningStockSave::Saved);
+    EXPECT_EQ(count("mtrlist", "fid>100"), 1);
+    EXPECT_EQ(count("msrglist", "mid>100"), 0);
+    EXPECT_EQ(count("imexsrglist"), 0);
+}
+
+TEST(OpeningStockRowCheck, TextsLongerThanTheirColumnsAndZeroQuantities) {
+    const OpeningStockRow ok{QStringLiteral("螺纹钢"), "", QStringLiteral("吨"), 1, 0, ""};
+    EXPECT_EQ(checkopeningstockrow(ok, 1, false), "");
+    OpeningStockRow r = ok;
+    r.mname = QString(51, QChar(0x94A2));
+    EXPECT_EQ(checkopeningstockrow(r, 3, false), QStringLiteral("第3行：材料名称超过50个字"));
+    r = ok;
+    r.remark = QString(51, 'x');
+    EXPECT_EQ(checkopeningstockrow(r, 2, false), QStringLiteral("第2行：备注超过50个字"));
+    r = ok;
+    r.qty = 0;
+    EXPECT_EQ(checkopeningstockrow(r, 4, false), QStringLiteral("第4行：数量为0，不能倒入"));
+    EXPECT_EQ(checkopeningstockrow(r, 4, true), "");
+}

@@ -1,0 +1,365 @@
+#include "BillFixture.h"
+#include "ReceiptBill.h"
+#include "ReceiptLinePrice.h"
+#include "WorkerArguments.h"
+#include "frmconst.h"
+
+#include <QProcess>
+#include <QSet>
+
+namespace {
+class ReceiptBillTest : public BillFixture {
+protected:
+    QString line(const QString &columns) { return row("select " + columns + " from ibdetail").join(" "); }
+    QString stock(qlonglong mid) { return row("select qty,cost from msrglist where mid=" + n(mid)).join(" "); }
+    QString field(ReceiptBill &bill, const char *name) {
+        return bill.CDSdetail.FieldByName(name).AsDecimal().toString();
+    }
+};
+VELLUMARK_ON_ENGINES(ReceiptBillTest);
+}
+
+TEST(ReceiptLinePrice, RulesOfEachStyleAndValuationMode) {
+    struct Case {
+        const char *what;
+        int style, pricemodal;
+        const char *fee, *plan, *cur, *def, *qty, *rprice, *expense, *sprice;
+        const char *amount, *rsprice, *outsprice, *dprice;
+    } cases[] = {
+        {"style 1 keeps the typed price", 1, 0, "5", "0", "0", "0", "1", "0", "0", "1.005", "0", "0", "1.005", "1.01"},
+        {"style 2 with a fee of 5 %", 2, 0, "5", "0", "0", "0", "3", "10", "1.5", "0", "31.5", "0", "11.03", "33.08"},
+        {"style 2 planned cost", 2, 2, "5", "7.5", "0", "0", "3", "10", "1.5", "0", "31.5", "0", "7.5", "22.5"},
+        {"style 2 without quantity", 2, 0, "0", "0", "0", "0", "0", "10", "2", "0", "2", "0", "0", "2"},
+        {"style 3 at rate 8", 3, 0, "0", "0", "8", "1", "2", "100", "10", "0", "210", "105", "13.13", "26.25"},
+        {"style 3 with a fee of 1 %", 3, 1, "1", "0", "8", "1", "2", "100", "10", "0", "210", "105", "13.26", "26.51"},
+        {"style 3 without a rate", 3, 0, "0", "0", "0", "1", "2", "100", "10", "0", "210", "105", "0", "0"},
+        {"style 3 without quantity", 3, 0, "0", "0", "8", "1", "0", "100", "10", "0", "10", "0", "0", "0"},
+    };
+    for (const Case &c : cases) {
+        ReceiptPriceInput in;
+        in.style = c.style;
+        in.pricemodal = c.pricemodal;
+        in.adminrate = dec(c.fee);
+        in.planprice = dec(c.plan);
+        in.curbalance = dec(c.cur);
+        in.defaultbalance = dec(c.def);
+        in.qty = dec(c.qty);
+        in.rprice = dec(c.rprice);
+        in.expense = dec(c.expense);
+        in.sprice = dec(c.sprice);
+        const ReceiptPrices out = receiptlineprices(in);
+        EXPECT_EQ(out.dprice.toString(), c.dprice) << c.what;
+        if (c.style == 1) {
+            EXPECT_FALSE(out.setsSprice || out.setsAmount) << c.what;
+            continue;
+        }
+        EXPECT_EQ(out.amount.toString(), c.amount) << c.what;
+        EXPECT_EQ(out.sprice.toString(), c.outsprice) << c.what;
+        EXPECT_EQ(out.setsRsprice, c.style == 3) << c.what;
+        EXPECT_EQ(out.rsprice.toString(), c.rsprice) << c.what;
+    }
+    EXPECT_EQ(billdots(0), 2);
+    EXPECT_EQ(billdots(5), 2);
+    EXPECT_EQ(billdots(3), 3);
+}
+
+TEST_P(ReceiptBillTest, NewBillSavedPostedCancelledAndDeleted) {
+    setfee("5");
+    ReceiptBill bill(*dm);
+    bill.FormShow();
+    bill.newbill();
+    EXPECT_EQ(bill.FbtnState, 1);
+    const qlonglong id = bill.BillID;
+    EXPECT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    EXPECT_EQ(bill.cdsmaster.FieldByName("billnum").AsString(), "钢材 3-4");
+    EXPECT_EQ(pool("imgancai"), "100");
+    bill.setsource(2, "S1", "02");
+    addline(bill, 2, {{"qty", d("3")}, {"rprice", d("10")}, {"expense", d("1.5")}});
+    EXPECT_EQ(field(bill, "amount"), "31.5");
+    EXPECT_EQ(field(bill, "sprice"), "11.03");
+    EXPECT_EQ(field(bill, "dprice"), "33.08");
+    addline(bill, 3, {});  // no quantity typed, but a material: stays
+    addline(bill, 0, {{"qty", d("1")}});  // no material: dropped
+    EXPECT_EQ(bill.CDSdetail.RecordCount(), 2);
+    bill.CDSdetail.Last();
+    bill.btlistdelClick();
+    said();
+
+    ASSERT_TRUE(bill.acSaveExecute());
+    EXPECT_EQ(said(), QStringList{"哈哈，保存成功！"});
+    EXPECT_EQ(bill.FbtnState, 6);
+    EXPECT_EQ(row("select billnum,bcodeid,bcode,cfid,cfcode,brecorded,lister,pid from ibmaster where fid=" + n(id)),
+              QStringList({"钢材 3-4", "1", "imgancai", "2", "02", "0", "审核员", "1"}));
+    EXPECT_EQ(line("iid,mid,qty,rprice,expense,amount,sprice,dprice"), "" + n(id) + " 2 3 10 1.5 31.5 11.03 33.08");
+    EXPECT_EQ(bill.CDSdetail.RecordCount(), 1);
+
+    ASSERT_TRUE(bill.acAuditingExecute());
+    EXPECT_EQ(said(), QStringList{"数据记帐成功！"});
+    EXPECT_EQ(bill.FbtnState, 7);
+    EXPECT_TRUE(bill.buttons().sbprint);
+    EXPECT_EQ(bill.assessor(), "审核员");
+    EXPECT_EQ(stock(2), "3 33.08");
+    EXPECT_EQ(row("select qty,sprice,dprice,bnum,comefrom from mrplist where mid=2").join(" "),
+              "3 11.03 33.08 钢材 3-4 S1");
+    EXPECT_EQ(row("select comment,iqty,idprice,srgqty,srgcost from imexsrglist").join(" "), "入库 3 33.08 3 33.08");
+
+    ASSERT_TRUE(bill.acAuditingExecute());
+    EXPECT_EQ(said(), QStringList{"数据反记帐成功！"});
+    EXPECT_EQ(bill.FbtnState, 8);
+    EXPECT_EQ(stock(2), "0 0");
+    EXPECT_EQ(count("imexsrglist"), 2);
+    EXPECT_EQ(row("select brecorded from ibmaster").join(""), "0");
+
+    ASSERT_TRUE(bill.acEditExecute());
+    EXPECT_EQ(bill.FbtnState, 2);
+    messages->answers << MbYes;
+    ASSERT_TRUE(bill.acDeleteExecute());
+    EXPECT_EQ(said(), QStringList({"真要删除此票据？之后没法恢复哟！", "按你的意思给删了!"}));
+    EXPECT_EQ(bill.FbtnState, 5);
+    EXPECT_TRUE(bill.cdsmaster.IsEmpty());
+    EXPECT_TRUE(bill.CDSdetail.IsEmpty());
+    EXPECT_EQ(bill.code, "");
+    EXPECT_EQ(count("ibmaster"), 0);
+    EXPECT_EQ(count("ibdetail"), 0);
+    EXPECT_EQ(pool("imgancai"), "000");
+}
+
+TEST_P(ReceiptBillTest, NumbersAreReservedHeldAndGivenBackOnlyWhenFree) {
+    ReceiptBill bill(*dm);
+    bill.newbill();
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    EXPECT_FALSE(bill.choosebillcode("gancai", "钢材"));  // the same type keeps its number
+    EXPECT_EQ(pool("imgancai"), "100");
+    ASSERT_TRUE(bill.choosebillcode("mucai", "木材"));
+    EXPECT_EQ(bill.cdsmaster.FieldByName("billnum").AsString(), "木材 3-1");
+    EXPECT_EQ(pool("imgancai") + pool("immucai"), "000100");
+    messages->answers << MbNo;  // close without saving
+    EXPECT_TRUE(bill.FormCloseQuery());
+    EXPECT_EQ(pool("immucai"), "000");
+
+    bill.newbill();
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    bill.setsource(2, "S1", "02");
+    ASSERT_TRUE(bill.acSaveExecute());
+    const qlonglong id = bill.BillID;
+    // Another type for the saved bill: its own slot stays taken until the save.
+    ASSERT_TRUE(bill.acEditExecute());
+    ASSERT_TRUE(bill.choosebillcode("mucai", "木材"));
+    EXPECT_EQ(pool("imgancai") + pool("immucai"), "100100");
+    bill.acCancelExecute();
+    EXPECT_EQ(bill.FbtnState, 4);
+    EXPECT_TRUE(bill.buttons().sbedit);
+    EXPECT_EQ(pool("imgancai") + pool("immucai"), "100000");
+    EXPECT_EQ(bill.cdsmaster.FieldByName("billnum").AsString(), "钢材 3-4");
+    EXPECT_EQ(bill.code, "imgancai");
+
+    ASSERT_TRUE(bill.acEditExecute());
+    ASSERT_TRUE(bill.choosebillcode("mucai", "木材"));
+    ASSERT_TRUE(bill.acSaveExecute());
+    EXPECT_EQ(pool("imgancai") + pool("immucai"), "000100");
+    EXPECT_EQ(row("select billnum,bcodeid,bcode from ibmaster where fid=" + n(id)),
+              QStringList({"木材 3-1", "1", "immucai"}));
+
+    // 新增 while editing asks; No gives back the number the bill does not hold.
+    ASSERT_TRUE(bill.acEditExecute());
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    messages->answers << MbYes;
+    EXPECT_FALSE(bill.acInsertExecute());
+    EXPECT_EQ(bill.FbtnState, 2);
+    messages->answers << MbNo;
+    EXPECT_TRUE(bill.acInsertExecute());
+    EXPECT_EQ(bill.FbtnState, 1);
+    EXPECT_EQ(pool("imgancai") + pool("immucai"), "000100");
+
+    // A type whose pool column cannot be had is refused, never numbered from base - 1.
+    ASSERT_TRUE(dm->execsql("insert into billtype (typename,code,ibnum,ebnum) values ('铁','tie',1,1)"));
+    said();
+    EXPECT_FALSE(bill.choosebillcode("tie", "铁"));
+    EXPECT_EQ(said(), QStringList{"票据编号已用完，又无法增加新编号，请稍后再试！"});
+    EXPECT_EQ(bill.cdsmaster.FieldByName("billnum").AsString(), "");
+    EXPECT_EQ(bill.code, "");
+    // Closing a new bill after a cancel gives nothing back twice.
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    bill.acCancelExecute();
+    EXPECT_EQ(pool("imgancai"), "000");
+    EXPECT_FALSE(bill.buttons().sbedit);
+    EXPECT_TRUE(bill.FormCloseQuery());
+}
+
+TEST_P(ReceiptBillTest, UnchangedSaveWritesNothingAndChecksAreSaid) {
+    ReceiptBill bill(*dm);
+    bill.newbill();
+    said();
+    EXPECT_FALSE(bill.acSaveExecute());
+    EXPECT_EQ(said(), QStringList{"来源及编号不能为空、照旧吧！"});
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    bill.setsource(2, "S1", "02");
+    addline(bill, 2, {{"qty", d("1")}, {"rprice", d("2")}});
+    ASSERT_TRUE(bill.acSaveExecute());
+
+    ASSERT_TRUE(bill.acEditExecute());
+    bill.cdsmaster.FieldByName("remark").setValue("x");
+    bill.cdsmaster.Post();
+    bill.cdsmaster.Edit();
+    bill.cdsmaster.FieldByName("remark").setValue(QVariant());
+    bill.CDSdetail.Edit();
+    bill.CDSdetail.FieldByName("qty").setValue(d("1"));
+    said();
+    ASSERT_TRUE(bill.acSaveExecute());
+    EXPECT_EQ(said(), QStringList{"哈哈，保存成功！"});
+    EXPECT_EQ(bill.cdsmaster.ChangeCount() + bill.CDSdetail.ChangeCount(), 0);
+    EXPECT_EQ(bill.FbtnState, 6);
+}
+
+TEST_P(ReceiptBillTest, ABillPostedElsewhereIsNeitherChangedNorSavedNorDeleted) {
+    ReceiptBill bill(*dm);
+    bill.newbill();
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    bill.setsource(2, "S1", "02");
+    addline(bill, 2, {{"qty", d("2")}, {"rprice", d("5")}});
+    ASSERT_TRUE(bill.acSaveExecute());
+    const BillRef ref{BillKind::Receipt, bill.BillID};
+
+    ASSERT_TRUE(bill.acEditExecute());
+    bill.cdsmaster.FieldByName("remark").setValue("changed");
+    ASSERT_TRUE(book->post(ref));  // another workstation
+    said();
+    EXPECT_FALSE(bill.acSaveExecute());
+    EXPECT_EQ(said(), QStringList{"此票据已在别处记帐，不能保存！"});
+    EXPECT_EQ(bill.FbtnState, 7);
+    EXPECT_EQ(row("select remark from ibmaster").join(""), "NULL");
+
+    ASSERT_TRUE(book->cancel(ref));
+    bill.Fprestate = 0;
+    bill.showbill(ref.fid);
+    ASSERT_TRUE(bill.acEditExecute());
+    ASSERT_TRUE(book->post(ref));
+    messages->answers << MbYes;
+    said();
+    EXPECT_FALSE(bill.acDeleteExecute());
+    EXPECT_EQ(said().last(), "此票据已在别处记帐，不能删除！");
+    EXPECT_EQ(count("ibmaster"), 1);
+
+    ASSERT_TRUE(book->cancel(ref));
+    bill.Fprestate = 0;
+    bill.showbill(ref.fid);
+    ASSERT_TRUE(book->post(ref));
+    EXPECT_FALSE(bill.acEditExecute());
+    EXPECT_EQ(said(), QStringList{"此票据已在别处记帐，不能修改！"});
+    EXPECT_EQ(bill.FbtnState, 7);
+
+    // A stale window in state 8 cannot post the bill a second time.
+    ASSERT_TRUE(book->cancel(ref));
+    bill.Fprestate = 0;
+    bill.showbill(ref.fid);
+    ASSERT_TRUE(book->post(ref));
+    EXPECT_FALSE(bill.acAuditingExecute());
+    EXPECT_EQ(said(), QStringList{"此票据已在别处记帐！"});
+    EXPECT_EQ(stock(2), "2 10");
+}
+
+TEST_P(ReceiptBillTest, MultiCurrencyTakesTheRatesAndKeepsThemWhenReopened) {
+    imbilltype = 3;
+    ReceiptBill bill(*dm);
+    bill.FormShow();
+    EXPECT_EQ(said(), QStringList{"没有设置结算币种，折合结算币种的价格都将为0，请先设置结算币种！"});
+    ASSERT_TRUE(dm->execsql("update currencyset set tobalance=1,isbalance=1 where fid=2"));
+    ASSERT_TRUE(dm->execsql("insert into currencyset (fid,cryname,tobalance,isbalance,visibled) values (3,'港币',8,0,1)"));
+    bill.FormShow();
+    EXPECT_EQ(said(), QStringList());
+    bill.newbill();
+    EXPECT_EQ(bill.modifyform(), "");
+    EXPECT_EQ(said(), QStringList{"别猴急，先选择采购币种!"});
+    bill.cdsmaster.FieldByName("cid").setValue(3);
+    EXPECT_EQ(bill.curbalance, 8);
+    EXPECT_EQ(bill.modifyform(), "Tfrmimdetail");
+    addline(bill, 2, {{"qty", d("2")}, {"rprice", d("100")}, {"expense", d("10")}});
+    EXPECT_EQ(field(bill, "rsprice") + " " + field(bill, "sprice") + " " + field(bill, "dprice"), "105 13.13 26.25");
+    bill.cdsmaster.FieldByName("cid").setValue(2);  // every line priced again
+    EXPECT_EQ(field(bill, "sprice") + " " + field(bill, "dprice"), "105 210");
+    bill.cdsmaster.FieldByName("cid").setValue(3);
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    bill.setsource(2, "S1", "02");
+    ASSERT_TRUE(bill.acSaveExecute());
+    ASSERT_TRUE(bill.acAuditingExecute());
+    EXPECT_EQ(row("select rsprice,rdprice,currency,sprice,dprice from mrplist").join(" "), "105 210 港币 13.13 26.25");
+    ASSERT_TRUE(bill.acAuditingExecute());
+
+    ReceiptBill reopened(*dm);
+    reopened.FormShow();
+    reopened.showbill(bill.BillID);
+    EXPECT_EQ(reopened.curbalance, 8);
+    ASSERT_TRUE(reopened.acEditExecute());
+    reopened.CDSdetail.Edit();
+    reopened.CDSdetail.FieldByName("qty").setValue(d("4"));
+    EXPECT_EQ(field(reopened, "sprice") + " " + field(reopened, "dprice"), "12.81 51.25");
+}
+
+TEST_P(ReceiptBillTest, AReturnBillUndoesItsOriginal) {
+    imbilltype = 1;
+    ReceiptBill original(*dm);
+    original.newbill();
+    ASSERT_TRUE(original.choosebillcode("gancai", "钢材"));
+    original.setsource(2, "S1", "02");
+    addline(original, 2, {{"sprice", d("10")}, {"qty", d("5")}});
+    EXPECT_EQ(field(original, "dprice"), "50");
+    ASSERT_TRUE(original.acSaveExecute());
+    ASSERT_TRUE(original.acAuditingExecute());
+    const qlonglong lineid = original.CDSdetail.FieldByName("fid").AsInteger();
+
+    ReceiptBill back(*dm);
+    back.newbill();
+    back.cdsmaster.FieldByName("breverse").setValue(true);
+    EXPECT_EQ(back.modifyform(), "Tfrmimdetail_R");
+    ASSERT_TRUE(back.choosebillcode("gancai", "钢材"));
+    back.setsource(2, "S1", "02");
+    addline(back, 2, {{"idid", lineid}, {"sprice", d("10")}, {"qty", d("-5")}, {"remark", "反冲帐或退货"}});
+    EXPECT_EQ(field(back, "dprice"), "-50");
+    ASSERT_TRUE(back.acSaveExecute());
+    ASSERT_TRUE(back.acAuditingExecute());
+    EXPECT_EQ(row("select qty,dprice from mrplist").join(" "), "0 0");
+    EXPECT_EQ(count("mrplist"), 1);
+    EXPECT_EQ(stock(2), "0 0");
+    EXPECT_EQ(row("select iqty,idprice,srgqty,srgcost from imexsrglist order by fid desc").join(" "), "-5 -50 0 0");
+}
+
+TEST_P(ReceiptBillTest, APlannedCostMaterialWithoutPlannedPriceWarns) {
+    ReceiptBill bill(*dm);
+    bill.newbill();
+    said();
+    addline(bill, 4, {{"qty", d("2")}, {"rprice", d("3")}});
+    EXPECT_EQ(said(), QStringList{"此材料按计划成本计价，但还没有计划价格，请先定义计划价格！"});
+    ASSERT_TRUE(dm->execsql("insert into mpplist (mid,pprice) values (4,'7.5')"));
+    ReceiptBill priced(*dm);
+    priced.newbill();
+    spricedots = 7;  // a damaged value counts as 2
+    dpricedots = 0;
+    addline(priced, 4, {{"qty", d("3")}, {"rprice", d("3")}});
+    EXPECT_EQ(said(), QStringList());
+    EXPECT_EQ(field(priced, "sprice") + " " + field(priced, "dprice"), "7.5 22.5");
+    spricedots = dpricedots = 2;
+}
+
+TEST_P(ReceiptBillTest, TwoInstancesNeverTakeOneNumber) {
+    const int bills = 12;
+    QList<QProcess *> workers;
+    for (int w = 0; w < 2; ++w) {
+        auto *p = new QProcess;
+        p->setProcessEnvironment(workerEnvironment(database->settings()));
+        p->start(VELLUMARK_BILL_WORKER, workerArguments(database->settings()) << QString::number(bills));
+        workers << p;
+    }
+    QStringList numbers;
+    for (QProcess *p : workers) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QByteArray &text : p->readAllStandardOutput().split('\n'))
+            if (!text.isEmpty()) numbers << QString::fromUtf8(text);
+        delete p;
+    }
+    EXPECT_EQ(numbers.size(), 2 * bills);
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), 2 * bills);
+    EXPECT_EQ(count("ibmaster"), 2 * bills);
+    EXPECT_EQ(id("select count(distinct billnum) from ibmaster"), 2 * bills);
+    EXPECT_EQ(count("billtypelist", "imgancai=1"), 2 * bills);
+}
