@@ -129,7 +129,7 @@ QWidget *TCSetup::buildInstallationPage() {
     folderRow->addWidget(Button5);
 
     // The password of the sample's manager, typed twice; only its hash is written.
-    auto *passwordGroup = new QGroupBox(QStringLiteral("示例账套管理员 admin 的密码"), Panel5);
+    auto *passwordGroup = new QGroupBox(QStringLiteral("示例帐套管理员 admin 的密码"), Panel5);
     auto *passwordRow = new QHBoxLayout(passwordGroup);
     Edit2 = new QLineEdit(passwordGroup);
     Edit2->setObjectName("Edit2");
@@ -208,7 +208,7 @@ void TCSetup::Button3Click() {
         return;
     }
     if (Edit2->text().isEmpty()) {
-        showMessage(MsgKind::Warning, kProgramName, QStringLiteral("请设定示例账套管理员的密码！"));
+        showMessage(MsgKind::Warning, kProgramName, QStringLiteral("请设定示例帐套管理员的密码！"));
         return;
     }
     if (Edit2->text() != Edit3->text()) {

@@ -221,7 +221,7 @@ TEST(DesktopEntryTest, QuotesTheProgramPath) {
 TEST_F(SetupTest, ThePasswordOfTheSampleManagerIsAskedTwice) {
     const struct {
         QString first, second, message;
-    } cases[] = {{"", "", "请设定示例账套管理员的密码！"}, {"abc", "abd", "两次输入的密码不一致！"}};
+    } cases[] = {{"", "", "请设定示例帐套管理员的密码！"}, {"abc", "abd", "两次输入的密码不一致！"}};
     for (const auto &c : cases) {
         messages.shown.clear();
         setup.findChild<QLineEdit *>("Edit2")->setText(c.first);
