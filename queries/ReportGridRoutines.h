@@ -21,7 +21,7 @@ void setFigure(StatGrid &grid, int col, int row, const Decimal &value);
 
 // A category row of item i: its Chinese number and caption, the grid grown to the row.
 void setCategoryRow(StatGrid &grid, int row, int i, const TCaptionList &item);
-// A material row: its number in digits, name, specification and unit.
+// A material row: its number in digits, name, type and unit.
 void setMaterialRow(StatGrid &grid, int row, int number, const Tmtrlist &material);
 
 // Empties every row below the fixed rows, then leaves one of them.

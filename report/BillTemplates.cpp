@@ -138,7 +138,7 @@ const QVector<BillTemplate> &billTemplates() {
 
 void layOutBillTemplate(ReportGrid &grid, const BillTemplate &bill) {
     const QVector<Column> body = columns(bill.billtype, bill.style);
-    const QVector<Line> spec = lines(bill, body);
+    const QVector<Line> rows = lines(bill, body);
     const int cols = int(body.size());
 
     grid.setpgwidth(240);
@@ -146,7 +146,7 @@ void layOutBillTemplate(ReportGrid &grid, const BillTemplate &bill) {
     grid.CalcWndSize();
     grid.SetMargin(15, 12, 15, 12);
     grid.setbilltype(bill.billtype);
-    grid.NewTable(cols, int(spec.size()));
+    grid.NewTable(cols, int(rows.size()));
 
     // Column widths by weight over the width between the margins.
     const int width = grid.pagewidth() - grid.LeftMargin() - grid.RightMargin();
@@ -162,8 +162,8 @@ void layOutBillTemplate(ReportGrid &grid, const BillTemplate &bill) {
     }
     grid.UpdateLines();
 
-    for (int i = 0; i < int(spec.size()); ++i) {
-        const Line &line = spec[i];
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const Line &line = rows[i];
         TReportLine *target = grid.line(i);
         // Join the spans from the right, so the positions on the left stay.
         int start = cols;
