@@ -286,11 +286,17 @@ bool TrmtDM::writedelta(const DataPacket &delta, const QString &table, const QSt
 }
 
 bool TrmtDM::ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField) {
+    return ApplyUpdateDelta(delta, TableName, KeyField, [] { return true; });
+}
+
+bool TrmtDM::ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField,
+                              const std::function<bool()> &more) {
     if (delta.isNull()) return false;
     OpenindicatinnDB(accdbname);
     if (!safeName(TableName) || !safeName(KeyField) || delta.rows.isEmpty()) return false;
     int statements = 0;
-    return runInTransaction([&] { return writedelta(delta, TableName, KeyField, &statements) && statements > 0; });
+    return runInTransaction(
+        [&] { return writedelta(delta, TableName, KeyField, &statements) && statements > 0 && more(); });
 }
 
 bool TrmtDM::ApplyUpdateMD(const DataPacket &Mdelta, const QString &MtableName, const QString &MkeyField,

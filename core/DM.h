@@ -57,6 +57,9 @@ public:
 
     // Change-log writes, each in a transaction of its own.
     bool ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField);
+    // The change log, then more work in the same transaction: all or nothing.
+    bool ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField,
+                          const std::function<bool()> &more);
     bool ApplyUpdateMD(const DataPacket &Mdelta, const QString &MtableName, const QString &MkeyField,
                        const DataPacket &Ddelta, const QString &DtableName, const QString &DkeyField);
 

@@ -1,5 +1,6 @@
 #include "Vellumark_Setup.h"
 
+#include "BackupUser.h"
 #include "DesktopEntry.h"
 #include "IniFile.h"
 #include "Messages.h"
@@ -30,8 +31,8 @@ const QStringList kSubFolders = {"vlmdata", "log", "Database", "backdata", "vlmp
 const QString kAgreement = QStringLiteral(
     "本软件暂无许可协议文本。\n"
     "\n"
-    "系统附带一个示例帐套，供您学习使用本系统。示例帐套的首次登录用户名为 admin，"
-    "其密码的设定请参阅随系统附带的用户手册。");
+    "系统附带一个示例帐套，供您学习使用本系统。示例帐套的管理员用户名为 admin，"
+    "其密码就是您在安装时为它设定的密码。使用方法请参阅随系统附带的用户手册。");
 
 // Writes one carried resource byte for byte; an existing file is replaced.
 void writePayload(const QString &resource, const QString &fileName) {
@@ -127,6 +128,22 @@ QWidget *TCSetup::buildInstallationPage() {
     folderRow->addWidget(Edit1, 1);
     folderRow->addWidget(Button5);
 
+    // The password of the sample's manager, typed twice; only its hash is written.
+    auto *passwordGroup = new QGroupBox(QStringLiteral("示例帐套管理员 admin 的密码"), Panel5);
+    auto *passwordRow = new QHBoxLayout(passwordGroup);
+    Edit2 = new QLineEdit(passwordGroup);
+    Edit2->setObjectName("Edit2");
+    Edit3 = new QLineEdit(passwordGroup);
+    Edit3->setObjectName("Edit3");
+    for (QLineEdit *edit : {Edit2, Edit3}) edit->setEchoMode(QLineEdit::Password);
+    Edit2->setPlaceholderText(QStringLiteral("密码"));
+    Edit3->setPlaceholderText(QStringLiteral("再输入一次"));
+    passwordRow->setContentsMargins(9, 2, 9, 4);
+    folderRow->setContentsMargins(9, 2, 9, 4);
+    column->setSpacing(4);
+    passwordRow->addWidget(Edit2);
+    passwordRow->addWidget(Edit3);
+
     auto *progressGroup = new QGroupBox(QStringLiteral("安装进度"), Panel5);
     auto *progressColumn = new QVBoxLayout(progressGroup);
     Label4 = new QLabel(QStringLiteral("准备安装..."), progressGroup);
@@ -149,6 +166,7 @@ QWidget *TCSetup::buildInstallationPage() {
 
     column->addWidget(Label3);
     column->addWidget(folderGroup);
+    column->addWidget(passwordGroup);
     column->addWidget(progressGroup);
     column->addStretch(1);
     column->addLayout(buttons);
@@ -187,6 +205,14 @@ void TCSetup::Button5Click() {
 void TCSetup::Button3Click() {
     if (finished_) {
         close();
+        return;
+    }
+    if (Edit2->text().isEmpty()) {
+        showMessage(MsgKind::Warning, kProgramName, QStringLiteral("请设定示例帐套管理员的密码！"));
+        return;
+    }
+    if (Edit2->text() != Edit3->text()) {
+        showMessage(MsgKind::Warning, kProgramName, QStringLiteral("两次输入的密码不一致！"));
         return;
     }
     SetFilePath(Edit1->text());
@@ -259,6 +285,7 @@ void TCSetup::addvellumarkfile() {
 void TCSetup::setupvlmdata() {
     writeDefaultSettings();
     writePayload("VLMDBSAMPLE", target("backdata/materialdbsample"));
+    setBackupUserPassword(target("backdata/materialdbsample"), "admin", Edit2->text());
     writePayload("VLMDB", target("vlmdata/materialdb"));
     for (const QString &name : templates()) writePayload("prt/" + name, target("vlmdata/" + name));
 }

@@ -53,6 +53,8 @@ private:
     QLabel *Label3 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QPushButton *Button5 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QLineEdit *Edit3 = nullptr;
     QLabel *Label4 = nullptr;
     QProgressBar *Pbar = nullptr;
     QPushButton *Button3 = nullptr;

@@ -183,9 +183,11 @@ bool TemplateFile::load(ReportGrid &grid, const QByteArray &bytes, bool forPrint
             if (hasOwner(links[l][k]) && !listed[l][k]) return false;
 
     if (forPrint)
-        for (const auto &line : lines)
-            if (line->Flinetype == 1) {
-                if (line->Fprtlines > kMaxBodyRows || lineCount + line->Fprtlines - 1 > kMaxLines) return false;
+        for (int l = 0; l < lineCount; ++l)
+            if (lines[l]->Flinetype == 1) {
+                const int rows = lines[l]->Fprtlines;
+                if (rows > kMaxBodyRows || lineCount + rows - 1 > kMaxLines || qint64(counts[l]) * rows > kMaxBodyCells)
+                    return false;
                 break;
             }
 

@@ -18,6 +18,8 @@ public:
     static constexpr int kMaxLines = 10000;
     static constexpr int kMaxCellsPerLine = 10000;
     static constexpr int kMaxBodyRows = 1000;
+    // Cells of the body line times its print rows: what loading for print makes.
+    static constexpr qint64 kMaxBodyCells = 100000;
     static constexpr int kMaxPagePixels = 65536;  // margins and text insets
     static constexpr int kMaxLineWidth = 1000;
 

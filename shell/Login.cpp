@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "PanelStatusBar.h"
 #include "PasswordHash.h"
+#include "PrintSettings.h"
 #include "frmconst.h"
 
 #include <QGridLayout>
@@ -239,7 +240,7 @@ void TfrmLogin::loadlogin() {
     const int sdots = rmtDM->getsystemvalue("spricedots");
     const int ddots = rmtDM->getsystemvalue("dpricedots");
     const int pid = int(rmtDM->GetID("pid"));
-    const IniFile prints(GetAppSubDir("log") + "printsetting.ini");
+    const PrintSettings prints = readPrintSettings(accdbname);
 
     if (PanelStatusBar *bar = ownerStatusBar(parentWidget())) {
         bar->setPanelText(1, accname);
@@ -254,6 +255,6 @@ void TfrmLogin::loadlogin() {
     dpricedots = ddots;
     curpid = pid;
     isloggedin = true;
-    imbillprint = prints.ReadString(accdbname, "imbillprint", "");
-    exbillprint = prints.ReadString(accdbname, "exbillprint", "");
+    imbillprint = prints.imbillprint;
+    exbillprint = prints.exbillprint;
 }

@@ -7,6 +7,7 @@
 #include "Login.h"
 #include "WindowRegistry.h"
 #include "about.h"
+#include "systemset.h"
 
 void registerShellWindows() {
     registerWindow<Tfrmabout>("Tfrmabout");
@@ -15,4 +16,5 @@ void registerShellWindows() {
     registerWindow<TfrmDBRestore>("TfrmDBRestore");
     registerWindow<TfrmLogin>("TfrmLogin");
     registerWindow<TfrmDBlinkset>("TfrmDBlinkset");
+    registerWindow<Tfrmsystemset>("Tfrmsystemset");
 }

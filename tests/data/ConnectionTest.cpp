@@ -161,8 +161,9 @@ TEST(SqliteReplaceRecovery, ACrashAtAnyStepLeavesTheOldOrTheNewDatabase) {
         ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
         journal.write("restore_x");
         journal.close();
-        if (step != "journal")
+        if (step != "journal") {
             ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(target + "-replaced").constData()), 0);
+        }
         if (step == "renamed") {
             QFile::remove(target);
             ASSERT_TRUE(QFile::rename(settings.folder + "restore_x.sqlite", target));

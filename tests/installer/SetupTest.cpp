@@ -1,4 +1,7 @@
+#include "AccountSetBackup.h"
+#include "DbTest.h"
 #include "DesktopEntry.h"
+#include "PasswordHash.h"
 #include "MessageRecorder.h"
 #include "Vellumark_Setup.h"
 
@@ -50,6 +53,8 @@ private:
 
 // A temporary home with no XDG overrides, and an installer on its
 // installation page aimed at a folder below a temporary folder.
+const QString kPassword = QStringLiteral("示例2026");
+
 class SetupTest : public ::testing::Test {
 protected:
     QTemporaryDir home;
@@ -65,6 +70,8 @@ protected:
         setup.show();
         QTest::mouseClick(button("Button1"), Qt::LeftButton);
         setup.findChild<QLineEdit *>("Edit1")->setText(folder);
+        setup.findChild<QLineEdit *>("Edit2")->setText(kPassword);
+        setup.findChild<QLineEdit *>("Edit3")->setText(kPassword);
     }
     QPushButton *button(const char *name) { return setup.findChild<QPushButton *>(name); }
     void start() { QTest::mouseClick(button("Button3"), Qt::LeftButton); }
@@ -75,7 +82,6 @@ protected:
 const QList<QPair<QString, QString>> kWritten = {
     {":/payload/VELLUMARK", "vellumark"},
     {":/payload/VLMDB", "vlmdata/materialdb"},
-    {":/payload/VLMDBSAMPLE", "backdata/materialdbsample"},
 };
 
 TEST_F(SetupTest, AgreementLeadsToTheInstallationPage) {
@@ -110,6 +116,13 @@ TEST_F(SetupTest, InstallsIntoANewFolderAfterConsent) {
         EXPECT_EQ(readFile(folder + "/" + file), payload) << file.toStdString();
     }
     EXPECT_TRUE(QFileInfo(folder + "/vellumark").isExecutable());
+    const QStringList templates = QDir(":/payload/prt").entryList(QDir::Files);
+    EXPECT_EQ(templates.size(), 5);
+    for (const QString &name : templates)
+        for (const char *sub : {"vlmdata", "vlmprt"})
+            EXPECT_EQ(readFile(folder + "/" + sub + "/" + name), readFile(":/payload/prt/" + name)) << sub;
+    EXPECT_NE(readFile(folder + "/backdata/materialdbsample"), readFile(":/payload/VLMDBSAMPLE"))
+        << "the manager's password is written into the sample";
 
     const QString exec = "Exec=\"" + folder + "/vellumark\"\n";
     for (const QString &entry : {menuEntry(), desktopLink()}) {
@@ -204,3 +217,51 @@ TEST(DesktopEntryTest, QuotesTheProgramPath) {
 }
 
 }  // namespace
+
+TEST_F(SetupTest, ThePasswordOfTheSampleManagerIsAskedTwice) {
+    const struct {
+        QString first, second, message;
+    } cases[] = {{"", "", "请设定示例帐套管理员的密码！"}, {"abc", "abd", "两次输入的密码不一致！"}};
+    for (const auto &c : cases) {
+        messages.shown.clear();
+        setup.findChild<QLineEdit *>("Edit2")->setText(c.first);
+        setup.findChild<QLineEdit *>("Edit3")->setText(c.second);
+        start();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].text, c.message);
+        EXPECT_FALSE(QDir(folder).exists()) << "nothing is installed";
+    }
+    EXPECT_EQ(setup.findChild<QLineEdit *>("Edit2")->echoMode(), QLineEdit::Password);
+}
+
+// The installed sample account set, restored on each engine as the restore
+// dialog does, opens to its manager with the password chosen at installation.
+class InstalledSampleTest : public DbTest {};
+VELLUMARK_ON_ENGINES(InstalledSampleTest);
+
+TEST_P(InstalledSampleTest, RestoresWithItsPostedBillsAndStockAndTheChosenPassword) {
+    QTemporaryDir home, work;
+    EnvValue homeVar{"HOME", home.path().toUtf8()};
+    EnvValue dataVar{"XDG_DATA_HOME", QByteArray()};
+    EnvValue configVar{"XDG_CONFIG_HOME", QByteArray()};
+    TCSetup setup;
+    setup.show();
+    QTest::mouseClick(setup.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    const QString folder = work.path() + "/app";
+    setup.findChild<QLineEdit *>("Edit1")->setText(folder);
+    setup.findChild<QLineEdit *>("Edit2")->setText(kPassword);
+    setup.findChild<QLineEdit *>("Edit3")->setText(kPassword);
+    messages->answers = {MbYes};
+    QTest::mouseClick(setup.findChild<QPushButton *>("Button3"), Qt::LeftButton);
+    ASSERT_EQ(setup.findChild<QPushButton *>("Button3")->text(), "完成");
+
+    restoreBackup(*con, folder + "/backdata/materialdbsample", "sample");
+    con->switchDatabase("sample");
+    EXPECT_GT(con->select("SELECT count(*) AS n FROM ibmaster WHERE brecorded=1").value(0, "n").toInt(), 3);
+    EXPECT_GT(con->select("SELECT count(*) AS n FROM ebmaster WHERE brecorded=1").value(0, "n").toInt(), 3);
+    EXPECT_GT(con->select("SELECT count(*) AS n FROM msrglist WHERE qty>0").value(0, "n").toInt(), 5);
+    EXPECT_EQ(con->select("SELECT count(*) AS n FROM periodlist").value(0, "n").toInt(), 1);
+    const QString stored = con->select("SELECT password FROM userpw WHERE uname='admin'").value(0, "password").toString();
+    EXPECT_TRUE(VerifyUserPassword(stored, kPassword));
+    EXPECT_FALSE(VerifyUserPassword(stored, "admin"));
+}

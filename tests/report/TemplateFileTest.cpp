@@ -175,6 +175,22 @@ TEST_F(TemplateFileTest, LoadingForPrintRepeatsTheBodyLine) {
     EXPECT_EQ(cell(print, 1, 0)->CellRect().height(), 20 + 5 * 25);
 }
 
+TEST_F(TemplateFileTest, ABodyLineOfTooManyCellsTimesRowsIsNotLoadedForPrint) {
+    // 1000 cells repeated 101 times: more cells than loading for print makes.
+    for (const auto &[rows, loads] : {std::pair{100, true}, std::pair{101, false}}) {
+        ReportGrid grid;
+        newTable(grid, 1000, 2);
+        select(grid, {{1, 0}});
+        grid.Setreportlinetype(1);
+        grid.SetprtlineS(rows);
+        grid.RemoveAllSelectedCell();
+        ASSERT_TRUE(grid.SaveToFile(path("wide.prt")));
+        ReportGrid print;
+        EXPECT_EQ(print.LoadFromFileforprint(path("wide.prt")), loads) << rows;
+        EXPECT_TRUE(print.LoadFromFile(path("wide.prt"))) << rows;
+    }
+}
+
 TEST_F(TemplateFileTest, TemplateWithoutBodyLinePrintsAsDesigned) {
     ReportGrid grid;
     newTable(grid, 3, 4);

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+// The print templates chosen for an account set, kept in log/printsetting.ini
+// in a section named by its database name, keys imbillprint and exbillprint.
+// A name is a plain file name of a template in the vlmprt folder.
+
+// True for an empty name or a plain file name: no folder, no "." or "..", no
+// control character. Anything else could reach a file outside vlmprt.
+bool isTemplateFileName(const QString &name);
+
+struct PrintSettings {
+    QString imbillprint;
+    QString exbillprint;
+};
+
+// The names of the account set; a missing key or a name that is no plain file
+// name reads as empty.
+PrintSettings readPrintSettings(const QString &dbname);
+void writePrintSettings(const QString &dbname, const PrintSettings &settings);

@@ -1,0 +1,252 @@
+#include "AccountSet.h"
+#include "DataGrid.h"
+#include "DataProcess.h"
+#include "DmTest.h"
+#include "IniFile.h"
+#include "MasterList.h"
+#include "frmconst.h"
+#include "systemset.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+namespace {
+// A logged-in manager of "acc_test", registered in the list of account sets,
+// with one category "钢材" and one bill-number category "gc" with its pool.
+class SystemsetTest : public DmTest {
+protected:
+    void SetUp() override {
+        DmTest::SetUp();
+        Connection &c = dm->ADOCon;
+        ensureMasterList(c);
+        c.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('一号工地', 'acc_test', '')");
+        accfid = int(c.select("SELECT max(fid) AS n FROM master.materialdblist").value(0, "n").toLongLong());
+        dm->OpenindicatinnDB("acc_test");
+        run("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype,adminrate,visibled) "
+            "values (2,1,'02',1,0,'钢材',0,0,0,1)");
+        run("insert into billtype (typename,code,ibnum,ebnum) values ('钢筋','gc',1,1)");
+        run("update currentpid set crtdate='2026-01-01 00:00:00'");
+        ASSERT_TRUE(dm->rebuildbilltypelist({"gc"}));
+        login();
+    }
+    void run(const QString &sql) { ASSERT_TRUE(dm->execsql(sql)) << sql.toStdString(); }
+    // The working copies as the login reads them.
+    void login() {
+        accname = QStringLiteral("一号工地");
+        accremark.clear();
+        imbilltype = dm->getsystemvalue("imbilltype");
+        exbilltype = dm->getsystemvalue("exbilltype");
+        monthid = dm->getsystemvalue("monthid");
+        spricedots = dm->getsystemvalue("spricedots");
+        dpricedots = dm->getsystemvalue("dpricedots");
+        curpid = int(dm->GetID("pid"));
+        imbillprint = exbillprint = QString();
+    }
+    std::unique_ptr<Tfrmsystemset> open() {
+        auto dialog = std::make_unique<Tfrmsystemset>();
+        dialog->open();
+        return dialog;
+    }
+    static int rows(DataGrid *grid) { return grid->gridModel()->rowCount(); }
+    static QString cell(DataGrid *grid, int row, int column) {
+        return grid->gridModel()->data(grid->gridModel()->index(row, column), Qt::DisplayRole).toString();
+    }
+    static void type(DataGrid *grid, int row, int column, const QVariant &value, int role = Qt::EditRole) {
+        ASSERT_TRUE(grid->gridModel()->setData(grid->gridModel()->index(row, column), value, role));
+    }
+    QStringList poolcolumns() { return dm->ADOCon.columns("billtypelist"); }
+    QString crtdate() { return dm->GetLargeData("select crtdate from currentpid", 0).value(0, "crtdate").toString(); }
+};
+VELLUMARK_ON_ENGINES(SystemsetTest);
+}
+
+TEST_P(SystemsetTest, OpeningAndSavingWithoutChangesWritesOnlyThePrintSettings) {
+    const QString before = crtdate();
+    auto dialog = open();
+    EXPECT_EQ(dialog->windowTitle(), "系统参数设置");
+    EXPECT_EQ(dialog->DateTimePicker1->date(), QDate(2026, 1, 1)) << "the stored start date, not today";
+    EXPECT_TRUE(dialog->DateTimePicker1->isEnabled());
+    QStringList writes;
+    dm->ADOCon.setStatementObserver([&](const QString &sql) {
+        if (!sql.trimmed().startsWith("select", Qt::CaseInsensitive)) writes << sql;
+    });
+    dialog->Button1->click();
+    dm->ADOCon.setStatementObserver({});
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(writes, QStringList());
+    EXPECT_EQ(crtdate(), before);
+    EXPECT_TRUE(IniFile(GetAppSubDir("log") + "printsetting.ini").ValueExists("acc_test", "imbillprint"));
+    EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+TEST_P(SystemsetTest, ChangedValuesAreStoredAndShownAgainAfterTheNextLogin) {
+    auto dialog = open();
+    dialog->RadioGroup1Buttons->button(2)->click();
+    EXPECT_EQ(dialog->Notebook1->currentIndex(), 2);
+    dialog->RadioGroup2Buttons->button(1)->click();
+    dialog->SpinEdit1->setValue(3);
+    dialog->SpinEdit2->setValue(4);
+    dialog->ComboBox1->setCurrentIndex(4);
+    dialog->DateTimePicker1->setDate(QDate(2026, 2, 1));
+    dialog->Edit1->setText("二号");
+    dialog->Edit4->setText("备注");
+    dialog->Button1->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dm->getsystemvalue("imbilltype"), 3);
+    EXPECT_EQ(dm->getsystemvalue("exbilltype"), 2);
+    EXPECT_EQ(dm->getsystemvalue("spricedots"), 3);
+    EXPECT_EQ(dm->getsystemvalue("dpricedots"), 4);
+    EXPECT_EQ(dm->getsystemvalue("monthid"), 5);
+    EXPECT_EQ(spricedots, 3);
+    EXPECT_TRUE(crtdate().startsWith("2026-02-01"));
+    const DataPacket list = dm->ADOCon.select("SELECT accname, remark FROM master.materialdblist");
+    EXPECT_EQ(list.value(0, "accname").toString(), "二号");
+    EXPECT_EQ(list.value(0, "remark").toString(), "备注");
+
+    login();
+    auto again = open();
+    EXPECT_EQ(again->RadioGroup1Buttons->checkedId(), 2);
+    EXPECT_EQ(again->RadioGroup2Buttons->checkedId(), 1);
+    EXPECT_EQ(again->SpinEdit1->value(), 3);
+    EXPECT_EQ(again->ComboBox1->currentText(), "5");
+    EXPECT_EQ(again->DateTimePicker1->date(), QDate(2026, 2, 1));
+}
+
+TEST_P(SystemsetTest, InALaterPeriodTheStartDateIsDisabledAndKept) {
+    run("update currentpid set periodid=2");
+    login();
+    auto dialog = open();
+    EXPECT_FALSE(dialog->DateTimePicker1->isEnabled());
+    dialog->DateTimePicker1->setDate(QDate(2026, 5, 5));
+    dialog->Button1->click();
+    EXPECT_TRUE(crtdate().startsWith("2026-01-01"));
+}
+
+TEST_P(SystemsetTest, ACategoryDoubleClickedIntoTheListAndSavedGetsAPoolColumn) {
+    auto dialog = open();
+    QTreeWidgetItem *steel = dialog->TreeView1->findItems("钢材", Qt::MatchContains | Qt::MatchRecursive).value(0);
+    ASSERT_NE(steel, nullptr);
+    dialog->TreeView1->setCurrentItem(steel);
+    dialog->TreeView1DblClick();
+    ASSERT_EQ(rows(dialog->DBGridEh2), 2);
+    EXPECT_EQ(cell(dialog->DBGridEh2, 1, 0), "钢材");
+    EXPECT_EQ(cell(dialog->DBGridEh2, 1, 2), "1");
+    type(dialog->DBGridEh2, 1, 1, "gangcai");
+    dialog->Button1->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dm->getbillcodebnum("gangcai", false), 1);
+    EXPECT_TRUE(poolcolumns().contains("imgangcai"));
+    EXPECT_TRUE(poolcolumns().contains("exgangcai"));
+}
+
+TEST_P(SystemsetTest, ChangingCategoriesInThePeriodGivesNoBillNumberTwice) {
+    // Two receipts of this period hold slots 1 and 2 of the receipt column.
+    ASSERT_TRUE(dm->Addnewcodeidline("imgc"));
+    for (int slot : {1, 2}) {
+        ASSERT_EQ(dm->getbillcodeid("imgc"), slot);
+        run(QString("insert into ibmaster (fid,pid,billnum,brecorded,bcodeid,bcode) values (%1,1,'钢筋 1-%2',0,%2,'imgc')")
+                .arg(slot + 10)
+                .arg(slot));
+    }
+    auto dialog = open();
+    dialog->TreeView1->setCurrentItem(dialog->TreeView1->topLevelItem(0));
+    dialog->TreeView1DblClick();
+    type(dialog->DBGridEh2, 1, 1, "kc");
+    dialog->Button1->click();
+    ASSERT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dm->getbillcodeid("imgc"), 3) << "slots 1 and 2 are still taken";
+    EXPECT_EQ(dm->getbillcodeid("exgc"), 1);
+    EXPECT_EQ(dm->getbillcodeid("imkc"), 1);
+}
+
+TEST_P(SystemsetTest, RefusedCategoriesKeepTheDialogOpenAndThePoolAsItWas) {
+    const struct {
+        QString code;
+        QString message;
+    } cases[] = {{"GC", "唯一编码重复：GC"}, {"", "票据编号分类的唯一编码不能为空！"}, {"a-b", "唯一编码只能由字母、数字和下划线组成：a-b"}};
+    for (const auto &c : cases) {
+        messages->shown.clear();
+        auto dialog = open();
+        dialog->TreeView1->setCurrentItem(dialog->TreeView1->topLevelItem(0));
+        dialog->TreeView1DblClick();
+        type(dialog->DBGridEh2, 1, 1, c.code);
+        dialog->SpinEdit1->setValue(4);
+        dialog->Button1->click();
+        EXPECT_TRUE(dialog->isVisible()) << c.code.toStdString();
+        ASSERT_EQ(messages->shown.size(), 1);
+        EXPECT_EQ(messages->shown[0].text, c.message);
+        EXPECT_EQ(rows(dialog->DBGridEh2), 2) << "the edits stay";
+        EXPECT_EQ(poolcolumns().size(), 3);
+        EXPECT_EQ(dm->getrecordcount("select * from billtype"), 1);
+        EXPECT_EQ(dm->getsystemvalue("spricedots"), 2) << "nothing is written";
+    }
+}
+
+TEST_P(SystemsetTest, DeletingACategoryAsksFirst) {
+    auto dialog = open();
+    messages->answers = {MbNo, MbYes};
+    dialog->DBGridEh2DblClick();
+    EXPECT_EQ(rows(dialog->DBGridEh2), 1);
+    dialog->DBGridEh2DblClick();
+    EXPECT_EQ(rows(dialog->DBGridEh2), 0);
+    EXPECT_EQ(messages->shown.value(0).text, "要删除你双击的该项吗？");
+    dialog->Button1->click();
+    EXPECT_TRUE(dialog->isVisible()) << "a pool needs a category";
+    EXPECT_EQ(dm->getrecordcount("select * from billtype"), 1);
+}
+
+TEST_P(SystemsetTest, CurrencyEditsAreSaved) {
+    run("insert into currencyset (cryname,tobalance,isbalance,visibled) values ('美元',1,0,1)");
+    auto again = open();
+    ASSERT_EQ(rows(again->DBGridEh1), 1);
+    type(again->DBGridEh1, 0, 1, "6.9");
+    type(again->DBGridEh1, 0, 2, Qt::Checked, Qt::CheckStateRole);
+    again->Button1->click();
+    EXPECT_FALSE(again->isVisible());
+    EXPECT_EQ(dm->gettablevalue("currencyset", "fid", 1, "tobalance"), *Decimal::parse("6.9"));
+    EXPECT_EQ(dm->getrecordcount("select * from currencyset where isbalance=1"), 1);
+}
+
+TEST_P(SystemsetTest, TwoAccountSetsKeepTheirTemplatesApartAndOnlyTemplateFileNamesAreTaken) {
+    const QString folder = GetAppSubDir("vlmprt");
+    QFile(folder + "a.prt").open(QIODevice::WriteOnly);
+    auto dialog = open();
+    dialog->OpenDialog1 = [&](const QString &title, const QString &from, const QString &) {
+        EXPECT_EQ(title, "选择入库单打印样式");
+        EXPECT_EQ(QDir(from), QDir(folder));
+        return folder + "a.prt";
+    };
+    dialog->SpeedButton2Click();
+    EXPECT_EQ(dialog->Edit2->text(), "a.prt");
+    dialog->OpenDialog1 = [&](const QString &, const QString &, const QString &) { return QDir::tempPath() + "/x.prt"; };
+    dialog->SpeedButton1Click();
+    EXPECT_EQ(dialog->Edit3->text(), "") << "a file outside vlmprt";
+    dialog->Edit3->setText("../../etc/x.prt");
+    dialog->Button1->click();
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->Edit3->setText("b.prt");
+    dialog->Button1->click();
+    EXPECT_FALSE(dialog->isVisible());
+
+    createAccountSet(dm->ADOCon, "acc_two");
+    accdbname = "acc_two";
+    dm->OpenindicatinnDB("acc_two");
+    dm->rebuildbilltypelist({"x"});
+    login();
+    auto other = open();
+    other->Edit2->setText("c.prt");
+    other->Button1->click();
+    const IniFile ini(GetAppSubDir("log") + "printsetting.ini");
+    EXPECT_EQ(ini.ReadString("acc_test", "imbillprint", ""), "a.prt");
+    EXPECT_EQ(ini.ReadString("acc_test", "exbillprint", ""), "b.prt");
+    EXPECT_EQ(ini.ReadString("acc_two", "imbillprint", ""), "c.prt");
+    EXPECT_EQ(imbillprint, "c.prt");
+}
