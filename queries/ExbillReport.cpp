@@ -1,6 +1,7 @@
 #include "ExbillReport.h"
 
 #include "DM.h"
+#include "StatisticsExports.h"
 #include "frmconst.h"
 
 #include <QTableWidget>
@@ -27,4 +28,9 @@ void TfrmExbillReport::showgrids() {
     showgrid(StringGrid2, statistics.StringGrid2, DrawHeadMaterialSum());
     showgrid(StringGrid3, statistics.StringGrid3, DrawHeadBalance(4, statistics.dptlist, QStringLiteral("支出")));
     showgrid(StringGrid4, statistics.StringGrid4, DrawHeadBalance(4, statistics.pjtlist, QStringLiteral("支出")));
+}
+
+void TfrmExbillReport::fillsheets(Workbook &book) {
+    IssueStatisticsSheets(book, statistics,
+                          {StringGrid1->model(), StringGrid2->model(), StringGrid3->model(), StringGrid4->model()});
 }

@@ -11,6 +11,7 @@ public:
     explicit TfrmExbillReport(QWidget *owner = nullptr);
 
     IssueStatistics &statistics;
+    void fillsheets(Workbook &book) override;
     QTableWidget *StringGrid4;
 
     void FormShow() override;

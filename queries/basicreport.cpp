@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "DM.h"
 #include "DataGrid.h"
+#include "ExcelWorkbook.h"
 #include "Messages.h"
 #include "ReportHeadView.h"
 #include "SqlWaitCursor.h"
@@ -100,7 +101,7 @@ Tfrmbasicreport::Tfrmbasicreport(QWidget *owner, std::unique_ptr<StatisticsRepor
     layout->addWidget(Splitter1, 1);
 
     connect(calsbill, &QAction::triggered, this, &Tfrmbasicreport::calsbillExecute);
-    connect(printbill, &QAction::triggered, this, [this] { printbillExecute(); });
+    connect(printbill, &QAction::triggered, this, &Tfrmbasicreport::printbillExecute);
     connect(exit, &QAction::triggered, this, &Tfrmbasicreport::exitExecute);
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     FormCreate();
@@ -207,3 +208,7 @@ void Tfrmbasicreport::loadcurrentlists() {
 }
 
 void Tfrmbasicreport::listcolumns(StatGrid &grid, int first, int items) { grid.setColCount(2 * items + first); }
+
+void Tfrmbasicreport::printbillExecute() {
+    RunExcelExport(windowTitle(), [this](Workbook &book) { fillsheets(book); });
+}

@@ -16,6 +16,7 @@ class QTableWidget;
 class QToolBar;
 class QToolButton;
 class StatGrid;
+class Workbook;
 class StatisticsReport;
 class ReportHeadView;
 
@@ -54,7 +55,10 @@ public:
     virtual void CheckBox1Click();
     void exitExecute();
     void calsbillExecute();
-    virtual void printbillExecute() {}
+    // Exports the grids as shown to a new workbook.
+    void printbillExecute();
+    // The sheets of the export.
+    virtual void fillsheets(Workbook &book) = 0;
 
     // The period the report is for: the chosen closed period when the history
     // box is ticked (0 when there is none), else the current period.

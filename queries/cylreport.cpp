@@ -1,7 +1,10 @@
 #include "cylreport.h"
 
 #include "DM.h"
+#include "StatisticsExports.h"
 #include "frmconst.h"
+
+#include <QTableWidget>
 
 Tfrmcylreport::Tfrmcylreport(QWidget *owner)
     : Tfrmbasicreport(owner, std::make_unique<TurnoverStatistics>(*rmtDM)),
@@ -19,4 +22,8 @@ void Tfrmcylreport::showgrids() {
     showgrid(StringGrid1, statistics.StringGrid1, DrawHeadTurnoverStock());
     showgrid(StringGrid2, statistics.StringGrid2, DrawHeadAllocation(6, statistics.dptlist));
     showgrid(StringGrid3, statistics.StringGrid3, DrawHeadTurnoverIssue());
+}
+
+void Tfrmcylreport::fillsheets(Workbook &book) {
+    TurnoverStatisticsSheets(book, statistics, {StringGrid1->model(), StringGrid2->model(), StringGrid3->model()});
 }

@@ -9,6 +9,7 @@ public:
     explicit Tfrmcylreport(QWidget *owner = nullptr);
 
     TurnoverStatistics &statistics;
+    void fillsheets(Workbook &book) override;
 
 protected:
     void showgrids() override;

@@ -1,7 +1,10 @@
 #include "imbillReport.h"
 
 #include "DM.h"
+#include "StatisticsExports.h"
 #include "frmconst.h"
+
+#include <QTableWidget>
 
 
 TfrmimbillReport::TfrmimbillReport(QWidget *owner)
@@ -22,4 +25,8 @@ void TfrmimbillReport::showgrids() {
     showgrid(StringGrid1, statistics.StringGrid1, DrawHeadCategorySum());
     showgrid(StringGrid2, statistics.StringGrid2, DrawHeadMaterialSum());
     showgrid(StringGrid3, statistics.StringGrid3, DrawHeadBalance(4, statistics.cflist, QStringLiteral("收入")));
+}
+
+void TfrmimbillReport::fillsheets(Workbook &book) {
+    ReceiptStatisticsSheets(book, statistics, {StringGrid1->model(), StringGrid2->model(), StringGrid3->model()});
 }

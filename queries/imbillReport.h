@@ -9,6 +9,7 @@ public:
     explicit TfrmimbillReport(QWidget *owner = nullptr);
 
     ReceiptStatistics &statistics;
+    void fillsheets(Workbook &book) override;
 
     void FormShow() override;
 

@@ -1,6 +1,7 @@
 #include "materialreport.h"
 
 #include "DM.h"
+#include "StatisticsExports.h"
 #include "frmconst.h"
 
 #include <QTableWidget>
@@ -23,4 +24,8 @@ void Tfrmmaterialreport::showgrids() {
     showgrid(StringGrid1, statistics.StringGrid1, DrawHeadInOutSum());
     showgrid(StringGrid2, statistics.StringGrid2, DrawHeadInOutDetail());
     showgrid(StringGrid3, statistics.StringGrid3, DrawHeadMaterialStock());
+}
+
+void Tfrmmaterialreport::fillsheets(Workbook &book) {
+    StockStatisticsSheets(book, statistics, {StringGrid1->model(), StringGrid2->model(), StringGrid3->model()});
 }

@@ -9,6 +9,7 @@ public:
     explicit Tfrmmaterialreport(QWidget *owner = nullptr);
 
     StockStatistics &statistics;
+    void fillsheets(Workbook &book) override;
 
 protected:
     void showgrids() override;
