@@ -35,8 +35,12 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     }
     if (detail.IsEmpty()) return false;
     // Only a header in the other state changes, so a bill that another
-    // instance or a stale window has already moved is refused here.
-    if (!setbillrecorded(table, "fid", post ? 1 : 0, fid)) return false;
+    // instance or a stale window has already moved is refused here, and
+    // told apart from a failure by its reason.
+    if (!setbillrecorded(table, "fid", post ? 1 : 0, fid)) {
+        if (lastError_.isEmpty()) lastError_ = post ? "此票据已在别处记帐！" : "此票据已在别处反记帐！";
+        return false;
+    }
     lockmaterials(detail);
     for (detail.First(); !detail.Eof(); detail.Next())
         if (!line()) return false;

@@ -70,10 +70,12 @@ TEST_P(PostingGuards, ABillIsPostedAndCancelledOnce) {
         ASSERT_TRUE(book->post(b)) << name(kind);
         QList<QStringList> before = written();
         EXPECT_FALSE(book->post(b)) << name(kind);  // a second window or instance
+        EXPECT_EQ(dm->lastError(), "此票据已在别处记帐！") << name(kind);
         EXPECT_EQ(written(), before) << name(kind);
         ASSERT_TRUE(book->cancel(b)) << name(kind);
         before = written();
         EXPECT_FALSE(book->cancel(b)) << name(kind);
+        EXPECT_EQ(dm->lastError(), "此票据已在别处反记帐！") << name(kind);
         EXPECT_EQ(written(), before) << name(kind);
     }
     EXPECT_TRUE(messages->shown.isEmpty());

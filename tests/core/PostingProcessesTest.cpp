@@ -1,46 +1,51 @@
 #include "PostingFixture.h"
-#include "RandomBills.h"
-#include "StockInvariants.h"
-#include "WorkerArguments.h"
+#include "PostingSoak.h"
 
 #include "frmconst.h"
 
-#include <QProcess>
-#include <QRegularExpression>
+#include <random>
 
-class PostingProcesses : public PostingFixture {};
+class PostingProcesses : public PostingFixture {
+protected:
+    // Runs the plan on a prepared account set; every posting instance must
+    // have moved bills and nothing may have failed or broken.
+    SoakResult soak(SoakPlan plan) {
+        imbilltype = 3;
+        plan.seed = std::random_device{}();
+        SCOPED_TRACE("seed " + std::to_string(plan.seed));
+        preparesoak(*book, *dm, plan.seed, 8);
+        const SoakResult r = runsoak(*dm, *book, database->settings(), plan);
+        EXPECT_GT(r.postings.moved, 0);
+        EXPECT_EQ(r.postings.errors, QStringList());
+        EXPECT_EQ(r.failures, QStringList());
+        EXPECT_EQ(r.violations, QStringList());
+        return r;
+    }
+};
 VELLUMARK_ON_ENGINES(PostingProcesses);
 
 // Two program instances post and cancel bills on the same materials at the
 // same time; each bill moves once whatever the other does.
 TEST_P(PostingProcesses, TwoInstancesOnTheSameMaterialsKeepTheStockRecordsTrue) {
-    imbilltype = 3;
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    RandomBills random(*book, *dm, seed);
-    QVector<BillLine> opening;
-    for (const qlonglong mid : RandomBills::materials()) opening << line(mid, "20", "10");
-    ASSERT_TRUE(book->post(book->receipt(opening, 2)));
-    for (int i = 0; i < 8; ++i) {
-        random.receipt();
-        random.issue();
-    }
+    SoakPlan plan;
+    plan.posters = 2;
+    plan.steps = "30";
+    plan.closings = "0";
+    const SoakResult r = soak(plan);
+    EXPECT_EQ(r.closed, 0);
+    EXPECT_EQ(r.postings.periodclosed, 0);
+}
 
-    const ConnectionSettings &s = database->settings();
-    QProcess peers[2];
-    for (int i = 0; i < 2; ++i) {
-        peers[i].setProcessEnvironment(workerEnvironment(s));
-        peers[i].setProcessChannelMode(QProcess::MergedChannels);
-        peers[i].start(POSTING_PEER,
-                       workerArguments(s) << accdbname << QString::number(seed + i + 1) << "30");
-    }
-    for (QProcess &peer : peers) {
-        ASSERT_TRUE(peer.waitForFinished(180000));
-        const QString said = QString::fromUtf8(peer.readAll());
-        ASSERT_EQ(peer.exitCode(), 0) << said.toStdString();
-        const QRegularExpressionMatch counts = QRegularExpression("moved (\\d+) refused (\\d+)").match(said);
-        ASSERT_TRUE(counts.hasMatch()) << said.toStdString();
-        EXPECT_GT(counts.captured(1).toInt(), 0) << said.toStdString();
-    }
-    EXPECT_EQ(brokeninvariants(*dm), QStringList());
+// While two instances post, a third closes the period three times: no
+// posting or cancelling lands in a closed period, and what the instances
+// still hold of an old period is refused as such.
+TEST_P(PostingProcesses, PostingWhileAnotherInstanceClosesKeepsTheClosedPeriodsTrue) {
+    SoakPlan plan;
+    plan.posters = 2;
+    plan.steps = "60";
+    plan.closings = "3";
+    plan.closerpause = 150;
+    const SoakResult r = soak(plan);
+    EXPECT_EQ(r.closed, 3);
+    EXPECT_EQ(dm->GetID("pid"), 4);
 }

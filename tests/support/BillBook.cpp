@@ -20,6 +20,18 @@ void BillBook::run(const QString &sql) {
     if (!dm_.execsql(sql)) throw DbError("test data not written", sql);
 }
 
+void BillBook::atonce(const std::function<void()> &write) {
+    if (dm_.IntransAction()) return write();
+    dm_.BeginTrans();
+    try {
+        write();
+        dm_.CommitTrans();
+    } catch (...) {
+        dm_.RollbackTrans();
+        throw;
+    }
+}
+
 void BillBook::category(qlonglong bid, int pricemodal, int breedtype) {
     run("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype,adminrate,visibled) values ("
         + lit(bid) + ",1," + lit("0" + QString::number(bid)) + ",1,0," + lit("类" + QString::number(bid)) + ","
@@ -86,29 +98,35 @@ void BillBook::standardMasterData() {
 
 BillRef BillBook::receipt(const QVector<BillLine> &lines, qlonglong cfid, qlonglong cid, qlonglong pid) {
     if (pid == 0) pid = curpid;
-    const qlonglong fid = dm_.GetnewID("IID");
-    const QString code = cfid ? "(select code from cflist where fid=" + lit(cfid) + ")" : QString("NULL");
-    run("insert into ibmaster (fid,pid,cid,billnum,bdate,cfid,lister,brecorded,breverse,cfcode) values (" + lit(fid) + ","
-        + lit(pid) + "," + (cid ? lit(cid) : "NULL") + "," + lit("R-" + QString::number(fid)) + ","
-        + lit(QDateTime(QDate(2026, 1, 5), QTime(0, 0))) + "," + (cfid ? lit(cfid) : "NULL") + ",'lister',0,0," + code
-        + ")");
-    for (const BillLine &l : lines)
-        run("insert into ibdetail (iid,idid,mid,qty,rsprice,amount,sprice,dprice,remark) values (" + lit(fid) + ","
-            + lit(l.link) + "," + lit(l.mid) + "," + num(l.qty) + "," + num(l.currencyprice) + ","
-            + num(l.currencyamount) + "," + num(l.sprice) + "," + num(l.dprice) + "," + lit(l.remark) + ")");
+    qlonglong fid = 0;
+    atonce([&] {
+        fid = dm_.GetnewID("IID");
+        const QString code = cfid ? "(select code from cflist where fid=" + lit(cfid) + ")" : QString("NULL");
+        run("insert into ibmaster (fid,pid,cid,billnum,bdate,cfid,lister,brecorded,breverse,cfcode) values ("
+            + lit(fid) + "," + lit(pid) + "," + (cid ? lit(cid) : "NULL") + "," + lit("R-" + QString::number(fid)) + ","
+            + lit(QDateTime(QDate(2026, 1, 5), QTime(0, 0))) + "," + (cfid ? lit(cfid) : "NULL") + ",'lister',0,0,"
+            + code + ")");
+        for (const BillLine &l : lines)
+            run("insert into ibdetail (iid,idid,mid,qty,rsprice,amount,sprice,dprice,remark) values (" + lit(fid) + ","
+                + lit(l.link) + "," + lit(l.mid) + "," + num(l.qty) + "," + num(l.currencyprice) + ","
+                + num(l.currencyamount) + "," + num(l.sprice) + "," + num(l.dprice) + "," + lit(l.remark) + ")");
+    });
     return {BillKind::Receipt, fid};
 }
 
 BillRef BillBook::issue(const QVector<BillLine> &lines, qlonglong dptid, qlonglong pjtid, bool bcylm, qlonglong pid) {
     if (pid == 0) pid = curpid;
-    const qlonglong fid = dm_.GetnewID("EID");
-    run("insert into ebmaster (fid,pid,bdate,dptid,pjtid,billnum,lister,brecorded,breverse,bcylm,breb) values ("
-        + lit(fid) + "," + lit(pid) + "," + lit(QDateTime(QDate(2026, 1, 10), QTime(0, 0))) + "," + lit(dptid) + ","
-        + lit(pjtid) + "," + lit("E-" + QString::number(fid)) + ",'lister',0,0," + lit(bcylm) + ",0)");
-    for (const BillLine &l : lines)
-        run("insert into ebdetail (eid,rpid,mid,qty,currency,rsprice,rdprice,sprice,dprice,remark) values (" + lit(fid)
-            + "," + lit(l.link) + "," + lit(l.mid) + "," + num(l.qty) + ",'RMB'," + num(l.currencyprice) + ","
-            + num(l.currencyamount) + "," + num(l.sprice) + "," + num(l.dprice) + "," + lit(l.remark) + ")");
+    qlonglong fid = 0;
+    atonce([&] {
+        fid = dm_.GetnewID("EID");
+        run("insert into ebmaster (fid,pid,bdate,dptid,pjtid,billnum,lister,brecorded,breverse,bcylm,breb) values ("
+            + lit(fid) + "," + lit(pid) + "," + lit(QDateTime(QDate(2026, 1, 10), QTime(0, 0))) + "," + lit(dptid) + ","
+            + lit(pjtid) + "," + lit("E-" + QString::number(fid)) + ",'lister',0,0," + lit(bcylm) + ",0)");
+        for (const BillLine &l : lines)
+            run("insert into ebdetail (eid,rpid,mid,qty,currency,rsprice,rdprice,sprice,dprice,remark) values (" + lit(fid)
+                + "," + lit(l.link) + "," + lit(l.mid) + "," + num(l.qty) + ",'RMB'," + num(l.currencyprice) + ","
+                + num(l.currencyamount) + "," + num(l.sprice) + "," + num(l.dprice) + "," + lit(l.remark) + ")");
+    });
     return {BillKind::Issue, fid};
 }
 

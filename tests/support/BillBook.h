@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 // One line of a test bill. For a receipt, link is idid and the currency pair
 // is Rsprice and amount; for an issue, link is rpid and the pair is rsprice
@@ -60,6 +61,8 @@ public:
 
 private:
     void run(const QString &sql);
+    // Writes a whole bill in one transaction (or the caller's), as a bill window saves it.
+    void atonce(const std::function<void()> &write);
     bool move(BillRef bill, bool post);
 
     TrmtDM &dm_;

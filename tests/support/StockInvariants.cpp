@@ -1,8 +1,10 @@
 #include "StockInvariants.h"
 
 #include "DM.h"
+#include "frmconst.h"
 
 #include <map>
+#include <set>
 
 namespace {
 using Pair = std::pair<Decimal, Decimal>;
@@ -26,6 +28,27 @@ Sums sums(TrmtDM &dm, const QString &sql) {
 Pair at(const Sums &s, qlonglong mid) {
     const auto it = s.find(mid);
     return it == s.end() ? Pair() : it->second;
+}
+
+// Stock put in by posted receipts less what posted issues took out, per
+// material, over the bills that meet the condition on the header m.
+Sums postedlines(TrmtDM &dm, const QString &condition) {
+    Sums moved = sums(dm, "select d.mid,d.qty,d.dprice from ibdetail d,ibmaster m "
+                          "where d.iid=m.fid and m.brecorded=1 and " + condition);
+    for (const auto &[mid, out] : sums(dm, "select d.mid,d.qty,d.dprice from ebdetail d,ebmaster m "
+                                           "where d.eid=m.fid and m.brecorded=1 and " + condition)) {
+        moved[mid].first -= out.first;
+        moved[mid].second -= out.second;
+    }
+    return moved;
+}
+
+// The materials of any of the sums.
+std::set<qlonglong> materialsof(std::initializer_list<const Sums *> all) {
+    std::set<qlonglong> mids;
+    for (const Sums *s : all)
+        for (const auto &entry : *s) mids.insert(entry.first);
+    return mids;
 }
 
 void expect(QStringList &broken, qlonglong mid, const QString &what, const Pair &have, const Pair &want) {
@@ -59,6 +82,12 @@ QStringList brokeninvariants(TrmtDM &dm) {
         cylstore[mid] = {dec(r.values[3]), dec(r.values[4])};
         cyluse[mid] = {dec(r.values[5]), dec(r.values[6])};
     }
+    std::map<qlonglong, Decimal> averages;
+    for (const PacketRow &r : dm.GetLargeData("select mid,maprice from maplist", 0).rows)
+        averages[r.values[0].toLongLong()] = dec(r.values[1]);
+    const int places = spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces;
+    int64_t unit = 1;  // of the last decimal of the average, in the smallest units
+    for (int i = places; i < Decimal::kPlaces; ++i) unit *= 10;
     for (const PacketRow &m :
          dm.GetLargeData("select a.fid,b.pricemodal,b.breedtype from mtrlist a,breedlist b where a.bid=b.fid", 0).rows) {
         const qlonglong mid = m.values[0].toLongLong();
@@ -68,6 +97,16 @@ QStringList brokeninvariants(TrmtDM &dm) {
         const Pair in = at(received, mid), out = at(issued, mid);
         expect(broken, mid, "stock against the posted lines", s, {in.first - out.first, in.second - out.second});
         if (modal == 0 || modal == 2) expect(broken, mid, "lots against the stock", at(lots, mid), s);
+        if (const auto a = averages.find(mid); modal == 1 && a != averages.end()) {
+            // Within half a unit of the last decimal of cost / quantity (and the
+            // rounding of the product).
+            const Decimal off = (a->second * s.first - s.second).abs();
+            const bool right = s.first.isZero() ? a->second.isZero()
+                                                : off + off <= Decimal::fromUnits(unit) * s.first.abs() + Decimal::fromUnits(2);
+            if (!right)
+                broken << "material " + QString::number(mid) + ": average price " + a->second.toString()
+                        + " against the stock " + text(s);
+        }
         if (kind != 1) continue;
         const Pair store = at(cylstore, mid), use = at(cyluse, mid);
         expect(broken, mid, "turnover total against store and use", at(cyltotal, mid),
@@ -100,4 +139,36 @@ QStringList nonzerorecords(TrmtDM &dm) {
     if (const int lines = dm.GetLargeData("select fid from cyldetaillist", 0).rowCount())
         found << QString::number(lines) + " issue lines in cyldetaillist";
     return found;
+}
+
+QStringList brokenclosedperiods(TrmtDM &dm) {
+    QStringList broken;
+    for (const PacketRow &p : dm.GetLargeData("select pid from periodlist order by pid", 0).rows) {
+        const QString pid = p.values[0].toString();
+        const Sums closing = sums(dm, "select mid,qty,cost from premsrglist where pid=" + pid);
+        const Sums posted = postedlines(dm, "m.pid<=" + pid);
+        Sums ledger;
+        for (const PacketRow &r : dm.GetLargeData("select mid,iqty,idprice,eqty,edprice from imexsrglist where pid<=" + pid, 0).rows) {
+            Pair &l = ledger[r.values[0].toLongLong()];
+            l.first += dec(r.values[1]) - dec(r.values[3]);
+            l.second += dec(r.values[2]) - dec(r.values[4]);
+        }
+        for (const qlonglong mid : materialsof({&closing, &posted, &ledger})) {
+            expect(broken, mid, "closing stock of period " + pid + " against the bills posted up to it",
+                   at(closing, mid), at(posted, mid));
+            expect(broken, mid, "closing stock of period " + pid + " against the ledger up to it", at(closing, mid),
+                   at(ledger, mid));
+        }
+    }
+    return broken;
+}
+
+QStringList stockunlikeclosing(TrmtDM &dm, qlonglong pid) {
+    QStringList broken;
+    const Sums stock = sums(dm, "select mid,qty,cost from msrglist");
+    const Sums closing = sums(dm, "select mid,qty,cost from premsrglist where pid=" + QString::number(pid));
+    for (const qlonglong mid : materialsof({&stock, &closing}))
+        expect(broken, mid, "stock against the closing stock of period " + QString::number(pid), at(stock, mid),
+               at(closing, mid));
+    return broken;
 }
