@@ -30,11 +30,11 @@ int soak(Engine engine, int seconds, int processes) {
     for (const QString &e : r.postings.errors) std::fprintf(stderr, "%s error: %s\n", name, qPrintable(e));
     for (const QString &f : r.failures) std::fprintf(stderr, "%s error: %s\n", name, qPrintable(f));
     for (const QString &v : r.violations) std::fprintf(stderr, "%s violation: %s\n", name, qPrintable(v));
-    std::printf("%-10s soak of %d posting instances and 1 closing instance for %d s: bills moved %d; races: "
-                "already moved %d, period closed %d; periods closed %d; posted bills of the current period "
-                "cancelled afterwards %d\n",
-                name, processes, seconds, r.postings.moved, r.postings.alreadymoved, r.postings.periodclosed, r.closed,
-                r.cancelled);
+    std::printf("%-10s soak of %d posting instances and 1 closing instance for %d s: bills moved %d, edited %d; "
+                "races: already moved %d, period closed %d, changed elsewhere %d; periods closed %d; posted bills "
+                "of the current period cancelled afterwards %d\n",
+                name, processes, seconds, r.postings.moved, r.postings.edited, r.postings.alreadymoved,
+                r.postings.periodclosed, r.postings.changedelsewhere, r.closed, r.cancelled);
     std::printf("%-10s   errors %d (goal 0): %s; invariant violations %d (goal 0): %s\n", name, r.errors(),
                 goal(r.errors() == 0), int(r.violations.size()), goal(r.violations.isEmpty()));
     return r.errors() + int(r.violations.size());

@@ -344,6 +344,8 @@ private:
     // Locks the material rows of the bill's lines, in id order, so that bills
     // moving the same materials run one after the other.
     void lockmaterials(ClientDataSet &detail);
+    // True when the lines hold the values the posting reads of the bill's stored lines.
+    bool storedlines(const QString &table, qlonglong fid, ClientDataSet &detail);
     // True when the lot found by the key is one of the material's.
     bool lotofmaterial(const QString &keyfield, qlonglong key, qlonglong mid);
     // The frame of the workers: period check, the once-only mark, the locks,

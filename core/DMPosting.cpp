@@ -4,6 +4,8 @@
 #include "DM.h"
 
 #include "Base_C.h"
+#include "ClientDataSet.h"
+#include "DataProcess.h"
 #include "DecimalSql.h"
 #include "Messages.h"
 #include "OpenSql.h"
@@ -41,10 +43,45 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
         if (lastError_.isEmpty()) lastError_ = post ? "此票据已在别处记帐！" : "此票据已在别处反记帐！";
         return false;
     }
+    // The header is locked now, so no save can change the lines any more; those
+    // the window read must still be the stored ones, or another workstation's
+    // save in between would leave the stock apart from the bill.
+    if (!storedlines(table, fid, detail)) {
+        lastError_ = "此票据已在别处修改！";
+        notify(MsgKind::Plain, lastError_);
+        return false;
+    }
     lockmaterials(detail);
     for (detail.First(); !detail.Eof(); detail.Next())
         if (!line()) return false;
     return setbillassessor(table, fid, post ? username : QString(""));
+}
+
+bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &detail) {
+    const bool receipt = table == "ibmaster";
+    const QStringList columns = receipt
+        ? QStringList{"fid", "mid", "idid", "qty", "rsprice", "amount", "sprice", "dprice", "remark"}
+        : QStringList{"fid", "mid", "rpid", "currency", "qty", "rsprice", "rdprice", "sprice", "dprice", "remark"};
+    const TransientQuery q(newquery());
+    Topensql(q.get(), "select " + columns.join(",") + " from " + (receipt ? "ibdetail where iid=" : "ebdetail where eid=")
+                          + idtext(fid))
+        .Execute();
+    if (q->RecordCount() != detail.RecordCount()) return false;
+    QVector<int> fields;
+    for (const QString &c : columns) fields << detail.fieldIndex(c);
+    if (fields.contains(-1)) return false;
+    for (q->First(); !q->Eof(); q->Next()) {
+        int row = 0;
+        while (row < detail.RecordCount() && detail.valueAt(row, fields[0]).toLongLong() != q->Fields(0).AsInteger()) ++row;
+        if (row == detail.RecordCount()) return false;
+        for (int i = 1; i < columns.size(); ++i) {
+            const FieldType type = detail.fields()[fields[i]].type;
+            if (VarToSqlText(toFieldType(q->Fields(i).Value(), type))
+                != VarToSqlText(toFieldType(detail.valueAt(row, fields[i]), type)))
+                return false;
+        }
+    }
+    return true;
 }
 
 qlonglong TrmtDM::storedperiod() {

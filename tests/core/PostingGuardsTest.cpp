@@ -1,4 +1,7 @@
 #include "PostingFixture.h"
+#include "StockInvariants.h"
+
+#include "ClientDataSet.h"
 
 #include "frmconst.h"
 
@@ -79,6 +82,28 @@ TEST_P(PostingGuards, ABillIsPostedAndCancelledOnce) {
         EXPECT_EQ(written(), before) << name(kind);
     }
     EXPECT_TRUE(messages->shown.isEmpty());
+}
+
+// Another workstation saves other lines between this window's read of the
+// bill and its posting: the stale lines are refused, the stored ones post.
+TEST_P(PostingGuards, LinesSavedElsewhereSinceTheyWereReadAreNotPosted) {
+    for (const BillKind kind : kinds) {
+        const bool receipt = kind == BillKind::Receipt;
+        const BillRef b = bill(kind, {line(2, "1", "10"), line(5, "2", "5")});
+        const QString view = receipt ? "vib" : "veb", owner = receipt ? "iid" : "eid";
+        ClientDataSet head, lines;
+        head.setData(dm->GetLargeData("select * from " + view + "master where fid=" + n(b.fid), 0));
+        lines.setData(dm->GetLargeData("select * from " + view + "detail where " + owner + "=" + n(b.fid), 0));
+        ASSERT_EQ(book->addone(b), TrmtDM::BillWrite::Done) << name(kind);
+        const QList<QStringList> before = written();
+        EXPECT_FALSE(receipt ? dm->imbillrecord(head, lines) : dm->exbillrecord(head, lines)) << name(kind);
+        EXPECT_EQ(dm->lastError(), "此票据已在别处修改！") << name(kind);
+        EXPECT_EQ(written(), before) << name(kind);
+        ASSERT_TRUE(book->post(b)) << name(kind);
+        EXPECT_EQ(brokeninvariants(*dm), QStringList()) << name(kind);
+    }
+    ASSERT_EQ(messages->shown.size(), 2);
+    EXPECT_EQ(messages->shown.last().text, "此票据已在别处修改！");
 }
 
 TEST_P(PostingGuards, BillsThatCannotMoveWhatTheySayAreRefused) {

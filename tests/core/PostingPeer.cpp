@@ -1,9 +1,10 @@
 // A second program instance for the tests and the soak. As a poster it posts
 // and cancels the bills of its current period at random, now and then writing
-// a new one, and prints how many it moved, how many another instance had
-// moved first, how many were refused because the period had been closed
-// meanwhile, and every other failure as an error. As a closer it closes the
-// current period every PAUSE milliseconds.
+// a new one or saving an unposted one with changed lines, and prints how many
+// it moved and saved, how many another instance had moved first, how many were
+// refused because the period had been closed meanwhile, and every other
+// failure as an error. As a closer it closes the current period every PAUSE
+// milliseconds.
 //   posting_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME SEED STEPS [post | close:PAUSE]
 // STEPS is a number of steps (of closings for a closer), or a number of
 // seconds followed by "s". The connection comes as WorkerArguments.h says.
@@ -60,7 +61,12 @@ int post(TrmtDM &dm, unsigned seed, const Run &run, QTextStream &out) {
                 continue;
             }
             const BillRef b = bills[random.below(int(bills.size()))];
-            const bool ok = book.recorded(b) ? book.cancel(b) : book.post(b);
+            const bool recorded = book.recorded(b);
+            if (!recorded && random.below(4) == 0) {
+                outcome.count(book.addone(b), dm.lastError());
+                continue;
+            }
+            const bool ok = recorded ? book.cancel(b) : book.post(b);
             outcome.count(ok, dm.lastError());
         } catch (const std::exception &e) {
             outcome.count(false, QString::fromUtf8(e.what()));

@@ -150,6 +150,19 @@ bool BillBook::move(BillRef bill, bool post) {
     return post ? dm_.exbillrecord(head, lines) : dm_.exbillreverse(head, lines);
 }
 
+TrmtDM::BillWrite BillBook::addone(BillRef bill) {
+    ClientDataSet lines;
+    lines.setData(dm_.getbillrows("v" + detail(bill.kind), "fid", owner(bill.kind), bill.fid));
+    if (lines.IsEmpty()) return TrmtDM::BillWrite::Missing;
+    lines.First();
+    lines.Edit();
+    const Decimal qty = lines.FieldByName("qty").AsDecimal() + Decimal(1);
+    lines.FieldByName("qty").setValue(QVariant::fromValue(qty));
+    lines.FieldByName("dprice").setValue(QVariant::fromValue((qty * lines.FieldByName("sprice").AsDecimal()).rounded(2)));
+    lines.Post();
+    return dm_.savebill(master(bill.kind), DataPacket(), detail(bill.kind), lines.Delta(), bill.fid, 0, QString());
+}
+
 bool BillBook::post(BillRef bill) { return move(bill, true); }
 
 bool BillBook::cancel(BillRef bill) { return move(bill, false); }

@@ -55,6 +55,10 @@ public:
                   qlonglong pid = 0);
     QVector<qlonglong> lineids(BillRef bill);
 
+    // Saves the bill with one more of its first line (the amount following),
+    // as its window saves an edit: only while the bill is unposted.
+    TrmtDM::BillWrite addone(BillRef bill);
+
     bool post(BillRef bill);
     bool cancel(BillRef bill);
     bool recorded(BillRef bill);

@@ -8,34 +8,51 @@ void PostingOutcome::count(bool ok, const QString &reason) {
     if (ok) ++this->moved;
     else if (moved.contains(reason)) ++alreadymoved;
     else if (closed.contains(reason)) ++periodclosed;
+    else if (reason == "此票据已在别处修改！") ++changedelsewhere;
     else errors << (reason.isEmpty() ? QString("failed without a reason") : reason);
+}
+
+void PostingOutcome::count(TrmtDM::BillWrite saved, const QString &reason) {
+    if (saved == TrmtDM::BillWrite::Done) ++edited;
+    else if (saved == TrmtDM::BillWrite::Posted) ++alreadymoved;
+    else errors << "saving a bill: " + (reason.isEmpty() ? QString("failed without a reason") : reason);
 }
 
 PostingOutcome &PostingOutcome::operator+=(const PostingOutcome &other) {
     moved += other.moved;
+    edited += other.edited;
     alreadymoved += other.alreadymoved;
     periodclosed += other.periodclosed;
+    changedelsewhere += other.changedelsewhere;
     errors << other.errors;
     return *this;
 }
 
 QString PostingOutcome::text() const {
-    QString t = QString("moved %1 already-moved %2 period-closed %3 errors %4\n")
-                    .arg(moved).arg(alreadymoved).arg(periodclosed).arg(errors.size());
+    QString t = QString("moved %1 edited %2 already-moved %3 period-closed %4 changed-elsewhere %5 errors %6\n")
+                    .arg(moved)
+                    .arg(edited)
+                    .arg(alreadymoved)
+                    .arg(periodclosed)
+                    .arg(changedelsewhere)
+                    .arg(errors.size());
     for (const QString &e : errors) t += "error: " + QString(e).replace('\n', ' ') + "\n";
     return t;
 }
 
 std::optional<PostingOutcome> PostingOutcome::parse(const QString &printed) {
-    const QRegularExpressionMatch m =
-        QRegularExpression("moved (\\d+) already-moved (\\d+) period-closed (\\d+) errors (\\d+)").match(printed);
+    static const QRegularExpression counts("moved (\\d+) edited (\\d+) already-moved (\\d+) period-closed (\\d+) "
+                                           "changed-elsewhere (\\d+) errors (\\d+)");
+    const QRegularExpressionMatch m = counts.match(printed);
     if (!m.hasMatch()) return std::nullopt;
     PostingOutcome o;
     o.moved = m.captured(1).toInt();
-    o.alreadymoved = m.captured(2).toInt();
-    o.periodclosed = m.captured(3).toInt();
+    o.edited = m.captured(2).toInt();
+    o.alreadymoved = m.captured(3).toInt();
+    o.periodclosed = m.captured(4).toInt();
+    o.changedelsewhere = m.captured(5).toInt();
     for (const QString &l : printed.split('\n'))
         if (l.startsWith("error: ")) o.errors << l.mid(7);
-    if (o.errors.size() != m.captured(4).toInt()) return std::nullopt;
+    if (o.errors.size() != m.captured(6).toInt()) return std::nullopt;
     return o;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "DM.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -9,14 +11,19 @@
 // error, with its reason.
 struct PostingOutcome {
     int moved = 0;
+    int edited = 0;  // unposted bills saved with changed lines
     int alreadymoved = 0;
     int periodclosed = 0;
+    int changedelsewhere = 0;  // lines saved by another instance since they were read
     QStringList errors;
 
     // Counts one posting or cancelling by its result and the data module's reason.
     void count(bool ok, const QString &reason);
+    // Counts one save of changed lines; refused because the bill was posted
+    // meanwhile, it is a race lost like a bill already moved.
+    void count(TrmtDM::BillWrite saved, const QString &reason);
     PostingOutcome &operator+=(const PostingOutcome &other);
-    // "moved M already-moved A period-closed P errors E", then one "error: " line per error.
+    // "moved M edited D already-moved A period-closed P changed-elsewhere C errors E", then one "error: " line per error.
     QString text() const;
     // The outcome a program instance printed; nullopt when it printed none.
     static std::optional<PostingOutcome> parse(const QString &printed);
