@@ -68,6 +68,10 @@ DataPacket TrmtDM::getlistdata(const QString &TableName, const QString &keyField
     return gettabledata(TableName, keyField, condition, Maxrec);
 }
 
+DataPacket TrmtDM::getlistrows(const QString &TableName, const QString &keyField) {
+    return gettabledata(TableName, keyField, "1=1", 20);
+}
+
 DataPacket TrmtDM::gettablefields(const QString &TableName) {
     return gettabledata("Tablefield", "fid", "lower(ftableName)=lower(" + VarToSqlText(TableName) + ")", 20);
 }
@@ -208,7 +212,7 @@ bool TrmtDM::categoryholdsstock(qlonglong bid) {
 }
 
 DataPacket TrmtDM::getplanlist(const QString &code) {
-    return getsqldata("select * from vplanlist", "fid", "fid", "code=" + VarToSqlText(code) + " and pricemodal=2", 20);
+    return getsqldata("select * from vplanlist", "fid", "fid", "code=" + VarToSqlText(code) + " and pricemodal=" + VarToSqlText(int(PriceModal::Planned)), 20);
 }
 
 DataPacket TrmtDM::getunpricedmaterials(const QString &code) {
