@@ -1,7 +1,6 @@
 #include "StockInvariants.h"
 
 #include "DM.h"
-#include "frmconst.h"
 
 #include <map>
 #include <set>
@@ -28,6 +27,19 @@ Sums sums(TrmtDM &dm, const QString &sql) {
 Pair at(const Sums &s, qlonglong mid) {
     const auto it = s.find(mid);
     return it == s.end() ? Pair() : it->second;
+}
+
+// True when the average is cost / quantity rounded to the decimals it has
+// (the unit-price decimals of whoever posted), within the rounding of the product.
+bool roundedaverage(Decimal average, const Pair &stock) {
+    const Decimal off = (average * stock.first - stock.second).abs();
+    int64_t unit = 1;  // of the average's last decimal, in the smallest units
+    int places = Decimal::kPlaces;
+    while (places > 0 && average.rounded(places - 1) == average) {
+        --places;
+        unit *= 10;
+    }
+    return off + off <= Decimal::fromUnits(unit) * stock.first.abs() + Decimal::fromUnits(2);
 }
 
 // Stock put in by posted receipts less what posted issues took out, per
@@ -85,9 +97,6 @@ QStringList brokeninvariants(TrmtDM &dm) {
     std::map<qlonglong, Decimal> averages;
     for (const PacketRow &r : dm.GetLargeData("select mid,maprice from maplist", 0).rows)
         averages[r.values[0].toLongLong()] = dec(r.values[1]);
-    const int places = spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces;
-    int64_t unit = 1;  // of the last decimal of the average, in the smallest units
-    for (int i = places; i < Decimal::kPlaces; ++i) unit *= 10;
     for (const PacketRow &m :
          dm.GetLargeData("select a.fid,b.pricemodal,b.breedtype from mtrlist a,breedlist b where a.bid=b.fid", 0).rows) {
         const qlonglong mid = m.values[0].toLongLong();
@@ -98,11 +107,7 @@ QStringList brokeninvariants(TrmtDM &dm) {
         expect(broken, mid, "stock against the posted lines", s, {in.first - out.first, in.second - out.second});
         if (modal == 0 || modal == 2) expect(broken, mid, "lots against the stock", at(lots, mid), s);
         if (const auto a = averages.find(mid); modal == 1 && a != averages.end()) {
-            // Within half a unit of the last decimal of cost / quantity (and the
-            // rounding of the product).
-            const Decimal off = (a->second * s.first - s.second).abs();
-            const bool right = s.first.isZero() ? a->second.isZero()
-                                                : off + off <= Decimal::fromUnits(unit) * s.first.abs() + Decimal::fromUnits(2);
+            const bool right = s.first.isZero() ? a->second.isZero() : roundedaverage(a->second, s);
             if (!right)
                 broken << "material " + QString::number(mid) + ": average price " + a->second.toString()
                         + " against the stock " + text(s);
