@@ -1,0 +1,129 @@
+// Statistics read for many categories or materials at once: one statement
+// per figure and period, whatever the size of the tree.
+#include "DM.h"
+
+#include "DataProcess.h"
+#include "DbError.h"
+#include "EAbort.h"
+#include "frmconst.h"
+
+namespace {
+QString num(qlonglong v) { return QString::number(v); }
+
+// Where a figure is read from: the rows, their condition, and the material,
+// quantity and amount columns of a row.
+struct FlowSource {
+    QString from;
+    QString where;
+    QString mid;
+    QString qty;
+    QString cost;
+};
+
+FlowSource flowsource(TrmtDM::StatFlow flow, qlonglong periodno) {
+    switch (flow) {
+    case TrmtDM::StatFlow::Opening:
+    case TrmtDM::StatFlow::Closing: {
+        const QString pre = flow == TrmtDM::StatFlow::Opening ? "pre" : "";
+        if (periodno == curpid) return {"msrglist a", "1=1", "a.mid", "a." + pre + "qty", "a." + pre + "cost"};
+        return {"premsrglist a", "a.pid=" + num(periodno), "a.mid", "a." + pre + "qty", "a." + pre + "cost"};
+    }
+    case TrmtDM::StatFlow::Receipts:
+        return {"ibmaster a,ibdetail b", "a.fid=b.iid and a.pid=" + num(periodno) + " and a.brecorded=1", "b.mid",
+                "b.qty", "b.dprice"};
+    case TrmtDM::StatFlow::Issues:
+        return {"ebmaster a,ebdetail b", "a.fid=b.eid and a.pid=" + num(periodno) + " and a.brecorded=1", "b.mid",
+                "b.qty", "b.dprice"};
+    }
+    throw DbError("unknown statistics figure");
+}
+
+// The bill header column a figure is split by; only bills have them.
+QString itemcolumn(TrmtDM::StatFlow flow, TrmtDM::StatBy by) {
+    switch (by) {
+    case TrmtDM::StatBy::None: return {};
+    case TrmtDM::StatBy::Source:
+        if (flow == TrmtDM::StatFlow::Receipts) return "a.cfid";
+        break;
+    case TrmtDM::StatBy::Department:
+        if (flow == TrmtDM::StatFlow::Issues) return "a.dptid";
+        break;
+    case TrmtDM::StatBy::Project:
+        if (flow == TrmtDM::StatFlow::Issues) return "a.pjtid";
+        break;
+    }
+    throw DbError("this statistics figure is not split that way");
+}
+
+Decimal decimalof(const QVariant &v) {
+    if (isNullValue(v)) return {};
+    return toFieldType(v, FieldType::Decimal).value<Decimal>();
+}
+
+// The rows key, [item,] quantity, amount as sums; ids as keys when byid.
+StatisticsSums sumsof(const DataPacket &rows, bool items, bool byid) {
+    StatisticsSums sums;
+    const int first = items ? 2 : 1;
+    for (const PacketRow &row : rows.rows) {
+        const QVariant &key = row.values[0];
+        sums.set(byid ? num(key.toLongLong()) : key.toString(), items ? row.values[1].toLongLong() : 0,
+                 {decimalof(row.values[first]), decimalof(row.values[first + 1])});
+    }
+    return sums;
+}
+}
+
+// The codes are compared as the engines compare a code column, without
+// regard to (ASCII) case; each code asked for keeps its own spelling as key.
+// UNION keeps each pair once, so a category reached twice counts once, and a
+// damaged table whose links make a cycle still ends.
+QString TrmtDM::categoryclosure(const QStringList &codes) {
+    QStringList rows;
+    for (const QString &code : codes) rows << "(" + VarToSqlText(code) + ")";
+    return "with recursive want(code) as (values " + rows.join(",")
+        + "), sub(code,fid) as (select w.code,b.fid from want w,breedlist b where lower(b.code)=lower(w.code)"
+          " union select s.code,b.fid from breedlist b,sub s where b.pfid=s.fid) ";
+}
+
+DataPacket TrmtDM::statisticsrows(const QString &sql) {
+    try {
+        OpenindicatinnDB(accdbname);
+        return ADOCon.select(sql);
+    } catch (const std::exception &e) {
+        laststatisticserror_ = QString::fromStdString(e.what());
+        throw EAbort();
+    }
+}
+
+StatisticsSums TrmtDM::typesums(StatFlow flow, const QStringList &codes, qlonglong periodno, StatBy by) {
+    if (codes.isEmpty()) return {};
+    const FlowSource s = flowsource(flow, periodno);
+    const QString item = itemcolumn(flow, by);
+    const QString keys = item.isEmpty() ? QString("t.bid") : "t.bid," + item;
+    const QString sql = categoryclosure(codes) + ",moved(bid,item,qty,cost) as (select t.bid,"
+        + (item.isEmpty() ? QString("0") : item) + ",sum(" + s.qty + "),sum(" + s.cost + ") from " + s.from
+        + ",mtrlist t where " + s.where + " and " + s.mid + "=t.fid group by " + keys
+        + ") select s.code,v.item,sum(v.qty),sum(v.cost) from sub s,moved v where v.bid=s.fid group by s.code,v.item";
+    return sumsof(statisticsrows(sql), true, false);
+}
+
+StatisticsSums TrmtDM::mtrsums(StatFlow flow, qlonglong periodno) {
+    const FlowSource s = flowsource(flow, periodno);
+    return sumsof(statisticsrows("select " + s.mid + ",sum(" + s.qty + "),sum(" + s.cost + ") from " + s.from
+                                 + " where " + s.where + " group by " + s.mid),
+                  false, true);
+}
+
+StatisticsSums TrmtDM::cylsums(qlonglong periodno, bool bydpt) {
+    const QString keys = bydpt ? "a.mid,a.dptid" : "a.mid";
+    const QString from = periodno == curpid ? QString("cyldptlist a") : "precyldptlist a where a.pid=" + num(periodno);
+    return sumsof(statisticsrows("select " + keys + ",sum(a.qty),sum(a.cost) from " + from + " group by " + keys),
+                  bydpt, true);
+}
+
+DataPacket TrmtDM::getbreedmaterials(const QStringList &codes) {
+    if (codes.isEmpty()) return {};
+    return statisticsrows(categoryclosure(codes)
+                          + "select s.code,a.fid,a.mname,a.mtype,a.munit from sub s,mtrlist a where a.bid=s.fid "
+                            "order by a.fid");
+}
