@@ -29,7 +29,7 @@ namespace {
 struct Options {
     StatisticsSize size;
     int repeats = 5;
-    bool plans = false;  // print the engine's plan of each of the thirteen reads
+    bool plans = false;  // print the time and the engine's plan of each of the thirteen reads
 };
 
 double timed(const std::function<void()> &work) {
@@ -77,7 +77,7 @@ void thirteenReads(TrmtDM &dm, const QStringList &codes, qlonglong p) {
     dm.cylsums(p, true);
 }
 
-// The engine's plan of each statement the thirteen reads run.
+// The time and the engine's plan of each statement the thirteen reads run.
 void printPlans(TrmtDM &dm, const QStringList &codes, qlonglong p) {
     QStringList statements;
     dm.ADOCon.setStatementObserver([&](const QString &sql) { statements << sql; });
@@ -85,7 +85,8 @@ void printPlans(TrmtDM &dm, const QStringList &codes, qlonglong p) {
     dm.ADOCon.setStatementObserver({});
     const QString explain = dm.ADOCon.engine() == Engine::SQLite ? "explain query plan " : "explain ";
     for (const QString &sql : statements) {
-        std::printf("\n%s\n", qPrintable(sql.size() > 300 ? sql.left(150) + " ... " + sql.right(150) : sql));
+        const double seconds = timed([&] { dm.ADOCon.select(sql); });
+        std::printf("\n%.4f s  %s\n", seconds, qPrintable(sql.size() > 300 ? sql.left(150) + " ... " + sql.right(150) : sql));
         for (const PacketRow &row : dm.ADOCon.select(explain + sql).rows)
             std::printf("    %s\n", qPrintable(row.values.last().toString()));
     }

@@ -240,9 +240,9 @@ public:
     StatisticsSums mtrsums(StatFlow flow, qlonglong periodno);
     // The turnover materials in use, per material, or per material and department.
     StatisticsSums cylsums(qlonglong periodno, bool bydpt);
-    // The head of a select: "sub", per code asked for the ids of its category
-    // and of every category below it.
-    static QString categoryclosure(const QStringList &codes);
+    // The head of a select: "sub", per code asked for (n, its place in the
+    // list) the ids of its category and of every category below it.
+    QString categoryclosure(const QStringList &codes) const;
     // The materials of each category asked for and its sub-categories, in id
     // order: code (as asked for), fid, mname, mtype, munit.
     DataPacket getbreedmaterials(const QStringList &codes);

@@ -60,29 +60,31 @@ Decimal decimalof(const QVariant &v) {
     return toFieldType(v, FieldType::Decimal).value<Decimal>();
 }
 
-// The rows key, [item,] quantity, amount as sums; ids as keys when byid.
-StatisticsSums sumsof(const DataPacket &rows, bool items, bool byid) {
+// The rows key, [item,] quantity, amount as sums: the key a material id, or
+// the place of a code in codes.
+StatisticsSums sumsof(const DataPacket &rows, bool items, const QStringList *codes = nullptr) {
     StatisticsSums sums;
     const int first = items ? 2 : 1;
     for (const PacketRow &row : rows.rows) {
-        const QVariant &key = row.values[0];
-        sums.set(byid ? num(key.toLongLong()) : key.toString(), items ? row.values[1].toLongLong() : 0,
+        const qlonglong key = row.values[0].toLongLong();
+        sums.set(codes ? codes->at(key) : num(key), items ? row.values[1].toLongLong() : 0,
                  {decimalof(row.values[first]), decimalof(row.values[first + 1])});
     }
     return sums;
 }
 }
 
-// The codes are compared as the engines compare a code column, without
-// regard to (ASCII) case; each code asked for keeps its own spelling as key.
-// UNION keeps each pair once, so a category reached twice counts once, and a
-// damaged table whose links make a cycle still ends.
-QString TrmtDM::categoryclosure(const QStringList &codes) {
+// Each code asked for is numbered by its place in the list; it is compared
+// as the code column compares (without regard to ASCII case). UNION keeps
+// each pair once, so a category reached twice counts once, and a damaged
+// table whose links make a cycle still ends.
+QString TrmtDM::categoryclosure(const QStringList &codes) const {
     QStringList rows;
-    for (const QString &code : codes) rows << "(" + VarToSqlText(code) + ")";
-    return "with recursive want(code) as (values " + rows.join(",")
-        + "), sub(code,fid) as (select w.code,b.fid from want w,breedlist b where lower(b.code)=lower(w.code)"
-          " union select s.code,b.fid from breedlist b,sub s where b.pfid=s.fid) ";
+    for (int n = 0; n < codes.size(); ++n)
+        rows << QString("(%1,%2)").arg(n).arg(ADOCon.dialect().ignoreCaseText(VarToSqlText(codes[n])));
+    return "with recursive want(n,code) as (values " + rows.join(",")
+        + "), sub(n,fid) as (select w.n,b.fid from want w,breedlist b where b.code=w.code"
+          " union select s.n,b.fid from sub s,breedlist b where b.pfid=s.fid) ";
 }
 
 DataPacket TrmtDM::statisticsrows(const QString &sql) {
@@ -103,27 +105,30 @@ StatisticsSums TrmtDM::typesums(StatFlow flow, const QStringList &codes, qlonglo
     const QString sql = categoryclosure(codes) + ",moved(bid,item,qty,cost) as (select t.bid,"
         + (item.isEmpty() ? QString("0") : item) + ",sum(" + s.qty + "),sum(" + s.cost + ") from " + s.from
         + ",mtrlist t where " + s.where + " and " + s.mid + "=t.fid group by " + keys
-        + ") select s.code,v.item,sum(v.qty),sum(v.cost) from sub s,moved v where v.bid=s.fid group by s.code,v.item";
-    return sumsof(statisticsrows(sql), true, false);
+        + ") select s.n,v.item,sum(v.qty),sum(v.cost) from sub s,moved v where v.bid=s.fid group by s.n,v.item";
+    return sumsof(statisticsrows(sql), true, &codes);
 }
 
 StatisticsSums TrmtDM::mtrsums(StatFlow flow, qlonglong periodno) {
     const FlowSource s = flowsource(flow, periodno);
     return sumsof(statisticsrows("select " + s.mid + ",sum(" + s.qty + "),sum(" + s.cost + ") from " + s.from
                                  + " where " + s.where + " group by " + s.mid),
-                  false, true);
+                  false);
 }
 
 StatisticsSums TrmtDM::cylsums(qlonglong periodno, bool bydpt) {
     const QString keys = bydpt ? "a.mid,a.dptid" : "a.mid";
     const QString from = periodno == curpid ? QString("cyldptlist a") : "precyldptlist a where a.pid=" + num(periodno);
     return sumsof(statisticsrows("select " + keys + ",sum(a.qty),sum(a.cost) from " + from + " group by " + keys),
-                  bydpt, true);
+                  bydpt);
 }
 
 DataPacket TrmtDM::getbreedmaterials(const QStringList &codes) {
     if (codes.isEmpty()) return {};
-    return statisticsrows(categoryclosure(codes)
-                          + "select s.code,a.fid,a.mname,a.mtype,a.munit from sub s,mtrlist a where a.bid=s.fid "
-                            "order by a.fid");
+    DataPacket rows = statisticsrows(categoryclosure(codes)
+                                     + "select s.n as code,a.fid,a.mname,a.mtype,a.munit from sub s,mtrlist a "
+                                       "where a.bid=s.fid order by a.fid");
+    rows.fields[0].type = FieldType::Text;
+    for (PacketRow &row : rows.rows) row.values[0] = codes.at(row.values[0].toLongLong());
+    return rows;
 }

@@ -26,6 +26,9 @@ public:
     // LIKE without regard to (ASCII) case. The column's name is needed where
     // the engine keeps the size as a check of its own.
     QString textType(const QString &column, int size, bool ignoreCase) const;
+    // A quoted text literal that compares with such a column of ignoreCase
+    // text the way the column compares, also where the other side is no column.
+    QString ignoreCaseText(const QString &literal) const;
     // The column whose length check an engine's refusal names, or "".
     static QString tooLongColumn(const QString &engineMessage);
     // An integer column numbered by the server that never gives an id twice,

@@ -123,9 +123,12 @@ TEST_P(StatisticsTest, ReadsOverEveryCategoryAtOnceGiveTheFiguresOfEachCategory)
     bill(false, 5, 1, true, 102, "3.5", "35");
     bill(true, 1, 1, true, 100, "1.5", "15");
     bill(true, 3, 1, true, 101, "1", "3");
+    category(22, 1, "0x");
+    material(103, 22);
+    bill(false, 6, 1, true, 103, "4", "8");
     exec("insert into cyldptlist (dptid,mid,qty,cost) values (1,100,'2','20')");
     exec("insert into cyldptlist (dptid,mid,qty,cost) values (2,100,'1','10')");
-    const QStringList codes = {"0", "02", "025", "021", "nosuch", "02"};
+    const QStringList codes = {"0", "02", "025", "021", "nosuch", "02", "0X"};  // codes ignore case
     const QVector<qlonglong> mids = {100, 101, 102, 103};
     using Flow = TrmtDM::StatFlow;
     using By = TrmtDM::StatBy;
@@ -177,7 +180,8 @@ TEST_P(StatisticsTest, ReadsOverEveryCategoryAtOnceGiveTheFiguresOfEachCategory)
         }
     };
     check(1);
-    EXPECT_EQ(pair(dm->typesums(Flow::Receipts, codes, 1).at("02").num, {}), "7/0");  // 2 and 5 once each
+    const StatisticsSums receipts = dm->typesums(Flow::Receipts, codes, 1);
+    EXPECT_EQ(pair(receipts.at("02").num, receipts.at("0X").num), "7/4");  // 2 and 5 once each
     ASSERT_TRUE(dm->billbalance(QDateTime(QDate(2026, 11, 1), QTime(0, 0)), QDateTime(QDate(2026, 11, 30), QTime(0, 0)),
                                 QDateTime(QDate(2026, 12, 1), QTime(0, 0))));
     exec("update msrglist set qty='99',cost='990' where mid=100");
