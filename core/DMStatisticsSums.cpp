@@ -97,15 +97,18 @@ DataPacket TrmtDM::statisticsrows(const QString &sql) {
     }
 }
 
+// The figure is summed per material first, then per category, then over
+// each code's sub-tree: the bill lines are read once, without a join per line.
 StatisticsSums TrmtDM::typesums(StatFlow flow, const QStringList &codes, qlonglong periodno, StatBy by) {
     if (codes.isEmpty()) return {};
     const FlowSource s = flowsource(flow, periodno);
     const QString item = itemcolumn(flow, by);
-    const QString keys = item.isEmpty() ? QString("t.bid") : "t.bid," + item;
-    const QString sql = categoryclosure(codes) + ",moved(bid,item,qty,cost) as (select t.bid,"
-        + (item.isEmpty() ? QString("0") : item) + ",sum(" + s.qty + "),sum(" + s.cost + ") from " + s.from
-        + ",mtrlist t where " + s.where + " and " + s.mid + "=t.fid group by " + keys
-        + ") select s.n,v.item,sum(v.qty),sum(v.cost) from sub s,moved v where v.bid=s.fid group by s.n,v.item";
+    const QString sql = categoryclosure(codes) + ",moved(bid,item,qty,cost) as (select t.bid,m.item,sum(m.qty),"
+        "sum(m.cost) from (select " + s.mid + " as mid," + (item.isEmpty() ? QString("0") : item) + " as item,sum("
+        + s.qty + ") as qty,sum(" + s.cost + ") as cost from " + s.from + " where " + s.where + " group by " + s.mid
+        + (item.isEmpty() ? QString() : "," + item)
+        + ") m,mtrlist t where t.fid=m.mid group by t.bid,m.item) "
+          "select s.n,v.item,sum(v.qty),sum(v.cost) from sub s,moved v where v.bid=s.fid group by s.n,v.item";
     return sumsof(statisticsrows(sql), true, &codes);
 }
 
