@@ -82,7 +82,7 @@ SchemaDef makeSchema() {
           flag("bparent", NotNull), text("prtname", 50, NotNull), text("prtcode", 50), text("remark", 50),
           integer("pricemodal", NotNull), integer("breedtype", NotNull), integer("adminrate", Null, "1"),
           flag("visibled", Null, "1")},
-         "PK_breedlist", "fid", {{"IX_breedlist", "code"}},
+         "PK_breedlist", "fid", {{"IX_breedlist", "code"}, {"IX_breedlist_1", "pfid"}},
          {{1, 0, "0", 0, 0, "库存材料", NUL, NUL, 0, 0, 0, 1}}},
         {"cflist",
          {integer("fid", NotNull), integer("pfid", NotNull), text("code", 50, NotNull), integer("tlevel", NotNull),

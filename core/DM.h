@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "PriceModal.h"
 #include "Query.h"
+#include "StatisticsSums.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -233,6 +234,25 @@ public:
     // The engine's message of the last statistics query that failed.
     QString laststatisticserror() const { return laststatisticserror_; }
 
+    // The same figures for many items at once, one statement each, as the
+    // reports read them: per category code asked for (its sub-categories
+    // through the parent links), or per material id. A closed period reads
+    // its snapshots. A figure of bills may be split by their source,
+    // department or project (the sums' item); a query that fails throws
+    // EAbort with laststatisticserror() set.
+    enum class StatFlow { Opening, Closing, Receipts, Issues };
+    enum class StatBy { None, Source, Department, Project };
+    StatisticsSums typesums(StatFlow flow, const QStringList &codes, qlonglong periodno, StatBy by = StatBy::None);
+    StatisticsSums mtrsums(StatFlow flow, qlonglong periodno);
+    // The turnover materials in use, per material, or per material and department.
+    StatisticsSums cylsums(qlonglong periodno, bool bydpt);
+    // The head of a select: "sub", per code asked for (n, its place in the
+    // list) the ids of its category and of every category below it.
+    QString categoryclosure(const QStringList &codes) const;
+    // The materials of each category asked for and its sub-categories, in id
+    // order: code (as asked for), fid, mname, mtype, munit.
+    DataPacket getbreedmaterials(const QStringList &codes);
+
     // Reads of the statistics reports and of their item lists. A report reads
     // in one read transaction, so that its figures agree while others post.
     void BeginReadTrans();
@@ -243,9 +263,6 @@ public:
     DataPacket getperiodlist();
     // Every department (dptlist) or project (pjtlist), in id order.
     DataPacket getreportchoices(const QString &table);
-    // The materials of a category and its sub-categories through the parent
-    // links, in id order: fid, mname, mtype, munit.
-    DataPacket getbreedmaterials(const QString &code);
     // The turnover materials of a period: mname, mtype, munit, qty, cost,
     // srgqty, srgcost, eqty, ecost, mid, fid; in material order.
     DataPacket getcylmaterials(qlonglong periodno);
@@ -325,6 +342,7 @@ private:
     bool balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate);
     // Opens a statistics select on tempqry and reads its first row's two sums.
     void opensums(const QString &sql, Decimal &num, Decimal &cost);
+    DataPacket statisticsrows(const QString &sql);
     QString laststatisticserror_;
     // Runs work in the caller's transaction, or in one of its own that a failure rolls back.
     template <class Work> auto joinorown(Work work) -> decltype(work());

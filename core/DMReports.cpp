@@ -32,13 +32,6 @@ DataPacket TrmtDM::getreportchoices(const QString &table) {
     return gettabledata(table, "fid", "1=1", 20);
 }
 
-DataPacket TrmtDM::getbreedmaterials(const QString &code) {
-    return GetLargeData(categorysubtree(code)
-                            + "select a.fid,a.mname,a.mtype,a.munit from mtrlist a where a.bid in (select fid from sub) "
-                              "order by a.fid",
-                        0);
-}
-
 DataPacket TrmtDM::getcylmaterials(qlonglong periodno) {
     const bool current = periodno == curpid;
     return getsqldata(QString("select b.mname,b.mtype,b.munit,a.qty,a.cost,a.srgqty,a.srgcost,a.eqty,a.ecost,a.mid,b.fid "

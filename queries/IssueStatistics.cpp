@@ -14,10 +14,7 @@ void IssueStatistics::readlists(qlonglong p) {
 }
 
 void IssueStatistics::compute(qlonglong p) {
-    flowgrids(
-        StringGrid1, StringGrid2, false,
-        [&](Decimal &num, Decimal &cost, const QString &code) { dm.GetTypeexnumcost(num, cost, code, p); },
-        [&](Decimal &num, Decimal &cost, qlonglong mid) { dm.Getmtrexnumcost(num, cost, p, mid); });
+    flowgrids(StringGrid1, StringGrid2, false, TrmtDM::StatFlow::Issues, p);
     FillIssueDeptGrid(dm, StringGrid3, 4, 3, p, dptlist, breedlist);
     FillIssueProjectGrid(dm, StringGrid4, 4, 3, p, pjtlist, breedlist);
 }

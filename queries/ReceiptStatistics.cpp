@@ -13,9 +13,6 @@ void ReceiptStatistics::readlists(qlonglong p) {
 }
 
 void ReceiptStatistics::compute(qlonglong p) {
-    flowgrids(
-        StringGrid1, StringGrid2, true,
-        [&](Decimal &num, Decimal &cost, const QString &code) { dm.GetTypeInnumcost(num, cost, code, p); },
-        [&](Decimal &num, Decimal &cost, qlonglong mid) { dm.Getmtrinnumcost(num, cost, p, mid); });
+    flowgrids(StringGrid1, StringGrid2, true, TrmtDM::StatFlow::Receipts, p);
     FillReceiptSourceGrid(dm, StringGrid3, 4, 3, p, cflist, breedlist);
 }

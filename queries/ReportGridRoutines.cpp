@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 namespace {
-using PairQuery = std::function<void(Decimal &num, Decimal &cost, int row, int column)>;
+using PairQuery = std::function<NumCost(int row, int column)>;
 
 // The frame of the cross tables; a column of -1 asks for the row's total.
 template <class Items>
@@ -21,33 +21,29 @@ void fillcross(StatGrid &grid, int first, int firstRow, int totalCol, int column
         const int r = firstRow + i;
         grid.setCells(0, r, QString::number(i + 1));
         captions(i, r);
-        Decimal num, cost;
-        pair(num, cost, i, -1);
-        setFigure(grid, totalCol, r, num);
-        setFigure(grid, totalCol + 1, r, cost);
+        const NumCost total = pair(i, -1);
+        setFigure(grid, totalCol, r, total.num);
+        setFigure(grid, totalCol + 1, r, total.cost);
         for (int j = 0; j < columnCount; ++j) {
-            pair(num, cost, i, j);
-            setFigure(grid, first + 2 * j, r, num);
-            setFigure(grid, first + 2 * j + 1, r, cost);
+            const NumCost f = pair(i, j);
+            setFigure(grid, first + 2 * j, r, f.num);
+            setFigure(grid, first + 2 * j + 1, r, f.cost);
         }
     }
 }
 
-// Categories in rows: the category's total, and its figure for each column item.
-using CategoryTotal = void (TrmtDM::*)(Decimal &, Decimal &, const QString &, qlonglong);
-using CategoryPair = void (TrmtDM::*)(Decimal &, Decimal &, const QString &, qlonglong, qlonglong);
-
+// Categories in rows: the category's total, and its figure for each column
+// item, each read for every category at once.
 void fillcategories(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p, const CaptionItems &columns,
-                    const CaptionItems &rows, CategoryTotal total, CategoryPair pair) {
+                    const CaptionItems &rows, TrmtDM::StatFlow flow, TrmtDM::StatBy by) {
+    QStringList codes;
+    for (const TCaptionList &row : rows) codes << row.code;
+    const StatisticsSums totals = dm.typesums(flow, codes, p);
+    const StatisticsSums pairs = columns.isEmpty() ? StatisticsSums() : dm.typesums(flow, codes, p, by);
     fillcross(
         grid, first, firstRow, 2, int(columns.size()), rows,
         [&](int i, int r) { grid.setCells(1, r, rows[i].caption); },
-        [&](Decimal &n, Decimal &c, int i, int j) {
-            if (j < 0)
-                (dm.*total)(n, c, rows[i].code, p);
-            else
-                (dm.*pair)(n, c, rows[i].code, columns[j].fid, p);
-        });
+        [&](int i, int j) { return j < 0 ? totals.at(rows[i].code) : pairs.at(rows[i].code, columns[j].fid); });
 }
 
 Decimal decimalof(const QVariant &v) {
@@ -125,28 +121,25 @@ void DataSetToGrid(StatGrid &grid, const DataPacket &dataset, int firstRow, int 
 
 void FillReceiptSourceGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p,
                            const CaptionItems &columns, const CaptionItems &rows) {
-    fillcategories(dm, grid, first, firstRow, p, columns, rows, &TrmtDM::GetTypeInnumcost, &TrmtDM::getinnumcostbycf);
+    fillcategories(dm, grid, first, firstRow, p, columns, rows, TrmtDM::StatFlow::Receipts, TrmtDM::StatBy::Source);
 }
 
 void FillIssueDeptGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p, const CaptionItems &columns,
                        const CaptionItems &rows) {
-    fillcategories(dm, grid, first, firstRow, p, columns, rows, &TrmtDM::GetTypeexnumcost, &TrmtDM::Getexnumcostbydpt);
+    fillcategories(dm, grid, first, firstRow, p, columns, rows, TrmtDM::StatFlow::Issues, TrmtDM::StatBy::Department);
 }
 
 void FillIssueProjectGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p,
                           const CaptionItems &columns, const CaptionItems &rows) {
-    fillcategories(dm, grid, first, firstRow, p, columns, rows, &TrmtDM::GetTypeexnumcost, &TrmtDM::GetExnumcostbypjt);
+    fillcategories(dm, grid, first, firstRow, p, columns, rows, TrmtDM::StatFlow::Issues, TrmtDM::StatBy::Project);
 }
 
 void FillTurnoverDeptGrid(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglong p,
                           const CaptionItems &columns, const MaterialItems &rows) {
+    const StatisticsSums totals = dm.cylsums(p, false);
+    const StatisticsSums pairs = columns.isEmpty() ? StatisticsSums() : dm.cylsums(p, true);
     fillcross(
         grid, first, firstRow, 4, int(columns.size()), rows,
         [&](int i, int r) { setMaterialRow(grid, r, i + 1, rows[i]); },
-        [&](Decimal &n, Decimal &c, int i, int j) {
-            if (j < 0)
-                dm.getcylmuncostbymid(rows[i].mid, p, n, c);
-            else
-                dm.getcyldptmuncostbymid(rows[i].mid, columns[j].fid, p, n, c);
-        });
+        [&](int i, int j) { return j < 0 ? totals.at(rows[i].mid) : pairs.at(rows[i].mid, columns[j].fid); });
 }

@@ -60,38 +60,50 @@ CaptionItems StatisticsReport::itemlist(const QString &table, const QString &cap
     return items;
 }
 
-MaterialItems StatisticsReport::breedmaterials(const QString &code) {
-    const DataPacket rows = dm.getbreedmaterials(code);
-    MaterialItems items;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        items.push_back({rows.value(r, "fid").toLongLong(), rows.value(r, "mname").toString(),
-                         rows.value(r, "munit").toString(), rows.value(r, "mtype").toString()});
-    return items;
+QStringList StatisticsReport::breedcodes() const {
+    QStringList codes;
+    for (const TCaptionList &item : breedlist) codes << item.code;
+    return codes;
 }
 
-void StatisticsReport::flowgrids(StatGrid &sum, StatGrid &detail, bool writezeros, const CategoryQuery &category,
-                                 const MaterialQuery &material) {
-    const auto figures = [&](StatGrid &grid, int col, int row, const Decimal &num, const Decimal &cost) {
-        grid.setCells(col, row, writezeros || !num.isZero() ? FigureText(num) : QString());
-        grid.setCells(col + 1, row, writezeros || !cost.isZero() ? FigureText(cost) : QString());
+QHash<QString, MaterialItems> StatisticsReport::leafmaterials() {
+    QStringList leaves;
+    for (const TCaptionList &item : breedlist)
+        if (!item.bparent) leaves << item.code;
+    const DataPacket rows = dm.getbreedmaterials(leaves);
+    QHash<QString, MaterialItems> materials;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        materials[rows.value(r, "code").toString()].push_back(
+            {rows.value(r, "fid").toLongLong(), rows.value(r, "mname").toString(), rows.value(r, "munit").toString(),
+             rows.value(r, "mtype").toString()});
+    return materials;
+}
+
+void StatisticsReport::flowgrids(StatGrid &sum, StatGrid &detail, bool writezeros, TrmtDM::StatFlow flow,
+                                 qlonglong p) {
+    const auto figures = [&](StatGrid &grid, int col, int row, const NumCost &f) {
+        grid.setCells(col, row, writezeros || !f.num.isZero() ? FigureText(f.num) : QString());
+        grid.setCells(col + 1, row, writezeros || !f.cost.isZero() ? FigureText(f.cost) : QString());
     };
+    const StatisticsSums categories = dm.typesums(flow, breedcodes(), p);
+    const StatisticsSums moved = dm.mtrsums(flow, p);
+    const QHash<QString, MaterialItems> materials = leafmaterials();
     int row1 = 1;
     int row2 = 1;
     for (int i = 0; i < breedlist.size(); ++i) {
         const TCaptionList &item = breedlist[i];
-        Decimal num, cost;
-        category(num, cost, item.code);
+        const NumCost category = categories.at(item.code);
         setCategoryRow(sum, row1, i, item);
-        figures(sum, 2, row1++, num, cost);
+        figures(sum, 2, row1++, category);
         setCategoryRow(detail, row2, i, item);
-        figures(detail, 4, row2++, num, cost);
+        figures(detail, 4, row2++, category);
         if (item.bparent) continue;
         int shown = 0;
-        for (const Tmtrlist &m : breedmaterials(item.code)) {
-            material(num, cost, m.mid);
-            if (num.isZero() && cost.isZero()) continue;
+        for (const Tmtrlist &m : materials.value(item.code)) {
+            const NumCost material = moved.at(m.mid);
+            if (material.num.isZero() && material.cost.isZero()) continue;
             setMaterialRow(detail, row2, ++shown, m);
-            figures(detail, 4, row2++, num, cost);
+            figures(detail, 4, row2++, material);
         }
     }
 }

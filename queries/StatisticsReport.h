@@ -1,13 +1,12 @@
 #pragma once
 #include "CaptionList.h"
+#include "DM.h"
 #include "StatGrid.h"
 
+#include <QHash>
 #include <QString>
-#include <functional>
 #include <vector>
 
-class Decimal;
-class TrmtDM;
 
 // What a statistics report computes, without widgets: its grids for a period,
 // read in one read transaction so that the figures agree with each other
@@ -39,16 +38,15 @@ protected:
     virtual void readlists(qlonglong p) = 0;
     // An item list of period p with its captions from the named column; none for period 0.
     CaptionItems itemlist(const QString &table, const QString &captionField, qlonglong p);
-    // The materials of a category.
-    MaterialItems breedmaterials(const QString &code);
+    // The codes of the category items.
+    QStringList breedcodes() const;
+    // The materials of each leaf category item, by its code.
+    QHash<QString, MaterialItems> leafmaterials();
     // The category and material grids of receipts or issues: per category
     // its pair in columns 2 and 3 of the first grid and 4 and 5 of the second,
     // under it in the second the materials of a leaf category that moved.
     // Zero figures are written as "0" or left blank.
-    using CategoryQuery = std::function<void(Decimal &num, Decimal &cost, const QString &code)>;
-    using MaterialQuery = std::function<void(Decimal &num, Decimal &cost, qlonglong mid)>;
-    void flowgrids(StatGrid &sum, StatGrid &detail, bool writezeros, const CategoryQuery &category,
-                   const MaterialQuery &material);
+    void flowgrids(StatGrid &sum, StatGrid &detail, bool writezeros, TrmtDM::StatFlow flow, qlonglong p);
     // Runs work in one read transaction; false with the error kept when it throws.
     template <class Work> bool inreadtransaction(Work work);
 

@@ -35,17 +35,32 @@ void StockStatistics::readlists(qlonglong p) {
 }
 
 void StockStatistics::compute(qlonglong p) {
+    // Opening, receipts, issues and closing, each read for every category and material at once.
+    constexpr TrmtDM::StatFlow flows[4] = {TrmtDM::StatFlow::Opening, TrmtDM::StatFlow::Receipts,
+                                           TrmtDM::StatFlow::Issues, TrmtDM::StatFlow::Closing};
+    const QStringList codes = breedcodes();
+    std::array<StatisticsSums, 4> categories, materials;
+    for (int k = 0; k < 4; ++k) {
+        categories[k] = dm.typesums(flows[k], codes, p);
+        materials[k] = dm.mtrsums(flows[k], p);
+    }
+    const QHash<QString, MaterialItems> leaves = leafmaterials();
+    const auto pairs = [](const std::array<StatisticsSums, 4> &sums, const auto &key) {
+        Pairs out;
+        for (int k = 0; k < 4; ++k) {
+            const NumCost f = sums[k].at(key);
+            out.num[k] = f.num;
+            out.cost[k] = f.cost;
+        }
+        return out;
+    };
     int row1 = 2;
     int row2 = 2;
     int row3 = 1;
     int stocked = 0;  // the stock list numbers its materials across categories
     for (int i = 0; i < breedlist.size(); ++i) {
         const TCaptionList &item = breedlist[i];
-        Pairs c;
-        dm.GetTypeinitnumcost(c.num[0], c.cost[0], item.code, p);
-        dm.GetTypeInnumcost(c.num[1], c.cost[1], item.code, p);
-        dm.GetTypeexnumcost(c.num[2], c.cost[2], item.code, p);
-        dm.GetTypeendnumcost(c.num[3], c.cost[3], item.code, p);
+        const Pairs c = pairs(categories, item.code);
         setCategoryRow(StringGrid1, row1, i, item);
         setPairs(StringGrid1, row1++, 2, c);
         setCategoryRow(StringGrid2, row2, i, item);
@@ -54,12 +69,8 @@ void StockStatistics::compute(qlonglong p) {
         setClosing(StringGrid3, row3++, c);
         if (item.bparent) continue;
         int shown = 0;
-        for (const Tmtrlist &m : breedmaterials(item.code)) {
-            Pairs f;
-            dm.Getmtrinitnumcost(f.num[0], f.cost[0], p, m.mid);
-            dm.Getmtrinnumcost(f.num[1], f.cost[1], p, m.mid);
-            dm.Getmtrexnumcost(f.num[2], f.cost[2], p, m.mid);
-            dm.Getmtrendnumcost(f.num[3], f.cost[3], p, m.mid);
+        for (const Tmtrlist &m : leaves.value(item.code)) {
+            const Pairs f = pairs(materials, m.mid);
             const Decimal nums = f.num[0] + f.num[1] + f.num[2] + f.num[3];
             const Decimal costs = f.cost[0] + f.cost[1] + f.cost[2] + f.cost[3];
             if (!(nums.isZero() && costs.isZero())) {

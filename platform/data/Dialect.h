@@ -35,6 +35,9 @@ public:
     // LIKE without regard to (ASCII) case. The column's name is needed where
     // the engine keeps the size as a check of its own.
     virtual QString textType(const QString &column, int size, bool ignoreCase) const = 0;
+    // A quoted text literal that compares with such a column of ignoreCase
+    // text the way the column compares, also where the other side is no column.
+    virtual QString ignoreCaseText(const QString &literal) const = 0;
     // The column whose length check an engine's refusal names, or "".
     static QString tooLongColumn(const QString &engineMessage);
     // An integer column numbered by the server that never gives an id twice,

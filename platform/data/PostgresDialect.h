@@ -11,6 +11,7 @@ public:
     QString forShare() const override { return " FOR SHARE"; }
     QString dateTimeType() const override { return "timestamp(0)"; }
     QString textType(const QString &column, int size, bool ignoreCase) const override;
+    QString ignoreCaseText(const QString &literal) const override { return literal + "::citext"; }
     QString identityColumn(const QString &primaryKey) const override;
     QStringList ddlPrerequisites() const override;
 

@@ -15,6 +15,8 @@ public:
     QString forShare() const override { return {}; }
     QString dateTimeType() const override { return "datetime"; }
     QString textType(const QString &column, int size, bool ignoreCase) const override;
+    // The collation of the column side decides.
+    QString ignoreCaseText(const QString &literal) const override { return literal; }
     QString identityColumn(const QString &primaryKey) const override;
     QStringList ddlPrerequisites() const override { return {}; }
 

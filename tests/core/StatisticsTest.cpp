@@ -113,3 +113,89 @@ TEST_P(StatisticsTest, AClosedPeriodReadsItsSnapshots) {
     dm->getcylmuncostbymid(100, 2, n, c);
     EXPECT_EQ(pair(n, c), "51/510");
 }
+
+TEST_P(StatisticsTest, ReadsOverEveryCategoryAtOnceGiveTheFiguresOfEachCategory) {
+    exec("update breedlist set pfid=5 where fid=2");  // a damaged tree: 2 and 5 are each other's parent
+    exec("insert into billtype (typename,code) values ('入库','R1')");
+    bill(false, 1, 1, true, 100, "5", "50");
+    bill(false, 2, 1, false, 100, "9", "90");
+    bill(false, 4, 1, true, 101, "2", "6");
+    bill(false, 5, 1, true, 102, "3.5", "35");
+    bill(true, 1, 1, true, 100, "1.5", "15");
+    bill(true, 3, 1, true, 101, "1", "3");
+    category(22, 1, "0x");
+    material(103, 22);
+    bill(false, 6, 1, true, 103, "4", "8");
+    exec("insert into cyldptlist (dptid,mid,qty,cost) values (1,100,'2','20')");
+    exec("insert into cyldptlist (dptid,mid,qty,cost) values (2,100,'1','10')");
+    const QStringList codes = {"0", "02", "025", "021", "nosuch", "02", "0X"};  // codes ignore case
+    const QVector<qlonglong> mids = {100, 101, 102, 103};
+    using Flow = TrmtDM::StatFlow;
+    using By = TrmtDM::StatBy;
+    using PerCode = void (TrmtDM::*)(Decimal &, Decimal &, const QString &, qlonglong);
+    using PerMaterial = void (TrmtDM::*)(Decimal &, Decimal &, qlonglong, qlonglong);
+    const struct {
+        Flow flow;
+        PerCode category;
+        PerMaterial material;
+    } flows[] = {{Flow::Opening, &TrmtDM::GetTypeinitnumcost, &TrmtDM::Getmtrinitnumcost},
+                 {Flow::Closing, &TrmtDM::GetTypeendnumcost, &TrmtDM::Getmtrendnumcost},
+                 {Flow::Receipts, &TrmtDM::GetTypeInnumcost, &TrmtDM::Getmtrinnumcost},
+                 {Flow::Issues, &TrmtDM::GetTypeexnumcost, &TrmtDM::Getmtrexnumcost}};
+    const auto check = [&](qlonglong p) {
+        Decimal n, c;
+        for (const auto &f : flows) {
+            const StatisticsSums categories = dm->typesums(f.flow, codes, p);
+            for (const QString &code : codes) {
+                (dm.get()->*f.category)(n, c, code, p);
+                EXPECT_EQ(pair(categories.at(code).num, categories.at(code).cost), pair(n, c)) << code.toStdString();
+            }
+            const StatisticsSums materials = dm->mtrsums(f.flow, p);
+            for (const qlonglong mid : mids) {
+                (dm.get()->*f.material)(n, c, p, mid);
+                EXPECT_EQ(pair(materials.at(mid).num, materials.at(mid).cost), pair(n, c)) << mid;
+            }
+        }
+        const StatisticsSums sources = dm->typesums(Flow::Receipts, codes, p, By::Source);
+        const StatisticsSums departments = dm->typesums(Flow::Issues, codes, p, By::Department);
+        const StatisticsSums projects = dm->typesums(Flow::Issues, codes, p, By::Project);
+        for (const QString &code : codes)
+            for (const qlonglong item : {3, 4, 5, 6, 7}) {
+                dm->getinnumcostbycf(n, c, code, item, p);
+                EXPECT_EQ(pair(sources.at(code, item).num, sources.at(code, item).cost), pair(n, c));
+                dm->Getexnumcostbydpt(n, c, code, item, p);
+                EXPECT_EQ(pair(departments.at(code, item).num, departments.at(code, item).cost), pair(n, c));
+                dm->GetExnumcostbypjt(n, c, code, item, p);
+                EXPECT_EQ(pair(projects.at(code, item).num, projects.at(code, item).cost), pair(n, c));
+            }
+        const StatisticsSums inuse = dm->cylsums(p, false);
+        const StatisticsSums bydpt = dm->cylsums(p, true);
+        for (const qlonglong mid : mids) {
+            dm->getcylmuncostbymid(mid, p, n, c);
+            EXPECT_EQ(pair(inuse.at(mid).num, inuse.at(mid).cost), pair(n, c));
+            for (const qlonglong dptid : {1, 2, 3}) {
+                dm->getcyldptmuncostbymid(mid, dptid, p, n, c);
+                EXPECT_EQ(pair(bydpt.at(mid, dptid).num, bydpt.at(mid, dptid).cost), pair(n, c));
+            }
+        }
+    };
+    check(1);
+    const StatisticsSums receipts = dm->typesums(Flow::Receipts, codes, 1);
+    EXPECT_EQ(pair(receipts.at("02").num, receipts.at("0X").num), "7/4");  // 2 and 5 once each
+    ASSERT_TRUE(dm->billbalance(QDateTime(QDate(2026, 11, 1), QTime(0, 0)), QDateTime(QDate(2026, 11, 30), QTime(0, 0)),
+                                QDateTime(QDate(2026, 12, 1), QTime(0, 0))));
+    exec("update msrglist set qty='99',cost='990' where mid=100");
+    exec("update cyldptlist set qty='50',cost='500' where dptid=1");
+    check(1);  // closed: the snapshots
+    check(2);
+}
+
+TEST_P(StatisticsTest, TheMaterialsOfManyCategoriesAreReadAtOnceThroughTheParentLinks) {
+    const DataPacket rows = dm->getbreedmaterials({"02", "021", "nosuch"});
+    QStringList found;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        found << rows.value(r, "code").toString() + ":" + rows.value(r, "fid").toString() + ":"
+                     + rows.value(r, "mname").toString();
+    EXPECT_EQ(found, (QStringList{"02:100:m100", "02:101:m101", "021:102:m102"}));
+    EXPECT_EQ(dm->getbreedmaterials({}).rowCount(), 0);
+}
