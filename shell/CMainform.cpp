@@ -30,7 +30,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <optional>
 
 namespace {
 const QString notLoggedIn = QStringLiteral("别急，登录后才能使用系统！");
@@ -369,16 +368,9 @@ void TCMainform::N2Click() {
     const QString name =
         InputBox(QStringLiteral("删除帐套"), QStringLiteral("输入你讨厌且还没登陆帐套数据库名..."), QString()).trimmed();
     if (name.isEmpty()) return;
-    std::optional<SqlWaitCursor> cursor(std::in_place);
-    try {
-        dropAccountSet(rmtDM->ADOCon, name, accdbname.trimmed());
-        cursor.reset();
+    if (runWithWaitCursor(MsgKind::Error, QStringLiteral("唉，没有按你的意思做，真没办法，原因是："),
+                          [&] { dropAccountSet(rmtDM->ADOCon, name, accdbname.trimmed()); }))
         showMessage(MsgKind::Warning, QString(), QStringLiteral("数据库***") + name + QStringLiteral("***总算把干掉了，呵呵！"));
-    } catch (const std::exception &e) {
-        cursor.reset();
-        showMessage(MsgKind::Error, QString(),
-                    QStringLiteral("唉，没有按你的意思做，真没办法，原因是：") + "\n\r" + QString::fromStdString(e.what()));
-    }
 }
 
 void TCMainform::N34Click() { openWindow("Tfrmabout"); }
