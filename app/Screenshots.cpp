@@ -6,13 +6,16 @@
 // OUTDIR/<window>.png. A bill window shows a new bill. Without names, the
 // first receipt bill of the account set is also shown in each receipt bill
 // style and the first issue bill in each issue bill style, saved as
-// OUTDIR/<window>-style<n>.png. The template designer and the preview are also shown with a template, the
+// OUTDIR/<window>-style<n>.png, and the main window in its full and its
+// compact view as OUTDIR/TCMainform.png and OUTDIR/TCMainform-compact.png.
+// The template designer and the preview are also shown with a template, the
 // first one the build wrote into vlmprt beside TEMPLATE's folder (a new table
 // when there is none), as OUTDIR/<window>-template.png. Message boxes are
 // answered with their default button and written to standard error.
 #include "AccountSetAdmin.h"
 #include "Application.h"
 #include "BillWindow.h"
+#include "CMainform.h"
 #include "ChineseLocale.h"
 #include "DM.h"
 #include "DataProcess.h"
@@ -37,6 +40,7 @@
 #include <QFileDialog>
 #include <QToolButton>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -132,6 +136,20 @@ bool shootPicker(const QString &name, const QString &file) {
     return saved;
 }
 
+// The main window logged in, then shrunk to its compact view by 缩放.
+int shootMain(const QString &outdir) {
+    TCMainform main;
+    main.Label8->setText(username);
+    main.Label9->setText(accname);
+    main.show();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    int failures = !main.grab().save(outdir + "/TCMainform.png");
+    main.toolbutton4->click();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    failures += !main.grab().save(outdir + "/TCMainform-compact.png");
+    return failures;
+}
+
 // The first bill of a header table in every style of its kind; gives the
 // number of pictures that failed.
 int shootbills(TrmtDM &dm, const QString &outdir) {
@@ -196,6 +214,7 @@ int main(int argc, char **argv) {
         QDir().mkpath(args[3]);
         const QStringList names = args.size() > 4 ? args.mid(4) : registeredWindows();
         for (const QString &name : names) {
+            if (name == "TCMainform") continue;
             std::fprintf(stderr, "%s\n", qPrintable(name));
             if (!shoot(name, args[3] + "/" + name + ".png")) {
                 std::fprintf(stderr, "  no picture of %s\n", qPrintable(name));
@@ -204,6 +223,7 @@ int main(int argc, char **argv) {
             if (name == "TfrmDBRestore" && !shootPicker(name, args[3] + "/" + name + "-picker.png")) ++failures;
         }
         if (args.size() == 4) failures += shootbills(dm, args[3]);
+        if (args.size() == 4 || names.contains("TCMainform")) failures += shootMain(args[3]);
         if (args.size() == 4 || names.contains("TfrmPrintSet") || names.contains("Tfrmreportview"))
             failures += shootTemplate(QFileInfo(args[1]).dir().filePath("../vlmprt"), args[3]);
     } catch (...) {
