@@ -3,9 +3,9 @@
 // The account set is made from the template backup in a temporary program
 // folder, the backup is restored over it and its manager is logged in; then
 // every registered window (or the ones named) is created, shown and saved as
-// OUTDIR/<window>.png. A bill window shows a new bill. Without names, the
-// first receipt bill of the account set is also shown in each receipt bill
-// style and the first issue bill in each issue bill style, saved as
+// OUTDIR/<window>.png. A bill window shows a new bill. Without names, a
+// receipt bill of each receipt bill style and an issue bill of each issue bill
+// style are also shown in the window of their style, saved as
 // OUTDIR/<window>-style<n>.png, and the main window in its full and its
 // compact view as OUTDIR/TCMainform.png and OUTDIR/TCMainform-compact.png.
 // The template designer and the preview are also shown with a template, the
@@ -150,30 +150,41 @@ int shootMain(const QString &outdir) {
     return failures;
 }
 
-// The first bill of a header table in every style of its kind; gives the
-// number of pictures that failed.
+// A bill of each style of its kind, in the window laid out for that style (a
+// bill whose lines hold what the style shows; the first bill when none does);
+// gives the number of pictures that failed.
 int shootbills(TrmtDM &dm, const QString &outdir) {
     const struct {
-        const char *window, *table;
+        const char *window;
         int *style;
-        int styles;
-    } kinds[] = {{"Tfrmbasicimbill", "ibmaster", &imbilltype, 3}, {"Tfrmbasicexbill", "ebmaster", &exbilltype, 2}};
+        int number;
+        const char *table, *condition;
+    } bills[] = {
+        {"Tfrmbasicimbill", &imbilltype, 1, "ibmaster",
+         "cid is null and fid in (select iid from ibdetail where coalesce(rprice,0)=0)"},
+        {"Tfrmbasicimbill", &imbilltype, 2, "ibmaster", "cid is null and fid in (select iid from ibdetail where rprice>0)"},
+        {"Tfrmbasicimbill", &imbilltype, 3, "ibmaster", "cid>0"},
+        {"Tfrmbasicexbill", &exbilltype, 1, "ebmaster", "fid in (select eid from ebdetail where coalesce(currency,'')='')"},
+        {"Tfrmbasicexbill", &exbilltype, 2, "ebmaster", "fid in (select eid from ebdetail where currency<>'')"},
+    };
     int failures = 0;
-    for (const auto &k : kinds) {
-        const qint64 id = dm.GetLargeData(QString("select fid from ") + k.table + " order by fid", 1)
-                              .rows.value(0).values.value(0).toLongLong();
+    for (const auto &b : bills) {
+        const auto first = [&](const QString &condition) {
+            return dm.GetLargeData(QString("select fid from ") + b.table + " where " + condition + " order by fid", 1)
+                .rows.value(0).values.value(0).toLongLong();
+        };
+        qint64 id = first(b.condition);
+        if (id == 0) id = first("1=1");
         if (id == 0) {
-            std::fprintf(stderr, "no bill in %s\n", k.table);
+            std::fprintf(stderr, "no bill in %s\n", b.table);
             continue;
         }
-        const int kept = *k.style;
-        for (int style = 1; style <= k.styles; ++style) {
-            *k.style = style;
-            const QString name = QString("%1-style%2").arg(k.window).arg(style);
-            std::fprintf(stderr, "%s (bill %lld)\n", qPrintable(name), id);
-            if (!shoot(k.window, outdir + "/" + name + ".png", id)) ++failures;
-        }
-        *k.style = kept;
+        const int kept = *b.style;
+        *b.style = b.number;
+        const QString name = QString("%1-style%2").arg(b.window).arg(b.number);
+        std::fprintf(stderr, "%s (bill %lld)\n", qPrintable(name), id);
+        if (!shoot(b.window, outdir + "/" + name + ".png", id)) ++failures;
+        *b.style = kept;
     }
     return failures;
 }
