@@ -3,10 +3,13 @@
 #include "Dialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 class DatabaseLock;
 
@@ -71,7 +74,8 @@ public:
 
     // Runs a statement; values bind to its '?' marks. Gives the rows it changed.
     // Inside a transaction a failed statement is undone alone and the
-    // transaction stays usable, on both engines.
+    // transaction stays usable, on both engines. A statement with values is
+    // prepared once on the connection and run again with new values.
     int exec(const QString &sql, const QVariantList &params = {});
     // Runs a statement that returns rows; at most maxRows of them when >= 0.
     DataPacket select(const QString &sql, const QVariantList &params = {}, int maxRows = -1);
@@ -89,6 +93,11 @@ public:
 
     // Called with the text of every statement sent (tests count them).
     void setStatementObserver(std::function<void(const QString &)> observer) { observer_ = std::move(observer); }
+    // Called with every statement run by exec and the values bound to it
+    // (the benchmark replays the writes of posting).
+    void setWriteObserver(std::function<void(const QString &, const QVariantList &)> observer) {
+        writeObserver_ = std::move(observer);
+    }
 
 private:
     template <class Work> auto guarded(const QString &sql, Work work) -> decltype(work());
@@ -105,6 +114,12 @@ private:
     void recoverSqliteFolder();
     void replaceSqliteDatabase(const QString &from, const QString &to);
     QString sqliteSchema() const;  // where the current database's tables are
+    // The statement prepared for this text, prepared now when it is new.
+    QSqlQuery &prepared(const QString &sql);
+    void forgetPrepared() { prepared_.clear(); }
+    // Runs the statement: with values on its kept prepared statement, without
+    // on once. Gives the query holding the result.
+    QSqlQuery &run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &once);
 
     QString name_;
     QSqlDatabase db_;
@@ -120,4 +135,9 @@ private:
     // other connections from replacing or dropping it while it is open here.
     std::unique_ptr<DatabaseLock> hold_;
     std::function<void(const QString &)> observer_;
+    std::function<void(const QString &, const QVariantList &)> writeObserver_;
+    struct TextHash {
+        size_t operator()(const QString &s) const { return qHash(s); }
+    };
+    std::unordered_map<QString, QSqlQuery, TextHash> prepared_;
 };
