@@ -22,7 +22,7 @@ struct Options {
     int closing = 40000;   // materials of the larger closing
     int loaded = 20000;    // materials of the loaded account set
     int lots = 50000;      // its price lots
-    int repeats = 5;
+    int repeats = 9;       // runs a figure is the median of, after one to warm up
 };
 
 std::map<QString, double> figures;  // "engine/name" -> seconds
@@ -93,14 +93,16 @@ double recorded(TrmtDM &dm, Writes &writes, const std::function<void()> &work) {
 }
 
 // The floor of a piece of work: the very row writes it made, prepared once and
-// bound, in one transaction without a read, rolled back.
+// bound, in one transaction without a read, committed. They write their rows
+// once more (lots and ledger rows twice, stock moved twice), which the
+// figures that follow only make slower.
 double floorOf(TrmtDM &dm, const Writes &writes) {
     return timed([&] {
         dm.ADOCon.beginTransaction();
         dm.ADOCon.setStatementSavepoints(false);
         for (const auto &[sql, params] : writes.statements) dm.ADOCon.exec(sql, params);
         dm.ADOCon.setStatementSavepoints(true);
-        dm.ADOCon.rollback();
+        dm.ADOCon.commit();
     });
 }
 

@@ -4,6 +4,8 @@
 #include "BillStock.h"
 #include "ClientDataSet.h"
 
+#include <optional>
+
 struct TrmtDM::IssueHead {
     explicit IssueHead(ClientDataSet &m)
         : pid(m.FieldByName("pid").AsInteger()), fid(m.FieldByName("fid").AsInteger()),
@@ -17,13 +19,20 @@ struct TrmtDM::IssueHead {
     bool bcylm;
 };
 
+// The fields are found once for a bill and read on each line in turn.
 struct TrmtDM::IssueItem {
-    explicit IssueItem(ClientDataSet &d)
-        : fid(d.FieldByName("fid").AsInteger()), mid(d.FieldByName("mid").AsInteger()),
-          rpid(d.FieldByName("rpid").AsInteger()), currency(d.FieldByName("currency").AsString()),
-          qty(d.FieldByName("qty").AsDecimal()), rsprice(d.FieldByName("rsprice").AsDecimal()),
-          rdprice(d.FieldByName("rdprice").AsDecimal()), sprice(d.FieldByName("sprice").AsDecimal()),
-          dprice(d.FieldByName("dprice").AsDecimal()), remark(d.FieldByName("remark").AsString()) {}
+    struct Fields {
+        explicit Fields(ClientDataSet &d)
+            : fid(d.FieldByName("fid")), mid(d.FieldByName("mid")), rpid(d.FieldByName("rpid")),
+              currency(d.FieldByName("currency")), qty(d.FieldByName("qty")), rsprice(d.FieldByName("rsprice")),
+              rdprice(d.FieldByName("rdprice")), sprice(d.FieldByName("sprice")), dprice(d.FieldByName("dprice")),
+              remark(d.FieldByName("remark")) {}
+        Field fid, mid, rpid, currency, qty, rsprice, rdprice, sprice, dprice, remark;
+    };
+    explicit IssueItem(const Fields &f)
+        : fid(f.fid.AsInteger()), mid(f.mid.AsInteger()), rpid(f.rpid.AsInteger()), currency(f.currency.AsString()),
+          qty(f.qty.AsDecimal()), rsprice(f.rsprice.AsDecimal()), rdprice(f.rdprice.AsDecimal()),
+          sprice(f.sprice.AsDecimal()), dprice(f.dprice.AsDecimal()), remark(f.remark.AsString()) {}
     qlonglong fid, mid, rpid;
     QString currency;
     Decimal qty, rsprice, rdprice, sprice, dprice;
@@ -66,8 +75,10 @@ bool TrmtDM::issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, 
 bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
     const IssueHead h(master);
     const QString dptprj = h.dptname + "(" + master.FieldByName("pjtname").AsString() + ")";
+    std::optional<IssueItem::Fields> fields;
     return runbilllines("ebmaster", true, h.pid, h.fid, h.dptid, detail, [&](BillStock &stock) {
-        const IssueItem l(detail);
+        if (!fields) fields.emplace(detail);
+        const IssueItem l(*fields);
         MaterialStock &m = stock.material(l.mid);
         if (!addledgerrow(false, h.pid, l.fid, l.mid, h.billnum, h.bdate, "出库", dptprj, l.qty, l.sprice, l.dprice,
                           l.remark, m.qty, m.cost))
@@ -96,8 +107,10 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
 bool TrmtDM::reverseexbill(ClientDataSet &master, ClientDataSet &detail) {
     const IssueHead h(master);
     const QString dptprj = h.dptname + "退库";
+    std::optional<IssueItem::Fields> fields;
     return runbilllines("ebmaster", false, h.pid, h.fid, h.dptid, detail, [&](BillStock &stock) {
-        const IssueItem l(detail);
+        if (!fields) fields.emplace(detail);
+        const IssueItem l(*fields);
         MaterialStock &m = stock.material(l.mid);
         if (!addledgerrow(false, h.pid, l.fid, l.mid, h.billnum, h.bdate, "取消出库", dptprj, -l.qty, l.sprice,
                           -l.dprice, l.remark, m.qty, m.cost))

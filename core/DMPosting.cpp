@@ -12,6 +12,7 @@
 #include "BillStock.h"
 #include "DataPacket.h"
 
+#include <map>
 #include <set>
 
 bool TrmtDM::billtransaction(const std::function<bool()> &worker) {
@@ -92,31 +93,36 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, qlonglong d
         ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdate());
     BillStock stock;
     for (const qlonglong mid : mids) stock.material(mid);
-    for (const PacketRow &r : ADOCon.select("select a.fid,b.pricemodal,b.breedtype from mtrlist a "
-                                            "left join breedlist b on a.bid=b.fid where a.fid" + in).rows) {
+    // A material without its row counts as first in first out of no kind,
+    // for which no price or turnover row is looked at.
+    const QString held = receipt ? QString("0")
+                                 : "exists(select 1 from cyldptlist h where h.mid=a.fid and h.dptid=" + idtext(dptid) + ")";
+    for (const PacketRow &r :
+         ADOCon.select("select a.fid,b.pricemodal,b.breedtype,exists(select 1 from maplist p where p.mid=a.fid),"
+                       "exists(select 1 from mpplist p where p.mid=a.fid),exists(select 1 from cyldb c where c.mid=a.fid),"
+                       + held + " from mtrlist a left join breedlist b on a.bid=b.fid where a.fid" + in)
+             .rows) {
         MaterialStock &m = stock.material(r.values[0].toLongLong());
         m.pricemodal = categorynumber(r.values[1]);
         m.breedtype = categorynumber(r.values[2]);
+        m.averaged = r.values[3].toBool();
+        m.planned = r.values[4].toBool();
+        m.cycled = r.values[5].toBool();
+        m.held = r.values[6].toBool();
     }
     for (const PacketRow &r : ADOCon.select("select mid,qty,cost from msrglist where mid" + in + d.forUpdate()).rows)
         BillStock::place(stock.material(r.values[0].toLongLong()), decimalof(r.values[1]), decimalof(r.values[2]));
-    const auto mark = [&](const QString &select, bool MaterialStock::*flag) {
-        for (const PacketRow &r : ADOCon.select(select).rows) stock.material(r.values[0].toLongLong()).*flag = true;
-    };
-    mark("select distinct mid from maplist where mid" + in, &MaterialStock::averaged);
-    mark("select distinct mid from mpplist where mid" + in, &MaterialStock::planned);
-    mark("select distinct mid from cyldb where mid" + in, &MaterialStock::cycled);
-    if (!receipt)
-        mark("select distinct mid from cyldptlist where dptid=" + idtext(dptid) + " and mid" + in, &MaterialStock::held);
-    QString lots;
-    if (receipt) {
-        lines.insert(lotids.begin(), lotids.end());
-        lots = "iid in (" + idlist(lines) + ")";
-    } else {
-        lots = "eid in (" + idlist(lines) + ")" + (lotids.empty() ? QString() : " or fid in (" + idlist(lotids) + ")");
-    }
-    for (const PacketRow &r : ADOCon.select(lotcolumns + lots + " order by fid" + d.forUpdate()).rows)
-        stock.addlot(lotof(r));
+    // Each key column read through its own index; the lots kept in id order.
+    if (receipt) lines.insert(lotids.begin(), lotids.end());
+    QStringList reads{(receipt ? "iid in (" : "eid in (") + idlist(lines) + ")"};
+    if (!receipt && !lotids.empty()) reads << "fid in (" + idlist(lotids) + ")";
+    std::map<qlonglong, PriceLot> lots;
+    for (const QString &read : reads)
+        for (const PacketRow &r : ADOCon.select(lotcolumns + read + d.forUpdate()).rows) {
+            const PriceLot lot = lotof(r);
+            lots.emplace(lot.fid, lot);
+        }
+    for (const auto &[fid, lot] : lots) stock.addlot(lot);
     return stock;
 }
 

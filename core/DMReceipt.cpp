@@ -5,6 +5,8 @@
 #include "ClientDataSet.h"
 #include "frmconst.h"
 
+#include <optional>
+
 struct TrmtDM::ReceiptHead {
     explicit ReceiptHead(ClientDataSet &m)
         : pid(m.FieldByName("pid").AsInteger()), fid(m.FieldByName("fid").AsInteger()),
@@ -18,14 +20,22 @@ struct TrmtDM::ReceiptHead {
 };
 
 // The purchase-currency price and amount count only in the multi-currency
-// style (3), on posting and on cancelling alike.
+// style (3), on posting and on cancelling alike. The fields are found once
+// for a bill and read on each line in turn.
 struct TrmtDM::ReceiptItem {
-    ReceiptItem(ClientDataSet &d, bool currency)
-        : fid(d.FieldByName("fid").AsInteger()), mid(d.FieldByName("mid").AsInteger()),
-          idid(d.FieldByName("idid").AsInteger()), qty(d.FieldByName("qty").AsDecimal()),
-          rsprice(currency ? d.FieldByName("Rsprice").AsDecimal() : Decimal()),
-          amount(currency ? d.FieldByName("amount").AsDecimal() : Decimal()), sprice(d.FieldByName("sprice").AsDecimal()),
-          dprice(d.FieldByName("dprice").AsDecimal()), remark(d.FieldByName("remark").AsString()) {}
+    struct Fields {
+        Fields(ClientDataSet &d, bool currency)
+            : currency(currency), fid(d.FieldByName("fid")), mid(d.FieldByName("mid")), idid(d.FieldByName("idid")),
+              qty(d.FieldByName("qty")), rsprice(currency ? d.FieldByName("Rsprice") : qty),
+              amount(currency ? d.FieldByName("amount") : qty), sprice(d.FieldByName("sprice")),
+              dprice(d.FieldByName("dprice")), remark(d.FieldByName("remark")) {}
+        bool currency;
+        Field fid, mid, idid, qty, rsprice, amount, sprice, dprice, remark;
+    };
+    explicit ReceiptItem(const Fields &f)
+        : fid(f.fid.AsInteger()), mid(f.mid.AsInteger()), idid(f.idid.AsInteger()), qty(f.qty.AsDecimal()),
+          rsprice(f.currency ? f.rsprice.AsDecimal() : Decimal()), amount(f.currency ? f.amount.AsDecimal() : Decimal()),
+          sprice(f.sprice.AsDecimal()), dprice(f.dprice.AsDecimal()), remark(f.remark.AsString()) {}
     qlonglong fid, mid, idid;
     Decimal qty, rsprice, amount, sprice, dprice;
     QString remark;
@@ -73,8 +83,10 @@ bool TrmtDM::receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptIte
 
 bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
     const ReceiptHead h(master);
+    std::optional<ReceiptItem::Fields> fields;
     return runbilllines("ibmaster", true, h.pid, h.fid, 0, detail, [&](BillStock &stock) {
-        const ReceiptItem l(detail, imbilltype == 3);
+        if (!fields) fields.emplace(detail, imbilltype == 3);
+        const ReceiptItem l(*fields);
         MaterialStock &m = stock.material(l.mid);
         if (!addledgerrow(true, h.pid, l.fid, l.mid, h.billnum, h.bdate, "入库", h.prtname, l.qty, l.sprice, l.dprice,
                           l.remark, m.qty, m.cost))
@@ -102,8 +114,10 @@ bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
 
 bool TrmtDM::reverseimbill(ClientDataSet &master, ClientDataSet &detail) {
     const ReceiptHead h(master);
+    std::optional<ReceiptItem::Fields> fields;
     return runbilllines("ibmaster", false, h.pid, h.fid, 0, detail, [&](BillStock &stock) {
-        const ReceiptItem l(detail, imbilltype == 3);
+        if (!fields) fields.emplace(detail, imbilltype == 3);
+        const ReceiptItem l(*fields);
         MaterialStock &m = stock.material(l.mid);
         if (!addledgerrow(true, h.pid, l.fid, l.mid, h.billnum, h.bdate, "取消入库", h.prtname, -l.qty, l.sprice,
                           -l.dprice, l.remark, m.qty, m.cost))
