@@ -4,13 +4,12 @@
 #include "DM.h"
 
 #include "Base_C.h"
+#include "BillStock.h"
+#include "DataPacket.h"
 #include "DecimalSql.h"
 #include "Messages.h"
 #include "OpenSql.h"
 #include "frmconst.h"
-
-#include "BillStock.h"
-#include "DataPacket.h"
 
 #include <map>
 #include <set>
@@ -77,8 +76,8 @@ const QString lotcolumns = "select fid,mid,iid,eid,qty,rdprice,dprice from mrpli
 }
 
 // Locks the bill's materials in id order, so that bills moving the same
-// materials run one after the other (a SQLite transaction holds the write lock
-// of the whole database already), then reads what the lines need of them.
+// materials run one after the other (a transaction that holds the write lock
+// of the whole database needs no row locks), then reads what the lines need of them.
 BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, qlonglong dptid) {
     std::set<qlonglong> mids, lines, lotids;
     for (detail.First(); !detail.Eof(); detail.Next()) {
@@ -89,7 +88,7 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, qlonglong d
     }
     const Dialect &d = ADOCon.dialect();
     const QString in = " in (" + idlist(mids) + ")";
-    if (ADOCon.engine() == Engine::PostgreSQL)
+    if (!d.writeHoldsDatabase())
         ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdate());
     BillStock stock;
     for (const qlonglong mid : mids) stock.material(mid);
