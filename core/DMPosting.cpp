@@ -80,10 +80,12 @@ const QString lotcolumns = "select fid,mid,iid,eid,qty,rdprice,dprice from mrpli
 // of the whole database needs no row locks), then reads what the lines need of them.
 BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, qlonglong dptid) {
     std::set<qlonglong> mids, lines, lotids;
+    const Field mid = detail.FieldByName("mid"), fid = detail.FieldByName("fid");
+    const Field link = detail.FieldByName(receipt ? "idid" : "rpid");
     for (detail.First(); !detail.Eof(); detail.Next()) {
-        mids.insert(detail.FieldByName("mid").AsInteger());
-        lines.insert(detail.FieldByName("fid").AsInteger());
-        const qlonglong lot = detail.FieldByName(receipt ? "idid" : "rpid").AsInteger();
+        mids.insert(mid.AsInteger());
+        lines.insert(fid.AsInteger());
+        const qlonglong lot = link.AsInteger();
         if (receipt ? lot > 0 : lot != 0) lotids.insert(lot);
     }
     const Dialect &d = ADOCon.dialect();
