@@ -1,5 +1,6 @@
 #pragma once
 #include "Decimal.h"
+#include "PriceModal.h"
 
 #include <QtGlobal>
 #include <deque>
@@ -16,6 +17,8 @@ struct MaterialStock {
     bool stocked = false;  // a stock row; qty and cost are what it holds
     Decimal qty, cost;
     bool averaged = false, planned = false, cycled = false, held = false;
+    // Priced by lot: first in first out or at planned cost.
+    bool bylot() const { return pricemodal == PriceModal::Fifo || pricemodal == PriceModal::Planned; }
 };
 
 // The column a lot is found by: the receipt line, the issue line or its own id.

@@ -84,7 +84,7 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
                           l.remark, m.qty, m.cost))
             return false;
         // The average is taken on the stock before the line moves it.
-        if (m.pricemodal == 1) {
+        if (m.pricemodal == PriceModal::MovingAverage) {
             const bool priced = m.averaged ? writeavgprice(l.mid, m.qty - l.qty, m.cost - l.dprice)
                                            : addnewavgprice(l.mid, l.sprice);
             if (!priced) return false;
@@ -92,8 +92,8 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
         }
         const bool stocked = m.stocked ? movestock(m, -l.qty, -l.dprice) : newstock(m, -l.qty, -l.dprice);
         if (!stocked) return false;
-        if ((m.pricemodal == 0 || m.pricemodal == 2) && !issuelot(stock, h, l, true)) return false;
-        if (m.breedtype != 1) return true;
+        if (m.bylot() && !issuelot(stock, h, l, true)) return false;
+        if (m.breedtype != BreedType::Turnover) return true;
         if (h.bcylm) return bcylmexcycledatabase(l.mid, l.qty, l.dprice);
         if (!excycledatabase(l.mid, l.qty, l.dprice)) return false;
         const bool held = m.held ? excycledptlist(h.dptid, l.mid, l.qty, l.dprice)
@@ -116,10 +116,11 @@ bool TrmtDM::reverseexbill(ClientDataSet &master, ClientDataSet &detail) {
                           -l.dprice, l.remark, m.qty, m.cost))
             return false;
         // The average is taken on the stock before the line comes back.
-        if (m.pricemodal == 1 && !writeavgprice(l.mid, m.qty + l.qty, m.cost + l.dprice)) return false;
+        if (m.pricemodal == PriceModal::MovingAverage && !writeavgprice(l.mid, m.qty + l.qty, m.cost + l.dprice))
+            return false;
         if (!movestock(m, l.qty, l.dprice)) return false;
-        if ((m.pricemodal == 0 || m.pricemodal == 2) && !issuelot(stock, h, l, false)) return false;
-        if (m.breedtype != 1) return true;
+        if (m.bylot() && !issuelot(stock, h, l, false)) return false;
+        if (m.breedtype != BreedType::Turnover) return true;
         if (h.bcylm) return bcylmreverseexcycledb(l.mid, l.qty, l.dprice);
         return reverseexcycledb(l.mid, l.qty, l.dprice) && reverseexcycledptlist(h.dptid, l.mid, l.qty, l.dprice)
             && reverseexcycledetaillist(l.fid);

@@ -91,18 +91,18 @@ bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
         if (!addledgerrow(true, h.pid, l.fid, l.mid, h.billnum, h.bdate, "入库", h.prtname, l.qty, l.sprice, l.dprice,
                           l.remark, m.qty, m.cost))
             return false;
-        if (m.pricemodal == 1) {
+        if (m.pricemodal == PriceModal::MovingAverage) {
             const bool priced = m.averaged ? writeavgprice(l.mid, m.qty + l.qty, m.cost + l.dprice)
                                            : addnewavgprice(l.mid, l.sprice);
             if (!priced) return false;
             m.averaged = true;
         }
-        if (m.pricemodal == 2 && !m.planned) {
+        if (m.pricemodal == PriceModal::Planned && !m.planned) {
             if (!addnewplanprice(l.mid, l.sprice)) return false;
             m.planned = true;
         }
-        if ((m.pricemodal == 0 || m.pricemodal == 2) && !receiptlot(stock, h, l, true)) return false;
-        if (m.breedtype == 1) {
+        if (m.bylot() && !receiptlot(stock, h, l, true)) return false;
+        if (m.breedtype == BreedType::Turnover) {
             const bool moved = m.cycled ? imcycledatabase(l.mid, l.qty, l.dprice)
                                         : addnewcycledatabase(l.mid, l.qty, l.dprice);
             if (!moved) return false;
@@ -122,9 +122,10 @@ bool TrmtDM::reverseimbill(ClientDataSet &master, ClientDataSet &detail) {
         if (!addledgerrow(true, h.pid, l.fid, l.mid, h.billnum, h.bdate, "取消入库", h.prtname, -l.qty, l.sprice,
                           -l.dprice, l.remark, m.qty, m.cost))
             return false;
-        if (m.pricemodal == 1 && !writeavgprice(l.mid, m.qty - l.qty, m.cost - l.dprice)) return false;
+        if (m.pricemodal == PriceModal::MovingAverage && !writeavgprice(l.mid, m.qty - l.qty, m.cost - l.dprice))
+            return false;
         if (!movestock(m, -l.qty, -l.dprice)) return false;
-        if ((m.pricemodal == 0 || m.pricemodal == 2) && !receiptlot(stock, h, l, false)) return false;
-        return m.breedtype != 1 || reverseimcycledb(l.mid, l.qty, l.dprice);
+        if (m.bylot() && !receiptlot(stock, h, l, false)) return false;
+        return m.breedtype != BreedType::Turnover || reverseimcycledb(l.mid, l.qty, l.dprice);
     });
 }
