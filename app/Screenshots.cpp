@@ -3,10 +3,12 @@
 // The account set is made from the template backup in a temporary program
 // folder, the backup is restored over it and its manager is logged in; then
 // every registered window (or the ones named) is created, shown and saved as
-// OUTDIR/<window>.png. A bill window shows a new bill. Without names, the
-// first receipt bill of the account set is also shown in each receipt bill
-// style and the first issue bill in each issue bill style, saved as
-// OUTDIR/<window>-style<n>.png. The template designer and the preview are also shown with a template, the
+// OUTDIR/<window>.png. A bill window shows a new bill. Without names, a
+// receipt bill of each receipt bill style and an issue bill of each issue bill
+// style are also shown in the window of their style, saved as
+// OUTDIR/<window>-style<n>.png, and the main window in its full and its
+// compact view as OUTDIR/TCMainform.png and OUTDIR/TCMainform-compact.png.
+// The template designer and the preview are also shown with a template, the
 // first one the build wrote into vlmprt beside TEMPLATE's folder (a new table
 // when there is none), as OUTDIR/<window>-template.png. Message boxes are
 // answered with their default button and written to standard error. A chooser
@@ -18,6 +20,7 @@
 #include "Application.h"
 #include "Basicdetail.h"
 #include "BillWindow.h"
+#include "CMainform.h"
 #include "ChineseLocale.h"
 #include "DM.h"
 #include "DataGrid.h"
@@ -46,6 +49,7 @@
 #include <QFileDialog>
 #include <QToolButton>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -234,30 +238,55 @@ bool shootPicker(const QString &name, const QString &file) {
     return saved;
 }
 
-// The first bill of a header table in every style of its kind; gives the
-// number of pictures that failed.
+// The main window logged in, then shrunk to its compact view by 缩放.
+int shootMain(const QString &outdir) {
+    TCMainform main;
+    main.Label8->setText(username);
+    main.Label9->setText(accname);
+    main.show();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    int failures = !main.grab().save(outdir + "/TCMainform.png");
+    main.toolbutton4->click();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    failures += !main.grab().save(outdir + "/TCMainform-compact.png");
+    return failures;
+}
+
+// A bill of each style of its kind, in the window laid out for that style (a
+// bill whose lines hold what the style shows; the first bill when none does);
+// gives the number of pictures that failed.
 int shootbills(TrmtDM &dm, const QString &outdir) {
     const struct {
-        const char *window, *table;
+        const char *window;
         int *style;
-        int styles;
-    } kinds[] = {{"Tfrmbasicimbill", "ibmaster", &imbilltype, 3}, {"Tfrmbasicexbill", "ebmaster", &exbilltype, 2}};
+        int number;
+        const char *table, *condition;
+    } bills[] = {
+        {"Tfrmbasicimbill", &imbilltype, 1, "ibmaster",
+         "cid is null and fid in (select iid from ibdetail where coalesce(rprice,0)=0)"},
+        {"Tfrmbasicimbill", &imbilltype, 2, "ibmaster", "cid is null and fid in (select iid from ibdetail where rprice>0)"},
+        {"Tfrmbasicimbill", &imbilltype, 3, "ibmaster", "cid>0"},
+        {"Tfrmbasicexbill", &exbilltype, 1, "ebmaster", "fid in (select eid from ebdetail where coalesce(currency,'')='')"},
+        {"Tfrmbasicexbill", &exbilltype, 2, "ebmaster", "fid in (select eid from ebdetail where currency<>'')"},
+    };
     int failures = 0;
-    for (const auto &k : kinds) {
-        const qint64 id = dm.GetLargeData(QString("select fid from ") + k.table + " order by fid", 1)
-                              .rows.value(0).values.value(0).toLongLong();
+    for (const auto &b : bills) {
+        const auto first = [&](const QString &condition) {
+            return dm.GetLargeData(QString("select fid from ") + b.table + " where " + condition + " order by fid", 1)
+                .rows.value(0).values.value(0).toLongLong();
+        };
+        qint64 id = first(b.condition);
+        if (id == 0) id = first("1=1");
         if (id == 0) {
-            std::fprintf(stderr, "no bill in %s\n", k.table);
+            std::fprintf(stderr, "no bill in %s\n", b.table);
             continue;
         }
-        const int kept = *k.style;
-        for (int style = 1; style <= k.styles; ++style) {
-            *k.style = style;
-            const QString name = QString("%1-style%2").arg(k.window).arg(style);
-            std::fprintf(stderr, "%s (bill %lld)\n", qPrintable(name), id);
-            if (!shoot(k.window, outdir + "/" + name + ".png", id)) ++failures;
-        }
-        *k.style = kept;
+        const int kept = *b.style;
+        *b.style = b.number;
+        const QString name = QString("%1-style%2").arg(b.window).arg(b.number);
+        std::fprintf(stderr, "%s (bill %lld)\n", qPrintable(name), id);
+        if (!shoot(b.window, outdir + "/" + name + ".png", id)) ++failures;
+        *b.style = kept;
     }
     return failures;
 }
@@ -298,6 +327,7 @@ int main(int argc, char **argv) {
         QDir().mkpath(args[3]);
         const QStringList names = args.size() > 4 ? args.mid(4) : registeredWindows();
         for (const QString &name : names) {
+            if (name == "TCMainform") continue;
             std::fprintf(stderr, "%s\n", qPrintable(name));
             if (!shoot(name, args[3] + "/" + name + ".png")) {
                 std::fprintf(stderr, "  no picture of %s\n", qPrintable(name));
@@ -307,6 +337,7 @@ int main(int argc, char **argv) {
         }
         if (args.size() == 4 || names.contains("Tfrmexdetail")) failures += shootlots(dm, args[3]);
         if (args.size() == 4) failures += shootbills(dm, args[3]);
+        if (args.size() == 4 || names.contains("TCMainform")) failures += shootMain(args[3]);
         if (args.size() == 4 || names.contains("TfrmPrintSet") || names.contains("Tfrmreportview"))
             failures += shootTemplate(QFileInfo(args[1]).dir().filePath("../vlmprt"), args[3]);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "AccountSet.h"
 #include "frmconst.h"
 
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -86,6 +87,69 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
     QStringList codes;
     for (const Category &c : categories) codes << c.code;
     return codes;
+}
+
+namespace {
+// Rows written 500 to a statement.
+void insertRows(TrmtDM &dm, const QString &head, int count, const std::function<QString(int)> &row) {
+    for (int i = 0; i < count; i += 500) {
+        QStringList rows;
+        for (int r = i; r < std::min(count, i + 500); ++r) rows << row(r);
+        run(dm, head + rows.join(","));
+    }
+}
+}
+
+LoadedSet buildLoadedAccountSet(TrmtDM &dm, BillBook &book, int materials, int lots) {
+    LoadedSet set;
+    dm.BeginTrans();
+    try {
+        run(dm, "insert into billtype (typename,code,ibnum,ebnum) values ('入库单','R1',1,1)");
+        for (int kind = 0; kind < 6; ++kind) book.category(2 + kind, kind % 3, kind / 3);
+        book.source(2, "来源", "02");
+        book.department(1, "单位");
+        book.project(2, "项目");
+        for (int i = 0; i < materials; ++i) set.mids << 10 + i;
+        const auto mid = [&](int i) { return QString::number(set.mids[i]); };
+        const auto modal = [](int i) { return i % 3; };
+        insertRows(dm, "insert into mtrlist (fid,bid,code,mname,munit) values ", materials, [&](int i) {
+            return QString("(%1,%2,'0%2','材料%1','个')").arg(mid(i)).arg(2 + i % 6);
+        });
+        insertRows(dm, "insert into msrglist (mid,qty,cost,preqty,precost) values ", materials,
+                   [&](int i) { return "(" + mid(i) + ",1000,10000,0,0)"; });
+        QVector<int> averaged, planned, cycled, lotted;
+        for (int i = 0; i < materials; ++i) {
+            if (modal(i) == 1) averaged << i;
+            if (modal(i) == 2) planned << i;
+            if (i % 6 >= 3) cycled << i;
+            if (modal(i) != 1) lotted << i;
+        }
+        insertRows(dm, "insert into maplist (mid,maprice) values ", int(averaged.size()),
+                   [&](int k) { return "(" + mid(averaged[k]) + ",10)"; });
+        insertRows(dm, "insert into mpplist (mid,pprice) values ", int(planned.size()),
+                   [&](int k) { return "(" + mid(planned[k]) + ",10)"; });
+        insertRows(dm, "insert into cyldb (mid,qty,cost,srgqty,srgcost,eqty,ecost) values ", int(cycled.size()),
+                   [&](int k) { return "(" + mid(cycled[k]) + ",1000,10000,1000,10000,0,0)"; });
+        // Lots of earlier receipts, by line ids far above those of the bills to come.
+        const auto lotmid = [&](int k) { return mid(lotted[k % lotted.size()]); };
+        insertRows(dm, "insert into mrplist (mid,bdate,bnum,iid,eid,orgqty,orgdprice,qty,sprice,dprice,rdprice,pid) values ",
+                   lots, [&](int k) {
+                       return QString("(%1,'2026-01-02 00:00:00','L-%2',%3,0,100,1000,100,10,1000,0,1)")
+                           .arg(lotmid(k)).arg(k).arg(1000000 + k);
+                   });
+        insertRows(dm, "insert into imexsrglist (mid,pid,iid,bdate,bnum,comment,iqty,isprice,idprice,srgqty,srgcost) values ",
+                   lots, [&](int k) {
+                       return QString("(%1,1,%2,'2026-01-02 00:00:00','L-%3','入库',100,10,1000,1000,10000)")
+                           .arg(lotmid(k)).arg(1000000 + k).arg(k);
+                   });
+        dm.CommitTrans();
+    } catch (...) {
+        dm.RollbackTrans();
+        throw;
+    }
+    for (const PacketRow &r : dm.GetLargeData("select mid,min(fid) from mrplist group by mid", 0).rows)
+        set.lotOf.insert(r.values[0].toLongLong(), r.values[1].toLongLong());
+    return set;
 }
 
 BenchDatabase::BenchDatabase(Engine engine, const QString &accountset, const QString &user)

@@ -3,6 +3,8 @@
 #include "DM.h"
 #include "DbTest.h"
 
+#include <QHash>
+
 // The size of a generated account set.
 struct BenchSize {
     int categories = 200;     // a tree under the six kinds of category
@@ -17,6 +19,17 @@ struct BenchSize {
 // departments, projects, materials, and posted receipt and issue bills over
 // closed periods. Gives the codes of the categories.
 QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &size, unsigned seed);
+
+// An account set loaded for posting: six categories (the three valuation
+// modes, each of ordinary and turnover materials), materials with stock (and
+// their average prices, planned prices and turnover rows), price lots and
+// their ledger rows over the materials priced by lot, a source, departments
+// and a project.
+struct LoadedSet {
+    QVector<qlonglong> mids;           // bid = 2 + index % 6
+    QHash<qlonglong, qlonglong> lotOf;  // a lot of each material priced by lot
+};
+LoadedSet buildLoadedAccountSet(TrmtDM &dm, BillBook &book, int materials, int lots);
 
 // A fresh database on an engine in a temporary program folder, the data module
 // connected to it as the program's, and a new account set made current, with

@@ -1,6 +1,7 @@
 // Figures of the bill windows' own code path (the datasets a window fills, no
 // painting) on SQLite and, when VELLUMARK_TEST_PG names a server, on
-// PostgreSQL, each against the data module alone in the same run.
+// PostgreSQL, each against the data module alone in the same run, with each
+// goal marked met or missed; the exit status is 2 when a goal is missed.
 //   bench_billwindow
 #include "AccountSet.h"
 #include "BillBook.h"
@@ -8,9 +9,7 @@
 #include "IssueBill.h"
 #include "ReceiptBill.h"
 #include "ReportPrinter.h"
-#include "TReportCell.h"
 #include "TReportControl.h"
-#include "TReportLine.h"
 #include "frmconst.h"
 
 #include <QApplication>
@@ -21,6 +20,9 @@
 
 namespace {
 const int kLines = 500;
+// The bills of the window path take materials of their own, so both paths
+// post into stock of the same state.
+const qlonglong kWindowMaterials = 10 + kLines;
 
 double timed(const std::function<void()> &work) {
     QElapsedTimer t;
@@ -29,16 +31,30 @@ double timed(const std::function<void()> &work) {
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+int missedGoals = 0;
+
 void report(const QString &engine, const QString &name, double seconds, const QString &comparison = {}) {
     std::printf("%-10s %-48s %8.3f s  %s\n", qPrintable(engine), qPrintable(name), seconds, qPrintable(comparison));
     std::fflush(stdout);
+}
+
+// A figure against its goal: under a time and, when a base is given, within a
+// ratio of that base.
+void goal(const QString &engine, const QString &name, double seconds, double under, double base = 0, double ratio = 0) {
+    const bool fast = seconds < under;
+    const bool close = base <= 0 || seconds <= ratio * base;
+    QString text = QString("(goal < %1 s").arg(under);
+    if (base > 0) text += QString(", <= %1 x alone: x %2").arg(ratio).arg(seconds / base, 0, 'f', 2);
+    text += fast && close ? ") met" : ") MISSED";
+    if (!(fast && close)) ++missedGoals;
+    report(engine, name, seconds, text);
 }
 
 void require(bool ok, const char *what) {
     if (!ok) throw std::runtime_error(what);
 }
 
-// 500 materials over the three valuation modes, a source, a department, a
+// Twice 500 materials over the three valuation modes, a source, a department, a
 // project and a bill type.
 void masterdata(TrmtDM &dm, BillBook &book) {
     createAccountSet(dm.ADOCon, "bills500");
@@ -48,7 +64,7 @@ void masterdata(TrmtDM &dm, BillBook &book) {
     monthid = 1;
     dm.BeginTrans();
     for (int kind = 0; kind < 3; ++kind) book.category(2 + kind, kind, 0);
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < 2 * kLines; ++i) {
         const qlonglong mid = 10 + i, bid = 2 + i % 3;
         book.material(mid, bid, "材料" + QString::number(mid));
         if (bid == 4) require(dm.addnewplanprice(mid, Decimal(10)), "plan price");
@@ -68,47 +84,21 @@ void setline(ClientDataSet &lines, qlonglong mid, const QList<std::pair<const ch
     lines.Post();
 }
 
-// A receipt template: the number in the head line, a body line of 20 rows a
-// page with name, quantity and amount, and a foot line of totals.
-void writetemplate(const QString &file) {
-    ReportGrid grid;
-    grid.setpgwidth(210);
-    grid.setpgheight(297);
-    grid.NewTable(3, 3);
-    const auto variable = [&](int line, int k, const QString &text, int type) {
-        TReportCell *cell = grid.line(line)->cell(k);
-        cell->setCellText(text);
-        cell->setvarraytype(type);
-        cell->setIsvarray(true);
-    };
-    variable(0, 0, QStringLiteral("#票据字号"), 1);
-    variable(0, 1, QStringLiteral("共XX页 第XX页"), 2);
-    variable(1, 0, QStringLiteral("#材料名称"), 1);
-    variable(1, 1, QStringLiteral("#数量"), 1);
-    variable(1, 2, QStringLiteral("#复价"), 1);
-    variable(2, 2, QStringLiteral("#复价"), 4);
-    grid.line(1)->setLinetype(1);
-    grid.line(1)->setprtlines(20);
-    grid.UpdateLines();
-    require(grid.SaveToFile(file), "template");
-}
-
 // Printing the first 300 lines of the bill to a PDF file.
 void benchPrint(const QString &engine, ReceiptBill &bill, const QString &folder) {
     while (bill.CDSdetail.RecordCount() > 300) {
         bill.CDSdetail.Last();
         bill.CDSdetail.Delete();
     }
-    const QString file = folder + "/bill.prt", pdf = folder + "/bill.pdf";
-    writetemplate(file);
+    const QString pdf = folder + "/bill.pdf";
     TReportControl control;
-    require(control.LoadFromFileforprint(file), "load template");
+    require(control.LoadFromFileforprint(QString::fromUtf8(VELLUMARK_RECEIPT_TEMPLATE)), "load template");
     control.setheaddataset(&bill.cdsmaster);
     control.setbodydataset(&bill.CDSdetail);
     ReportPrinter::current().setOutputFile(pdf);
     const double print = timed([&] { control.PrintIt(); });
     require(QFileInfo(pdf).size() > 0, "pdf written");
-    report(engine, "print 300-line bill to PDF", print, "(goal < 2 s)");
+    goal(engine, "print 300-line bill to PDF", print, 2);
 }
 
 void benchEngine(Engine engine) {
@@ -131,20 +121,18 @@ void benchEngine(Engine engine) {
     receipt.newbill();
     require(receipt.choosebillcode("g", "钢材"), "receipt number");
     receipt.setsource(2, "S1", "02");
-    for (int i = 0; i < kLines; ++i) setline(receipt.CDSdetail, 10 + i, {{"qty", Decimal(10)}, {"rprice", Decimal(10)}});
+    for (int i = 0; i < kLines; ++i) setline(receipt.CDSdetail, kWindowMaterials + i, {{"qty", Decimal(10)}, {"rprice", Decimal(10)}});
     const double rsave = timed([&] { require(receipt.acSaveExecute(), "save receipt"); });
     const double rpost = timed([&] { require(receipt.acAuditingExecute(), "post receipt"); });
     report(name, "post 500-line receipt, data module alone", dmpost);
-    report(name, "save + post 500-line receipt, bill window", rsave + rpost,
-           QString("x alone %1 (goal <= 2, < 1 s); save %2 s, post %3 s")
-               .arg((rsave + rpost) / dmpost, 0, 'f', 2)
-               .arg(rsave, 0, 'f', 3)
-               .arg(rpost, 0, 'f', 3));
+    report(name, "  save 500-line receipt, bill window", rsave);
+    report(name, "  post 500-line receipt, bill window", rpost);
+    goal(name, "save + post 500-line receipt, bill window", rsave + rpost, 1, dmpost, 2);
 
     ReceiptBill opened(dm);
     const double open = timed([&] { opened.showbill(receipt.BillID); });
     require(opened.CDSdetail.RecordCount() == kLines, "opened lines");
-    report(name, "open 500-line bill", open, "(goal < 0.3 s)");
+    goal(name, "open 500-line bill", open, 0.3);
     benchPrint(name, opened, folder.path());
 
     QVector<BillLine> out;
@@ -158,16 +146,14 @@ void benchEngine(Engine engine) {
     issue.cdsmaster.FieldByName("dptid").setValue(1);
     issue.cdsmaster.FieldByName("pjtid").setValue(2);
     for (int i = 0; i < kLines; ++i)
-        setline(issue.CDSdetail, 10 + i,
+        setline(issue.CDSdetail, kWindowMaterials + i,
                 {{"tempqty", Decimal(16)}, {"tempdprice", Decimal(160)}, {"sprice", Decimal(10)}, {"qty", Decimal(4)}});
     const double esave = timed([&] { require(issue.acSaveExecute(), "save issue"); });
     const double epost = timed([&] { require(issue.acAuditingExecute(), "post issue"); });
     report(name, "post 500-line issue, data module alone", dmissue);
-    report(name, "save + post 500-line issue, bill window", esave + epost,
-           QString("x alone %1 (goal <= 2, < 1 s); save %2 s, post %3 s")
-               .arg((esave + epost) / dmissue, 0, 'f', 2)
-               .arg(esave, 0, 'f', 3)
-               .arg(epost, 0, 'f', 3));
+    report(name, "  save 500-line issue, bill window", esave);
+    report(name, "  post 500-line issue, bill window", epost);
+    goal(name, "save + post 500-line issue, bill window", esave + epost, 1, dmissue, 2);
     rmtDM = nullptr;
 }
 }
@@ -177,7 +163,8 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     try {
         for (const Engine e : testEngines()) benchEngine(e);
-        return 0;
+        std::printf("%d goal(s) missed\n", missedGoals);
+        return missedGoals == 0 ? 0 : 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         return 1;

@@ -1,13 +1,17 @@
 // Figures of the data core on SQLite and, when VELLUMARK_TEST_PG names a
-// server, on PostgreSQL, each with a ratio measured in the same run.
+// server, on PostgreSQL, each the median of several runs after a warm-up, with
+// its goal, the ratio the goal sets and whether it is met.
 //   bench_datacore [--materials N] [--periods N] [--bills N] [--lines N] [--closing N]
+//                  [--loaded N] [--lots N] [--repeats N]
 #include "AccountSet.h"
 #include "BenchAccountSet.h"
+#include "ClientDataSet.h"
 #include "DbTest.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -15,7 +19,10 @@
 namespace {
 struct Options {
     BenchSize size;
-    int closing = 20000;
+    int closing = 40000;   // materials of the larger closing
+    int loaded = 20000;    // materials of the loaded account set
+    int lots = 50000;      // its price lots
+    int repeats = 9;       // runs a figure is the median of, after one to warm up
 };
 
 std::map<QString, double> figures;  // "engine/name" -> seconds
@@ -27,14 +34,38 @@ double timed(const std::function<void()> &work) {
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+double median(QVector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const qsizetype n = samples.size();
+    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+// One run to warm up, then the median of the repeats.
+double medianOf(int repeats, const std::function<double()> &sample) {
+    sample();
+    QVector<double> samples;
+    for (int i = 0; i < repeats; ++i) samples << sample();
+    return median(samples);
+}
+
 void report(const QString &engine, const QString &name, double seconds, const QString &comparison = {}) {
     figures[engine + "/" + name] = seconds;
-    std::printf("%-10s %-44s %10.3f s  %s\n", qPrintable(engine), qPrintable(name), seconds, qPrintable(comparison));
+    std::printf("%-10s %-52s %10.3f s  %s\n", qPrintable(engine), qPrintable(name), seconds, qPrintable(comparison));
     std::fflush(stdout);
 }
 
 QString ratio(const char *label, double value, const char *goal = "") {
     return QString("%1 %2 %3").arg(label).arg(value, 0, 'f', 2).arg(goal);
+}
+
+// A figure with a goal: its ratio at most maxRatio and, when limit > 0, the
+// figure itself under limit seconds.
+void goal(const QString &engine, const QString &name, double seconds, const char *label, double value,
+          double maxRatio, double limit = 0) {
+    const bool met = value <= maxRatio && (limit <= 0 || seconds < limit);
+    QString text = QString("%1 %2 (goal <= %3").arg(label).arg(value, 0, 'f', 2).arg(maxRatio);
+    if (limit > 0) text += QString(", < %1 s").arg(limit);
+    report(engine, name, seconds, text + ")  " + (met ? "met" : "missed"));
 }
 
 void require(bool ok, const char *what) {
@@ -48,62 +79,114 @@ void newAccountSet(TrmtDM &dm, const QString &name) {
     BillBook::postingState("bench");
 }
 
-// Posting and cancelling 500-line bills against the same row writes done as
-// plain statements in one transaction.
-void benchPosting(TrmtDM &dm, const QString &engine) {
-    newAccountSet(dm, "post500");
-    BillBook book(dm);
-    QVector<BillLine> lines;
-    dm.BeginTrans();
-    for (int kind = 0; kind < 3; ++kind) book.category(2 + kind, kind, 0);
-    for (int i = 0; i < 500; ++i) {
-        const qlonglong mid = 10 + i, bid = 2 + i % 3;
-        book.material(mid, bid, "材料" + QString::number(mid));
-        if (bid == 4) require(dm.addnewplanprice(mid, Decimal(10)), "plan price");
-        lines << line(mid, "10", "10");
-    }
-    book.department(1, "单位");
-    book.project(2, "项目");
-    dm.CommitTrans();
+// The statements a piece of work ran to change rows, with their values.
+struct Writes {
+    QVector<QPair<QString, QVariantList>> statements;
+};
 
-    const BillRef receipt = book.receipt(lines);
-    const double post = timed([&] { require(book.post(receipt), "post receipt"); });
-    const double cancel = timed([&] { require(book.cancel(receipt), "cancel receipt"); });
-    require(book.post(receipt), "post receipt again");
-    QVector<BillLine> out = lines;
-    for (BillLine &l : out) l.qty = Decimal(4), l.dprice = Decimal(40);
-    const BillRef issue = book.issue(out, 1, 2);
-    const double epost = timed([&] { require(book.post(issue), "post issue"); });
-    const double ecancel = timed([&] { require(book.cancel(issue), "cancel issue"); });
-
-    // The floor: per line a ledger row, a lot and the stock change, bound values, one transaction.
-    const double floor = timed([&] {
-        dm.ADOCon.beginTransaction();
-        dm.ADOCon.setStatementSavepoints(false);
-        for (const BillLine &l : lines) {
-            dm.ADOCon.exec("insert into imexsrglist (pid,mid,iid,bdate,comment,iqty,isprice,idprice,srgqty,srgcost) "
-                           "values (?,?,?,?,?,?,?,?,?,?)",
-                           {1, l.mid, receipt.fid, QDateTime(QDate(2026, 1, 5), QTime(0, 0)), "入库", QVariant::fromValue(l.qty),
-                            QVariant::fromValue(l.sprice), QVariant::fromValue(l.dprice), QVariant::fromValue(l.qty),
-                            QVariant::fromValue(l.dprice)});
-            dm.ADOCon.exec("insert into mrplist (mid,iid,orgqty,orgdprice,qty,sprice,dprice,pid) values (?,?,?,?,?,?,?,?)",
-                           {l.mid, receipt.fid, QVariant::fromValue(l.qty), QVariant::fromValue(l.dprice),
-                            QVariant::fromValue(l.qty), QVariant::fromValue(l.sprice), QVariant::fromValue(l.dprice), 1});
-            dm.ADOCon.exec("update msrglist set qty=qty+?,cost=cost+? where mid=?",
-                           {QVariant::fromValue(l.qty), QVariant::fromValue(l.dprice), l.mid});
-        }
-        dm.ADOCon.exec("update ibmaster set brecorded=1 where fid=?", {receipt.fid});
-        dm.ADOCon.setStatementSavepoints(true);
-        dm.ADOCon.rollback();
-    });
-    report(engine, "plain statements of a 500-line receipt (floor)", floor);
-    report(engine, "post 500-line receipt", post, ratio("x floor", post / floor, "(goal <= 3, < 1 s)"));
-    report(engine, "cancel 500-line receipt", cancel, ratio("x floor", cancel / floor, "(goal <= 3, < 1 s)"));
-    report(engine, "post 500-line issue", epost, ratio("x floor", epost / floor, "(goal <= 3, < 1 s)"));
-    report(engine, "cancel 500-line issue", ecancel, ratio("x floor", ecancel / floor, "(goal <= 3, < 1 s)"));
+double recorded(TrmtDM &dm, Writes &writes, const std::function<void()> &work) {
+    writes.statements.clear();
+    dm.ADOCon.setWriteObserver([&](const QString &sql, const QVariantList &params) { writes.statements.append({sql, params}); });
+    const double seconds = timed(work);
+    dm.ADOCon.setWriteObserver({});
+    return seconds;
 }
 
-double closingOver(TrmtDM &dm, int materials) {
+// The floor of a piece of work: the very row writes it made, prepared once and
+// bound, in one transaction without a read, committed. They write their rows
+// once more (lots and ledger rows twice, stock moved twice), which the
+// figures that follow only make slower.
+double floorOf(TrmtDM &dm, const Writes &writes) {
+    return timed([&] {
+        dm.ADOCon.beginTransaction();
+        dm.ADOCon.setStatementSavepoints(false);
+        for (const auto &[sql, params] : writes.statements) dm.ADOCon.exec(sql, params);
+        dm.ADOCon.setStatementSavepoints(true);
+        dm.ADOCon.commit();
+    });
+}
+
+// A bill as its window holds it: the header and lines read from the views.
+struct HeldBill {
+    ClientDataSet head, lines;
+    HeldBill(TrmtDM &dm, BillRef bill) {
+        const bool receipt = bill.kind == BillKind::Receipt;
+        const QString id = QString::number(bill.fid);
+        head.setData(dm.GetLargeData(QString("select * from ") + (receipt ? "vibmaster" : "vebmaster") + " where fid=" + id, 0));
+        lines.setData(dm.GetLargeData(QString("select * from ") + (receipt ? "vibdetail where iid=" : "vebdetail where eid=")
+                                          + id + " order by fid",
+                                      0));
+    }
+};
+
+struct PostingSample {
+    double post = 0, cancel = 0, postFloor = 0, cancelFloor = 0;
+};
+
+// Posting and cancelling one new bill, each against the floor of its own writes.
+PostingSample postAndCancel(TrmtDM &dm, BillBook &book, BillKind kind, const QVector<BillLine> &lines) {
+    const BillRef bill = kind == BillKind::Receipt ? book.receipt(lines, 2) : book.issue(lines, 1, 2);
+    const bool receipt = kind == BillKind::Receipt;
+    PostingSample s;
+    Writes writes;
+    {
+        HeldBill held(dm, bill);
+        s.post = recorded(dm, writes, [&] {
+            require(receipt ? dm.imbillrecord(held.head, held.lines) : dm.exbillrecord(held.head, held.lines), "post");
+        });
+    }
+    s.postFloor = floorOf(dm, writes);
+    {
+        HeldBill held(dm, bill);
+        s.cancel = recorded(dm, writes, [&] {
+            require(receipt ? dm.imbillreverse(held.head, held.lines) : dm.exbillreverse(held.head, held.lines), "cancel");
+        });
+    }
+    s.cancelFloor = floorOf(dm, writes);
+    return s;
+}
+
+// 500-line receipts and issues over every kind of material (turnover ones
+// included), posted and cancelled on an account set already holding many
+// materials and lots; issue lines of materials priced by lot name a lot.
+void benchPosting(TrmtDM &dm, const QString &engine, const Options &o) {
+    newAccountSet(dm, "post500");
+    BillBook book(dm);
+    LoadedSet set;
+    const double loading = timed([&] { set = buildLoadedAccountSet(dm, book, o.loaded, o.lots); });
+    report(engine, QString("load %1 materials with stock, %2 lots").arg(o.loaded).arg(o.lots), loading);
+    QVector<BillLine> in, out;
+    const int step = std::max(1, int(set.mids.size()) / 500);
+    for (int i = 0; i < 500 && i * step < set.mids.size(); ++i) {
+        const qlonglong mid = set.mids[i * step];
+        in << line(mid, "10", "10");
+        BillLine l = line(mid, "4", "10");
+        l.link = set.lotOf.value(mid);
+        out << l;
+    }
+    for (const BillKind kind : {BillKind::Receipt, BillKind::Issue}) {
+        const QString bill = kind == BillKind::Receipt ? "receipt" : "issue";
+        QVector<PostingSample> samples;
+        postAndCancel(dm, book, kind, kind == BillKind::Receipt ? in : out);
+        for (int i = 0; i < o.repeats; ++i) samples << postAndCancel(dm, book, kind, kind == BillKind::Receipt ? in : out);
+        const auto pick = [&](double PostingSample::*f) {
+            QVector<double> v;
+            for (const PostingSample &s : samples) v << s.*f;
+            return median(v);
+        };
+        const double limit = engine == "SQLite" ? 0.3 : 0.6;
+        const double post = pick(&PostingSample::post), postFloor = pick(&PostingSample::postFloor);
+        const double cancel = pick(&PostingSample::cancel), cancelFloor = pick(&PostingSample::cancelFloor);
+        report(engine, "floor: the row writes of posting a 500-line " + bill, postFloor);
+        goal(engine, "post a 500-line " + bill, post, "x floor", post / postFloor, 1.5, limit);
+        report(engine, "floor: the row writes of cancelling a 500-line " + bill, cancelFloor);
+        goal(engine, "cancel a 500-line " + bill, cancel, "x floor", cancel / cancelFloor, 1.5, limit);
+    }
+}
+
+// Closings of consecutive periods of an account set holding stock rows of
+// the given number of materials.
+double closingOver(TrmtDM &dm, int materials, int repeats) {
     newAccountSet(dm, "close" + QString::number(materials));
     dm.BeginTrans();
     require(dm.execsql("insert into billtype (typename,code) values ('入库单','R1')"), "bill type");
@@ -114,19 +197,24 @@ double closingOver(TrmtDM &dm, int materials) {
         require(dm.execsql("insert into msrglist (mid,qty,cost) values " + stock.join(",")), "stock rows");
     }
     dm.CommitTrans();
-    return timed([&] {
-        require(dm.billbalance(QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 31), QTime(0, 0)),
-                               QDateTime(QDate(2026, 2, 1), QTime(0, 0))),
-                "closing");
+    QDate start(2026, 1, 1);
+    return medianOf(repeats, [&] {
+        const QDate end = start.addMonths(1).addDays(-1);
+        const double seconds = timed([&] {
+            require(dm.billbalance(QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(0, 0)),
+                                   QDateTime(end.addDays(1), QTime(0, 0))),
+                    "closing");
+        });
+        start = end.addDays(1);
+        return seconds;
     });
 }
 
-void benchClosing(TrmtDM &dm, const QString &engine, int materials) {
-    const double half = closingOver(dm, materials / 2);
-    const double whole = closingOver(dm, materials);
-    report(engine, QString("period closing over %1 materials").arg(materials / 2), half);
-    report(engine, QString("period closing over %1 materials").arg(materials), whole,
-           ratio("x half", whole / half, "(goal <= 2; < 5 s on SQLite for 20000)"));
+void benchClosing(TrmtDM &dm, const QString &engine, const Options &o) {
+    const double half = closingOver(dm, o.closing / 2, o.repeats);
+    const double whole = closingOver(dm, o.closing, o.repeats);
+    report(engine, QString("period closing over %1 materials").arg(o.closing / 2), half);
+    goal(engine, QString("period closing over %1 materials").arg(o.closing), whole, "x half", whole / half, 2.0);
 }
 
 double statisticsPass(TrmtDM &dm, const QStringList &codes, const QVector<qlonglong> &mids, qlonglong pid) {
@@ -163,15 +251,15 @@ void benchStatistics(TrmtDM &dm, const QString &engine, const Options &o) {
     QVector<qlonglong> mids;
     for (const PacketRow &r : dm.GetLargeData("select fid from mtrlist order by fid", 200).rows) mids << r.values[0].toLongLong();
     const int ops = int(codes.size()) * 7 + int(mids.size()) * 6;
-    const double current = statisticsPass(dm, codes, mids, curpid);
-    const double closed = statisticsPass(dm, codes, mids, 1);
+    const double current = medianOf(o.repeats, [&] { return statisticsPass(dm, codes, mids, curpid); });
+    const double closed = medianOf(o.repeats, [&] { return statisticsPass(dm, codes, mids, 1); });
     report(engine, QString("statistics, current period (%1 calls)").arg(ops), current,
            QString("%1 ms a call").arg(current * 1000 / ops, 0, 'f', 3));
     report(engine, QString("statistics, closed period (%1 calls)").arg(ops), closed,
            ratio("x current", closed / current));
 }
 
-void benchPagedReads(TrmtDM &dm, const QString &engine) {
+void benchPagedReads(TrmtDM &dm, const QString &engine, const Options &o) {
     newAccountSet(dm, "paged");
     dm.BeginTrans();
     require(dm.execsql("create table pagerows (fid int primary key, name varchar(50), qty numeric(18,4))"), "table");
@@ -181,14 +269,23 @@ void benchPagedReads(TrmtDM &dm, const QString &engine) {
         require(dm.execsql("insert into pagerows (fid,name,qty) values " + rows.join(",")), "rows");
     }
     dm.CommitTrans();
-    int count = 0;
-    const double plain = timed([&] { count = dm.GetLargeData("select * from pagerows where 1=1 order by fid", 0).rowCount(); });
-    require(count == 100000, "plain read");
+    const double plain = medianOf(o.repeats, [&] {
+        int count = 0;
+        const double seconds = timed([&] { count = dm.GetLargeData("select * from pagerows where 1=1 order by fid", 0).rowCount(); });
+        require(count == 100000, "plain read");
+        return seconds;
+    });
     report(engine, "one plain read of 100000 rows", plain);
     for (const int page : {20, 100, 1000}) {
-        const double paged = timed([&] { count = dm.gettabledata("pagerows", "fid", "1=1", page).rowCount(); });
-        require(count == 100000, "paged read");
-        report(engine, QString("paged read of 100000 rows, page %1").arg(page), paged, ratio("x plain", paged / plain));
+        const double paged = medianOf(o.repeats, [&] {
+            int count = 0;
+            const double seconds = timed([&] { count = dm.gettabledata("pagerows", "fid", "1=1", page).rowCount(); });
+            require(count == 100000, "paged read");
+            return seconds;
+        });
+        const QString name = QString("paged read of 100000 rows, page %1").arg(page);
+        if (page == 100) goal(engine, name, paged, "x plain", paged / plain, 1.3);
+        else report(engine, name, paged, ratio("x plain", paged / plain));
     }
 }
 
@@ -214,10 +311,10 @@ void benchEngine(Engine engine, const Options &o) {
     TrmtDM dm;
     rmtDM = &dm;
     dm.ADOCon.open(database.settings());
-    benchPosting(dm, name);
-    benchClosing(dm, name, o.closing);
+    benchPosting(dm, name, o);
+    benchClosing(dm, name, o);
     benchStatistics(dm, name, o);
-    benchPagedReads(dm, name);
+    benchPagedReads(dm, name, o);
     benchCounters(dm, name);
     rmtDM = nullptr;
 }
@@ -231,6 +328,9 @@ Options parse(const QStringList &args) {
         else if (args[i] == "--bills") o.size.billsPerPeriod = v;
         else if (args[i] == "--lines") o.size.linesPerBill = v;
         else if (args[i] == "--closing") o.closing = v;
+        else if (args[i] == "--loaded") o.loaded = v;
+        else if (args[i] == "--lots") o.lots = v;
+        else if (args[i] == "--repeats") o.repeats = std::max(1, v);
         else throw std::invalid_argument(("unknown option " + args[i]).toStdString());
     }
     return o;

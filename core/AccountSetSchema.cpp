@@ -148,7 +148,7 @@ SchemaDef makeSchema() {
           decimal("orgqty"), decimal("orgdprice"), decimal("qty"), decimal("sprice"), decimal("dprice"),
           decimal("rsprice"), decimal("rdprice"), text("currency", 50), text("comefrom", 50), text("remark", 50),
           flag("block", Null, "0"), integer("pid"), text("cfcode", 50)},
-         "PK_mrplist", "fid", {{"IX_midplist", "mid"}}},
+         "PK_mrplist", "fid", {{"IX_midplist", "mid"}, {"IX_mrplist_iid", "iid"}, {"IX_mrplist_eid", "eid"}}},
         {"imexsrglist",
          {identity(), integer("pid", NotNull), integer("mid", NotNull), integer("iid"), integer("eid"),
           datetime("bdate"), text("comment", 50), text("dptprj", 50), text("bnum", 50), decimal("iqty"),

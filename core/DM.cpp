@@ -98,7 +98,7 @@ void TrmtDM::failed(const std::exception_ptr &error) {
     }
 }
 
-Query *TrmtDM::newquery() { return createadoquery(ADOCon); }
+Query *TrmtDM::newquery() { return new Query(&ADOCon); }
 
 bool TrmtDM::IntransAction() const { return ADOCon.inTransaction(); }
 
@@ -106,31 +106,44 @@ bool TrmtDM::execsql(const QString &sql) { return execsqlrows(sql) >= 0; }
 
 int TrmtDM::execsqlrows(const QString &sql) {
     const TransientQuery q(newquery());
-    OpenindicatinnDB(accdbname);
     Texecsql command(q.get(), sql);
     aexecsql = &command;
-    int result = -1;
+    const int result = runstatement(sql, &command.FexecsqlException, [&] {
+        command.Execute();
+        return q->RowsAffected();
+    });
+    aexecsql = nullptr;
+    return result;
+}
+
+bool TrmtDM::execbound(const QString &sql, const QVariantList &params) { return execboundrows(sql, params) >= 0; }
+
+int TrmtDM::execboundrows(const QString &sql, const QVariantList &params) {
+    return runstatement(sql, nullptr, [&] { return ADOCon.exec(sql, params); });
+}
+
+template <class Work> int TrmtDM::runstatement(const QString &sql, const std::exception_ptr *reason, Work work) {
+    OpenindicatinnDB(accdbname);
+    const auto why = [&] { return reason ? *reason : std::current_exception(); };
     if (!IntransAction()) {
         try {
             BeginTrans();
-            command.Execute();
+            const int rows = work();
             CommitTrans();
-            result = std::max(q->RowsAffected(), 0);
+            return std::max(rows, 0);
         } catch (...) {
-            if (command.FexecsqlException) failed(command.FexecsqlException);
+            if (const std::exception_ptr e = why()) failed(e);
             RollbackTrans();
-        }
-    } else {
-        try {
-            command.Execute();
-            result = std::max(q->RowsAffected(), 0);
-        } catch (...) {
-            failed(command.FexecsqlException);
-            notify(MsgKind::Information, "数据数据出错：" + sql);
+            return -1;
         }
     }
-    aexecsql = nullptr;
-    return result;
+    try {
+        return std::max(work(), 0);
+    } catch (...) {
+        if (const std::exception_ptr e = why()) failed(e);
+        notify(MsgKind::Information, "数据数据出错：" + sql);
+        return -1;
+    }
 }
 
 // Paged reads
@@ -147,8 +160,9 @@ QString TrmtDM::buildsqlpagetext(const QString &strSql, const QString &orderkeyf
     return strSql + " where " + where + " order by " + orderkeyfield;
 }
 
-bool TrmtDM::loadpagedata(ClientDataSet &dataset, const QString &statement, int pagesize) {
-    dataset.setData(GetLargeData(statement, pagesize));
+bool TrmtDM::loadpagedata(ClientDataSet &dataset, const QString &statement, int pagesize, const QVariantList &params) {
+    if (params.isEmpty()) dataset.setData(GetLargeData(statement, pagesize));
+    else dataset.setData(ADOCon.select(statement, params, pagesize));
     return true;
 }
 
@@ -162,7 +176,8 @@ bool TrmtDM::clearpagedata(ClientDataSet &dataset) {
     return true;
 }
 
-// Reads page after page, each after the last key of the one before. A page
+// Reads page after page, each after the last key of the one before (bound,
+// so that every page after the first runs one prepared statement). A page
 // asks for one row more than it keeps: when that row has the page's last key,
 // the key repeats across the boundary, and all rows of that key are read at
 // once, so no row is lost or read twice when the key is not unique.
@@ -173,8 +188,9 @@ DataPacket TrmtDM::pagedread(const QString &keyField, const QString &orderkey, i
     const TransientDataSet result(createclientdataset());
     OpenindicatinnDB(accdbname);
     QString keycondition;
+    QVariantList after;
     for (;;) {
-        loadpagedata(*page, pagetext(keycondition) + ADOCon.dialect().limit(pagesize + 1), pagesize + 1);
+        loadpagedata(*page, pagetext(keycondition) + ADOCon.dialect().limit(pagesize + 1), pagesize + 1, after);
         DataPacket rows = page->Data();
         const bool full = rows.rowCount() >= pagesize;
         if (full) {
@@ -185,9 +201,10 @@ DataPacket TrmtDM::pagedread(const QString &keyField, const QString &orderkey, i
             rows.rows.resize(pagesize);
             if (tie) {
                 rows.rows.removeIf([&](const PacketRow &r) { return sameValue(r.values[key], last); });
-                rows.rows += GetLargeData(pagetext(orderkey + "=" + VarToSqlText(last)), 0).rows;
+                rows.rows += ADOCon.select(pagetext(orderkey + "=?"), {last}).rows;
             }
-            keycondition = orderkey + ">" + VarToSqlText(last);
+            keycondition = orderkey + ">?";
+            after = {last};
             page->setData(rows);
         }
         appendpagedata(*page, *result);

@@ -18,6 +18,9 @@
 class Texecsql;
 class Topensql;
 class ClientDataSet;
+class BillStock;
+struct MaterialStock;
+enum class LotKey;
 
 // The data module: the program's one connection and every operation on the
 // database. Operations switch to the current account set first, give true or
@@ -335,7 +338,7 @@ private:
                              const QString &keycondition) const;
     template <class PageText>
     DataPacket pagedread(const QString &keyField, const QString &orderkey, int pagesize, PageText pagetext);
-    bool loadpagedata(ClientDataSet &dataset, const QString &statement, int pagesize);
+    bool loadpagedata(ClientDataSet &dataset, const QString &statement, int pagesize, const QVariantList &params = {});
     bool appendpagedata(ClientDataSet &page, ClientDataSet &result);
     bool clearpagedata(ClientDataSet &dataset);
     void opentempqry(Query &query, const QString &sql);
@@ -356,6 +359,12 @@ private:
     bool writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements);
     // One statement as execsql runs it; the rows it changed, or -1 when it failed.
     int execsqlrows(const QString &sql);
+    // A statement with values bound to its marks, run as execsql runs one.
+    bool execbound(const QString &sql, const QVariantList &params);
+    int execboundrows(const QString &sql, const QVariantList &params);
+    // Runs work (giving the rows changed) as execsql runs a statement; reason,
+    // when given, holds the statement's own failure.
+    template <class Work> int runstatement(const QString &sql, const std::exception_ptr *reason, Work work);
 
     // Every row of a select that meets a condition with bound values, read page
     // after page on the order key; rows whose key repeats across a page end are read together.
@@ -367,10 +376,16 @@ private:
     // The columns of the first row that meets the condition, locked until the
     // transaction ends; NULL and a missing row read as 0.
     QVector<Decimal> lockedvalues(const QString &table, const QString &condition, const QStringList &columns);
+    QVector<Decimal> lockedstock(qlonglong materialid);  // qty and cost of the stock row
     bool movestorage(qlonglong materialid, Decimal quantity, Decimal cost);
     bool addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid, const QString &billnum,
                       const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal qty,
                       Decimal price, Decimal cost, const QString &remark);
+    bool addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid, const QString &billnum,
+                      const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal qty,
+                      Decimal price, Decimal cost, const QString &remark, Decimal stockqty, Decimal stockcost);
+    // The average price of a stock of quantity and cost written for the material.
+    bool writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost);
     bool setlotvalues(const QString &keyfield, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
     // Moves a turnover material's store part and its total ("") or in-use ("e")
     // part by the given quantities and costs, in one statement.
@@ -383,27 +398,28 @@ private:
     // Marks a bill header posted (1) or not (0); false when it was not in the other state.
     bool setbillrecorded(const QString &table, const QString &keyfield, int value, qlonglong id);
     bool setbillassessor(const QString &table, qlonglong fid, const QString &name);
-    // Locks the material rows of the bill's lines, in id order, so that bills
-    // moving the same materials run one after the other.
-    void lockmaterials(ClientDataSet &detail);
     // True when the lines hold the values the posting reads of the bill's stored lines.
     bool storedlines(const QString &table, qlonglong fid, ClientDataSet &detail);
+    // What the lines of a bill need of their materials and lots, read once
+    // under the locks that keep other bills off them; dptid is the issue's department.
+    BillStock readbillstock(ClientDataSet &detail, bool receipt, qlonglong dptid);
     // True when the lot found by the key is one of the material's.
-    bool lotofmaterial(const QString &keyfield, qlonglong key, qlonglong mid);
-    // The frame of the workers: period check, the once-only mark, the locks,
-    // every line in dataset order, the assessor.
-    bool runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
-                      const std::function<bool()> &line);
+    bool lotofmaterial(BillStock &stock, LotKey key, qlonglong value, qlonglong mid);
+    // The stock row moved, or written anew, and the bill's copy with it.
+    bool movestock(MaterialStock &m, Decimal quantity, Decimal cost);
+    bool newstock(MaterialStock &m, Decimal quantity, Decimal cost);
+    // The frame of the workers: period check, the once-only mark, the locks
+    // and the bill's read, every line in dataset order, the assessor.
+    bool runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, qlonglong dptid,
+                      ClientDataSet &detail, const std::function<bool(BillStock &)> &line);
     bool billtransaction(const std::function<bool()> &worker);
     // The header and line values the workers read.
     struct ReceiptHead;
     struct ReceiptItem;
     struct IssueHead;
     struct IssueItem;
-    // A lot's qty, rdprice and dprice, locked.
-    QVector<Decimal> lotvalues(const QString &keyfield, qlonglong key);
-    bool receiptlot(const ReceiptHead &h, const ReceiptItem &l, bool post);
-    bool issuelot(const IssueHead &h, const IssueItem &l, bool post);
+    bool receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptItem &l, bool post);
+    bool issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, bool post);
     bool postimbill(ClientDataSet &master, ClientDataSet &detail);
     bool reverseimbill(ClientDataSet &master, ClientDataSet &detail);
     bool postexbill(ClientDataSet &master, ClientDataSet &detail);

@@ -1,7 +1,10 @@
 // Posting an issue bill and cancelling its posting.
 #include "DM.h"
 
+#include "BillStock.h"
 #include "ClientDataSet.h"
+
+#include <optional>
 
 struct TrmtDM::IssueHead {
     explicit IssueHead(ClientDataSet &m)
@@ -16,13 +19,20 @@ struct TrmtDM::IssueHead {
     bool bcylm;
 };
 
+// The fields are found once for a bill and read on each line in turn.
 struct TrmtDM::IssueItem {
-    explicit IssueItem(ClientDataSet &d)
-        : fid(d.FieldByName("fid").AsInteger()), mid(d.FieldByName("mid").AsInteger()),
-          rpid(d.FieldByName("rpid").AsInteger()), currency(d.FieldByName("currency").AsString()),
-          qty(d.FieldByName("qty").AsDecimal()), rsprice(d.FieldByName("rsprice").AsDecimal()),
-          rdprice(d.FieldByName("rdprice").AsDecimal()), sprice(d.FieldByName("sprice").AsDecimal()),
-          dprice(d.FieldByName("dprice").AsDecimal()), remark(d.FieldByName("remark").AsString()) {}
+    struct Fields {
+        explicit Fields(ClientDataSet &d)
+            : fid(d.FieldByName("fid")), mid(d.FieldByName("mid")), rpid(d.FieldByName("rpid")),
+              currency(d.FieldByName("currency")), qty(d.FieldByName("qty")), rsprice(d.FieldByName("rsprice")),
+              rdprice(d.FieldByName("rdprice")), sprice(d.FieldByName("sprice")), dprice(d.FieldByName("dprice")),
+              remark(d.FieldByName("remark")) {}
+        Field fid, mid, rpid, currency, qty, rsprice, rdprice, sprice, dprice, remark;
+    };
+    explicit IssueItem(const Fields &f)
+        : fid(f.fid.AsInteger()), mid(f.mid.AsInteger()), rpid(f.rpid.AsInteger()), currency(f.currency.AsString()),
+          qty(f.qty.AsDecimal()), rsprice(f.rsprice.AsDecimal()), rdprice(f.rdprice.AsDecimal()),
+          sprice(f.sprice.AsDecimal()), dprice(f.dprice.AsDecimal()), remark(f.remark.AsString()) {}
     qlonglong fid, mid, rpid;
     QString currency;
     Decimal qty, rsprice, rdprice, sprice, dprice;
@@ -39,62 +49,78 @@ bool TrmtDM::exbillreverse(ClientDataSet &master, ClientDataSet &detail) {
 
 // The chosen lot (rpid), or else the lot the line makes itself, gives the line
 // out (post) or takes it back. A chosen lot must be one of the line's material.
-bool TrmtDM::issuelot(const IssueHead &h, const IssueItem &l, bool post) {
+bool TrmtDM::issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, bool post) {
     const Decimal qty = post ? l.qty : -l.qty, rdprice = post ? l.rdprice : -l.rdprice;
     const Decimal dprice = post ? l.dprice : -l.dprice;
-    if (l.rpid != 0) return lotofmaterial("fid", l.rpid, l.mid) && expricelist(l.rpid, qty, rdprice, dprice);
-    if (post && existsrow("mrplist", "eid", l.fid) == 0)
-        return addpricelist(l.mid, h.billnum, h.bdate, 0, l.fid, -l.qty, l.currency, l.rsprice, -l.rdprice, l.sprice,
-                            -l.dprice, h.dptname + "退库", l.remark, h.pid, QString(""));
-    const QVector<Decimal> lot = lotvalues("eid", l.fid);
-    return updatepricelistbyeid_1(l.fid, lot[0] - qty, lot[1] - rdprice, lot[2] - dprice);
+    if (l.rpid != 0) {
+        if (!lotofmaterial(stock, LotKey::fid, l.rpid, l.mid) || !expricelist(l.rpid, qty, rdprice, dprice)) return false;
+        stock.movelots(LotKey::fid, l.rpid, -qty, -rdprice, -dprice);
+        return true;
+    }
+    const PriceLot *found = stock.lot(LotKey::eid, l.fid);
+    if (post && !found) {
+        if (!addpricelist(l.mid, h.billnum, h.bdate, 0, l.fid, -l.qty, l.currency, l.rsprice, -l.rdprice, l.sprice,
+                          -l.dprice, h.dptname + "退库", l.remark, h.pid, QString("")))
+            return false;
+        stock.addlot({0, l.mid, 0, l.fid, -l.qty, -l.rdprice, -l.dprice});
+        return true;
+    }
+    const PriceLot lot = found ? *found : PriceLot{};
+    const Decimal q = lot.qty - qty, rd = lot.rdprice - rdprice, d = lot.dprice - dprice;
+    if (!updatepricelistbyeid_1(l.fid, q, rd, d)) return false;
+    stock.setlots(LotKey::eid, l.fid, q, rd, d);
+    return true;
 }
 
 bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
     const IssueHead h(master);
     const QString dptprj = h.dptname + "(" + master.FieldByName("pjtname").AsString() + ")";
-    return runbilllines("ebmaster", true, h.pid, h.fid, detail, [&] {
-        const IssueItem l(detail);
-        const int modal = getpricemodal(l.mid);
-        const int kind = getbreedtype(l.mid);
-        if (!exaddimexsrglist(h.pid, l.fid, l.mid, h.billnum, h.bdate, "出库", dptprj, l.qty, l.sprice, l.dprice,
-                              l.remark))
+    std::optional<IssueItem::Fields> fields;
+    return runbilllines("ebmaster", true, h.pid, h.fid, h.dptid, detail, [&](BillStock &stock) {
+        if (!fields) fields.emplace(detail);
+        const IssueItem l(*fields);
+        MaterialStock &m = stock.material(l.mid);
+        if (!addledgerrow(false, h.pid, l.fid, l.mid, h.billnum, h.bdate, "出库", dptprj, l.qty, l.sprice, l.dprice,
+                          l.remark, m.qty, m.cost))
             return false;
         // The average is taken on the stock before the line moves it.
-        if (modal == PriceModal::MovingAverage) {
-            const bool priced = existsrow("maplist", "mid", l.mid) ? updateavgprice(l.mid, -l.qty, -l.dprice)
-                                                                    : addnewavgprice(l.mid, l.sprice);
+        if (m.pricemodal == PriceModal::MovingAverage) {
+            const bool priced = m.averaged ? writeavgprice(l.mid, m.qty - l.qty, m.cost - l.dprice)
+                                           : addnewavgprice(l.mid, l.sprice);
             if (!priced) return false;
+            m.averaged = true;
         }
-        const bool stocked = existsrow("msrglist", "mid", l.mid) ? exaddstorage(l.mid, l.qty, l.dprice)
-                                                                 : addnewstorage(l.mid, -l.qty, -l.dprice);
+        const bool stocked = m.stocked ? movestock(m, -l.qty, -l.dprice) : newstock(m, -l.qty, -l.dprice);
         if (!stocked) return false;
-        if ((modal == PriceModal::Fifo || modal == PriceModal::Planned) && !issuelot(h, l, true)) return false;
-        if (kind != BreedType::Turnover) return true;
+        if (m.bylot() && !issuelot(stock, h, l, true)) return false;
+        if (m.breedtype != BreedType::Turnover) return true;
         if (h.bcylm) return bcylmexcycledatabase(l.mid, l.qty, l.dprice);
         if (!excycledatabase(l.mid, l.qty, l.dprice)) return false;
-        const bool held = existsrowtwo("cyldptlist", "mid", "dptid", l.mid, h.dptid)
-            ? excycledptlist(h.dptid, l.mid, l.qty, l.dprice)
-            : addnewcycledptlist(h.dptid, l.mid, l.qty, l.dprice);
-        return held && exaddnewcycledetaillist(h.pid, l.fid, l.mid, h.dptid, h.bdate, l.qty, l.remark);
+        const bool held = m.held ? excycledptlist(h.dptid, l.mid, l.qty, l.dprice)
+                                 : addnewcycledptlist(h.dptid, l.mid, l.qty, l.dprice);
+        if (!held) return false;
+        m.held = true;
+        return exaddnewcycledetaillist(h.pid, l.fid, l.mid, h.dptid, h.bdate, l.qty, l.remark);
     });
 }
 
 bool TrmtDM::reverseexbill(ClientDataSet &master, ClientDataSet &detail) {
     const IssueHead h(master);
     const QString dptprj = h.dptname + "退库";
-    return runbilllines("ebmaster", false, h.pid, h.fid, detail, [&] {
-        const IssueItem l(detail);
-        const int modal = getpricemodal(l.mid);
-        const int kind = getbreedtype(l.mid);
-        if (!exaddimexsrglist(h.pid, l.fid, l.mid, h.billnum, h.bdate, "取消出库", dptprj, -l.qty, l.sprice, -l.dprice,
-                              l.remark))
+    std::optional<IssueItem::Fields> fields;
+    return runbilllines("ebmaster", false, h.pid, h.fid, h.dptid, detail, [&](BillStock &stock) {
+        if (!fields) fields.emplace(detail);
+        const IssueItem l(*fields);
+        MaterialStock &m = stock.material(l.mid);
+        if (!addledgerrow(false, h.pid, l.fid, l.mid, h.billnum, h.bdate, "取消出库", dptprj, -l.qty, l.sprice,
+                          -l.dprice, l.remark, m.qty, m.cost))
             return false;
         // The average is taken on the stock before the line comes back.
-        if (modal == PriceModal::MovingAverage && !updateavgprice(l.mid, l.qty, l.dprice)) return false;
-        if (!imaddstorage(l.mid, l.qty, l.dprice)) return false;
-        if ((modal == PriceModal::Fifo || modal == PriceModal::Planned) && !issuelot(h, l, false)) return false;
-        if (kind != BreedType::Turnover) return true;
+        if (m.pricemodal == PriceModal::MovingAverage && !writeavgprice(l.mid, m.qty + l.qty, m.cost + l.dprice))
+            return false;
+        if (!movestock(m, l.qty, l.dprice)) return false;
+        if (m.bylot() && !issuelot(stock, h, l, false)) return false;
+        if (m.breedtype != BreedType::Turnover) return true;
         if (h.bcylm) return bcylmreverseexcycledb(l.mid, l.qty, l.dprice);
         return reverseexcycledb(l.mid, l.qty, l.dprice) && reverseexcycledptlist(h.dptid, l.mid, l.qty, l.dprice)
             && reverseexcycledetaillist(l.fid);

@@ -4,13 +4,16 @@
 #include "DM.h"
 
 #include "Base_C.h"
+#include "BillStock.h"
 #include "ClientDataSet.h"
+#include "DataPacket.h"
 #include "DataProcess.h"
 #include "DecimalSql.h"
 #include "Messages.h"
 #include "OpenSql.h"
 #include "frmconst.h"
 
+#include <map>
 #include <set>
 
 bool TrmtDM::billtransaction(const std::function<bool()> &worker) {
@@ -24,8 +27,8 @@ bool TrmtDM::billtransaction(const std::function<bool()> &worker) {
     }
 }
 
-bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
-                          const std::function<bool()> &line) {
+bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, qlonglong dptid,
+                          ClientDataSet &detail, const std::function<bool(BillStock &)> &line) {
     // Another workstation may have closed the period since this one read it:
     // the database's period decides, and the program's copy follows it.
     const qlonglong current = storedperiod();
@@ -51,9 +54,9 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
         notify(MsgKind::Plain, lastError_);
         return false;
     }
-    lockmaterials(detail);
+    BillStock stock = readbillstock(detail, table == "ibmaster", dptid);
     for (detail.First(); !detail.Eof(); detail.Next())
-        if (!line()) return false;
+        if (!line(stock)) return false;
     return setbillassessor(table, fid, post ? username : QString(""));
 }
 
@@ -90,24 +93,100 @@ qlonglong TrmtDM::storedperiod() {
     return q->IsEmpty() ? 0 : q->FieldByName("id").AsInteger();
 }
 
-void TrmtDM::lockmaterials(ClientDataSet &detail) {
-    // A transaction that holds the write lock of the whole database needs no row locks.
-    if (ADOCon.dialect().writeHoldsDatabase()) return;
-    const int field = detail.FieldByName("mid").Index();
-    std::set<qlonglong> mids;
-    for (int row = 0; row < detail.RecordCount(); ++row) mids.insert(detail.valueAt(row, field).toLongLong());
-    QStringList ids;
-    for (const qlonglong mid : mids) ids << idtext(mid);
-    const TransientQuery q(newquery());
-    Topensql(q.get(), "select fid from mtrlist where fid in (" + ids.join(",") + ") order by fid"
-                          + ADOCon.dialect().forUpdate())
-        .Execute();
+namespace {
+QString idlist(const std::set<qlonglong> &ids) {
+    QStringList texts;
+    for (const qlonglong id : ids) texts << idtext(id);
+    return texts.join(",");
 }
 
-bool TrmtDM::lotofmaterial(const QString &keyfield, qlonglong key, qlonglong mid) {
-    return existsrowtwo("mrplist", keyfield, "mid", key, mid) == 1;
+int categorynumber(const QVariant &value) {
+    return int(toFieldType(value, FieldType::Decimal).value<Decimal>().rounded(0).units() / Decimal::kScale);
 }
 
-QVector<Decimal> TrmtDM::lotvalues(const QString &keyfield, qlonglong key) {
-    return lockedvalues("mrplist", keyfield + "=" + idtext(key), {"qty", "rdprice", "dprice"});
+Decimal decimalof(const QVariant &value) {
+    return isNullValue(value) ? Decimal() : toFieldType(value, FieldType::Decimal).value<Decimal>();
+}
+
+PriceLot lotof(const PacketRow &r) {
+    return {r.values[0].toLongLong(), r.values[1].toLongLong(), r.values[2].toLongLong(), r.values[3].toLongLong(),
+            decimalof(r.values[4]), decimalof(r.values[5]), decimalof(r.values[6])};
+}
+
+const QString lotcolumns = "select fid,mid,iid,eid,qty,rdprice,dprice from mrplist where ";
+}
+
+// Locks the bill's materials in id order, so that bills moving the same
+// materials run one after the other (a transaction that holds the write lock
+// of the whole database needs no row locks), then reads what the lines need of them.
+BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, qlonglong dptid) {
+    std::set<qlonglong> mids, lines, lotids;
+    const Field mid = detail.FieldByName("mid"), fid = detail.FieldByName("fid");
+    const Field link = detail.FieldByName(receipt ? "idid" : "rpid");
+    for (detail.First(); !detail.Eof(); detail.Next()) {
+        mids.insert(mid.AsInteger());
+        lines.insert(fid.AsInteger());
+        const qlonglong lot = link.AsInteger();
+        if (receipt ? lot > 0 : lot != 0) lotids.insert(lot);
+    }
+    const Dialect &d = ADOCon.dialect();
+    const QString in = " in (" + idlist(mids) + ")";
+    if (!d.writeHoldsDatabase())
+        ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdate());
+    BillStock stock;
+    for (const qlonglong mid : mids) stock.material(mid);
+    // A material without its row counts as first in first out of no kind,
+    // for which no price or turnover row is looked at.
+    const QString held = receipt ? QString("0")
+                                 : "exists(select 1 from cyldptlist h where h.mid=a.fid and h.dptid=" + idtext(dptid) + ")";
+    for (const PacketRow &r :
+         ADOCon.select("select a.fid,b.pricemodal,b.breedtype,exists(select 1 from maplist p where p.mid=a.fid),"
+                       "exists(select 1 from mpplist p where p.mid=a.fid),exists(select 1 from cyldb c where c.mid=a.fid),"
+                       + held + " from mtrlist a left join breedlist b on a.bid=b.fid where a.fid" + in)
+             .rows) {
+        MaterialStock &m = stock.material(r.values[0].toLongLong());
+        m.pricemodal = categorynumber(r.values[1]);
+        m.breedtype = categorynumber(r.values[2]);
+        m.averaged = r.values[3].toBool();
+        m.planned = r.values[4].toBool();
+        m.cycled = r.values[5].toBool();
+        m.held = r.values[6].toBool();
+    }
+    for (const PacketRow &r : ADOCon.select("select mid,qty,cost from msrglist where mid" + in + d.forUpdate()).rows)
+        BillStock::place(stock.material(r.values[0].toLongLong()), decimalof(r.values[1]), decimalof(r.values[2]));
+    // Each key column read through its own index; the lots kept in id order.
+    if (receipt) lines.insert(lotids.begin(), lotids.end());
+    QStringList reads{(receipt ? "iid in (" : "eid in (") + idlist(lines) + ")"};
+    if (!receipt && !lotids.empty()) reads << "fid in (" + idlist(lotids) + ")";
+    std::map<qlonglong, PriceLot> lots;
+    for (const QString &read : reads)
+        for (const PacketRow &r : ADOCon.select(lotcolumns + read + d.forUpdate()).rows) {
+            const PriceLot lot = lotof(r);
+            lots.emplace(lot.fid, lot);
+        }
+    for (const auto &[fid, lot] : lots) stock.addlot(lot);
+    return stock;
+}
+
+// The bill's read holds every lot its lines name by line, so only a lot named
+// by its id that this bill wrote itself needs reading.
+bool TrmtDM::lotofmaterial(BillStock &stock, LotKey key, qlonglong value, qlonglong mid) {
+    if (stock.lotofmaterial(key, value, mid)) return true;
+    if (key != LotKey::fid) return false;
+    const DataPacket p = ADOCon.select(lotcolumns + "fid=? and mid=?" + ADOCon.dialect().forUpdate(), {value, mid});
+    if (!p.rowCount()) return false;
+    stock.mergelot(lotof(p.rows[0]));
+    return true;
+}
+
+bool TrmtDM::movestock(MaterialStock &m, Decimal quantity, Decimal cost) {
+    if (!movestorage(m.mid, quantity, cost)) return false;
+    BillStock::move(m, quantity, cost);
+    return true;
+}
+
+bool TrmtDM::newstock(MaterialStock &m, Decimal quantity, Decimal cost) {
+    if (!addnewstorage(m.mid, quantity, cost)) return false;
+    BillStock::place(m, quantity, cost);
+    return true;
 }

@@ -1,8 +1,11 @@
 // Posting a receipt bill and cancelling its posting.
 #include "DM.h"
 
+#include "BillStock.h"
 #include "ClientDataSet.h"
 #include "frmconst.h"
+
+#include <optional>
 
 struct TrmtDM::ReceiptHead {
     explicit ReceiptHead(ClientDataSet &m)
@@ -17,14 +20,22 @@ struct TrmtDM::ReceiptHead {
 };
 
 // The purchase-currency price and amount count only in the multi-currency
-// style (3), on posting and on cancelling alike.
+// style (3), on posting and on cancelling alike. The fields are found once
+// for a bill and read on each line in turn.
 struct TrmtDM::ReceiptItem {
-    ReceiptItem(ClientDataSet &d, bool currency)
-        : fid(d.FieldByName("fid").AsInteger()), mid(d.FieldByName("mid").AsInteger()),
-          idid(d.FieldByName("idid").AsInteger()), qty(d.FieldByName("qty").AsDecimal()),
-          rsprice(currency ? d.FieldByName("Rsprice").AsDecimal() : Decimal()),
-          amount(currency ? d.FieldByName("amount").AsDecimal() : Decimal()), sprice(d.FieldByName("sprice").AsDecimal()),
-          dprice(d.FieldByName("dprice").AsDecimal()), remark(d.FieldByName("remark").AsString()) {}
+    struct Fields {
+        Fields(ClientDataSet &d, bool currency)
+            : currency(currency), fid(d.FieldByName("fid")), mid(d.FieldByName("mid")), idid(d.FieldByName("idid")),
+              qty(d.FieldByName("qty")), rsprice(currency ? d.FieldByName("Rsprice") : qty),
+              amount(currency ? d.FieldByName("amount") : qty), sprice(d.FieldByName("sprice")),
+              dprice(d.FieldByName("dprice")), remark(d.FieldByName("remark")) {}
+        bool currency;
+        Field fid, mid, idid, qty, rsprice, amount, sprice, dprice, remark;
+    };
+    explicit ReceiptItem(const Fields &f)
+        : fid(f.fid.AsInteger()), mid(f.mid.AsInteger()), idid(f.idid.AsInteger()), qty(f.qty.AsDecimal()),
+          rsprice(f.currency ? f.rsprice.AsDecimal() : Decimal()), amount(f.currency ? f.amount.AsDecimal() : Decimal()),
+          sprice(f.sprice.AsDecimal()), dprice(f.dprice.AsDecimal()), remark(f.remark.AsString()) {}
     qlonglong fid, mid, idid;
     Decimal qty, rsprice, amount, sprice, dprice;
     QString remark;
@@ -40,65 +51,81 @@ bool TrmtDM::imbillreverse(ClientDataSet &master, ClientDataSet &detail) {
 
 // The lot of the line (idid 0) or of the earlier receipt line it changes
 // (idid > 0) takes the line in (post) or gives it back.
-bool TrmtDM::receiptlot(const ReceiptHead &h, const ReceiptItem &l, bool post) {
+bool TrmtDM::receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptItem &l, bool post) {
     const Decimal qty = post ? l.qty : -l.qty, amount = post ? l.amount : -l.amount;
     const Decimal dprice = post ? l.dprice : -l.dprice;
     if (l.idid < 0) return true;
     if (l.idid > 0) {
-        if (!lotofmaterial("iid", l.idid, l.mid)) return false;
-        const QVector<Decimal> lot = lotvalues("iid", l.idid);
-        return updatepricelistbyiid_1(l.idid, lot[0] + qty, lot[1] + amount, lot[2] + dprice);
+        if (!lotofmaterial(stock, LotKey::iid, l.idid, l.mid)) return false;
+        const PriceLot lot = *stock.lot(LotKey::iid, l.idid);
+        const Decimal q = lot.qty + qty, rd = lot.rdprice + amount, d = lot.dprice + dprice;
+        if (!updatepricelistbyiid_1(l.idid, q, rd, d)) return false;
+        stock.setlots(LotKey::iid, l.idid, q, rd, d);
+        return true;
     }
-    if (post && existsrow("mrplist", "iid", l.fid) == 0)
-        return addpricelist(l.mid, h.billnum, h.bdate, l.fid, 0, l.qty, h.cryname, l.rsprice, l.amount, l.sprice,
-                            l.dprice, h.prtname, l.remark, h.pid, h.cfcode);
-    const QVector<Decimal> lot = lotvalues("iid", l.fid);
-    const Decimal left = lot[0] + qty, leftdprice = lot[2] + dprice;
+    const PriceLot *found = stock.lot(LotKey::iid, l.fid);
+    if (post && !found) {
+        if (!addpricelist(l.mid, h.billnum, h.bdate, l.fid, 0, l.qty, h.cryname, l.rsprice, l.amount, l.sprice,
+                          l.dprice, h.prtname, l.remark, h.pid, h.cfcode))
+            return false;
+        stock.addlot({0, l.mid, l.fid, 0, l.qty, l.amount, l.dprice});
+        return true;
+    }
+    const PriceLot lot = found ? *found : PriceLot{};
+    const Decimal left = lot.qty + qty, leftrdprice = lot.rdprice + amount, leftdprice = lot.dprice + dprice;
     // Posted again, the lot starts from the line itself; cancelled, from what is left.
-    return updatepricelistbyiid(l.fid, h.billnum, h.bdate, left, h.cryname, l.rsprice, lot[1] + amount, l.sprice,
-                                leftdprice, h.prtname, l.remark, h.cfcode, post ? l.qty : left,
-                                post ? l.dprice : leftdprice);
+    if (!updatepricelistbyiid(l.fid, h.billnum, h.bdate, left, h.cryname, l.rsprice, leftrdprice, l.sprice, leftdprice,
+                              h.prtname, l.remark, h.cfcode, post ? l.qty : left, post ? l.dprice : leftdprice))
+        return false;
+    stock.setlots(LotKey::iid, l.fid, left, leftrdprice, leftdprice);
+    return true;
 }
 
 bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
     const ReceiptHead h(master);
-    return runbilllines("ibmaster", true, h.pid, h.fid, detail, [&] {
-        const ReceiptItem l(detail, imbilltype == 3);
-        const int modal = getpricemodal(l.mid);
-        const int kind = getbreedtype(l.mid);
-        if (!imaddimexsrglist(h.pid, l.fid, l.mid, h.billnum, h.bdate, "入库", h.prtname, l.qty, l.sprice, l.dprice,
-                              l.remark))
+    std::optional<ReceiptItem::Fields> fields;
+    return runbilllines("ibmaster", true, h.pid, h.fid, 0, detail, [&](BillStock &stock) {
+        if (!fields) fields.emplace(detail, imbilltype == 3);
+        const ReceiptItem l(*fields);
+        MaterialStock &m = stock.material(l.mid);
+        if (!addledgerrow(true, h.pid, l.fid, l.mid, h.billnum, h.bdate, "入库", h.prtname, l.qty, l.sprice, l.dprice,
+                          l.remark, m.qty, m.cost))
             return false;
-        if (modal == PriceModal::MovingAverage) {
-            const bool priced = existsrow("maplist", "mid", l.mid) ? updateavgprice(l.mid, l.qty, l.dprice)
-                                                                    : addnewavgprice(l.mid, l.sprice);
+        if (m.pricemodal == PriceModal::MovingAverage) {
+            const bool priced = m.averaged ? writeavgprice(l.mid, m.qty + l.qty, m.cost + l.dprice)
+                                           : addnewavgprice(l.mid, l.sprice);
             if (!priced) return false;
+            m.averaged = true;
         }
-        if (modal == PriceModal::Planned && existsrow("mpplist", "mid", l.mid) == 0 && !addnewplanprice(l.mid, l.sprice))
-            return false;
-        if ((modal == PriceModal::Fifo || modal == PriceModal::Planned) && !receiptlot(h, l, true)) return false;
-        if (kind == BreedType::Turnover) {
-            const bool moved = existsrow("cyldb", "mid", l.mid) ? imcycledatabase(l.mid, l.qty, l.dprice)
-                                                                 : addnewcycledatabase(l.mid, l.qty, l.dprice);
+        if (m.pricemodal == PriceModal::Planned && !m.planned) {
+            if (!addnewplanprice(l.mid, l.sprice)) return false;
+            m.planned = true;
+        }
+        if (m.bylot() && !receiptlot(stock, h, l, true)) return false;
+        if (m.breedtype == BreedType::Turnover) {
+            const bool moved = m.cycled ? imcycledatabase(l.mid, l.qty, l.dprice)
+                                        : addnewcycledatabase(l.mid, l.qty, l.dprice);
             if (!moved) return false;
+            m.cycled = true;
         }
-        return existsrow("msrglist", "mid", l.mid) ? imaddstorage(l.mid, l.qty, l.dprice)
-                                                   : addnewstorage(l.mid, l.qty, l.dprice);
+        return m.stocked ? movestock(m, l.qty, l.dprice) : newstock(m, l.qty, l.dprice);
     });
 }
 
 bool TrmtDM::reverseimbill(ClientDataSet &master, ClientDataSet &detail) {
     const ReceiptHead h(master);
-    return runbilllines("ibmaster", false, h.pid, h.fid, detail, [&] {
-        const ReceiptItem l(detail, imbilltype == 3);
-        const int modal = getpricemodal(l.mid);
-        const int kind = getbreedtype(l.mid);
-        if (!imaddimexsrglist(h.pid, l.fid, l.mid, h.billnum, h.bdate, "取消入库", h.prtname, -l.qty, l.sprice,
-                              -l.dprice, l.remark))
+    std::optional<ReceiptItem::Fields> fields;
+    return runbilllines("ibmaster", false, h.pid, h.fid, 0, detail, [&](BillStock &stock) {
+        if (!fields) fields.emplace(detail, imbilltype == 3);
+        const ReceiptItem l(*fields);
+        MaterialStock &m = stock.material(l.mid);
+        if (!addledgerrow(true, h.pid, l.fid, l.mid, h.billnum, h.bdate, "取消入库", h.prtname, -l.qty, l.sprice,
+                          -l.dprice, l.remark, m.qty, m.cost))
             return false;
-        if (modal == PriceModal::MovingAverage && !updateavgprice(l.mid, -l.qty, -l.dprice)) return false;
-        if (!exaddstorage(l.mid, l.qty, l.dprice)) return false;
-        if ((modal == PriceModal::Fifo || modal == PriceModal::Planned) && !receiptlot(h, l, false)) return false;
-        return kind != BreedType::Turnover || reverseimcycledb(l.mid, l.qty, l.dprice);
+        if (m.pricemodal == PriceModal::MovingAverage && !writeavgprice(l.mid, m.qty - l.qty, m.cost - l.dprice))
+            return false;
+        if (!movestock(m, -l.qty, -l.dprice)) return false;
+        if (m.bylot() && !receiptlot(stock, h, l, false)) return false;
+        return m.breedtype != BreedType::Turnover || reverseimcycledb(l.mid, l.qty, l.dprice);
     });
 }

@@ -46,17 +46,20 @@ QVector<Decimal> TrmtDM::lockedvalues(const QString &table, const QString &condi
     return values;
 }
 
+QVector<Decimal> TrmtDM::lockedstock(qlonglong materialid) {
+    return lockedvalues("msrglist", "mid=" + idtext(materialid), {"qty", "cost"});
+}
+
 // Stock row
 
 bool TrmtDM::addnewstorage(qlonglong materialid, Decimal quantity, Decimal cost) {
-    return execsql("insert into msrglist (mid,qty,cost) values (" + idtext(materialid) + "," + lit(quantity) + ","
-                   + lit(cost) + ")");
+    return execbound("insert into msrglist (mid,qty,cost) values (?,?,?)", {materialid, bound(quantity), bound(cost)});
 }
 
 // Changes the row relative to what it holds, in one statement.
 bool TrmtDM::movestorage(qlonglong materialid, Decimal quantity, Decimal cost) {
-    return execsql("update msrglist set " + movedcolumn("qty", quantity) + "," + movedcolumn("cost", cost)
-                   + " where mid=" + idtext(materialid));
+    return execbound("update msrglist set " + movedcolumn("qty") + "," + movedcolumn("cost") + " where mid=?",
+                     {bound(quantity), bound(cost), materialid});
 }
 
 bool TrmtDM::imaddstorage(qlonglong materialid, Decimal quantity, Decimal cost) {
@@ -73,16 +76,29 @@ bool TrmtDM::exaddstorage(qlonglong materialid, Decimal quantity, Decimal cost) 
 
 // Stock ledger
 
+// The ledger row of a movement of the stock that held stockqty and stockcost before it.
+bool TrmtDM::addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid,
+                          const QString &billnum, const QDateTime &billdate, const QString &comment,
+                          const QString &dptprj, Decimal qty, Decimal price, Decimal cost, const QString &remark,
+                          Decimal stockqty, Decimal stockcost) {
+    static const QString receiptrow = "insert into imexsrglist "
+                                      "(mid,pid,iid,bdate,bnum,comment,dptprj,iqty,isprice,idprice,srgqty,srgcost,remark) "
+                                      "values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    static const QString issuerow = "insert into imexsrglist "
+                                    "(mid,pid,eid,bdate,bnum,comment,dptprj,eqty,esprice,edprice,srgqty,srgcost,remark) "
+                                    "values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    return execbound(receipt ? receiptrow : issuerow,
+                     {materialid, periodid, detailid, billdate, boundtext(billnum), boundtext(comment), boundtext(dptprj),
+                      bound(qty), bound(price), bound(cost), bound(stockqty + (receipt ? qty : -qty)),
+                      bound(stockcost + (receipt ? cost : -cost)), boundtext(remark)});
+}
+
 bool TrmtDM::addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid,
                           const QString &billnum, const QDateTime &billdate, const QString &comment,
                           const QString &dptprj, Decimal qty, Decimal price, Decimal cost, const QString &remark) {
-    const QVector<Decimal> stock = lockedvalues("msrglist", "mid=" + idtext(materialid), {"qty", "cost"});
-    const QString columns = receipt ? "(mid,pid,iid,bdate,bnum,comment,dptprj,iqty,isprice,idprice,srgqty,srgcost,remark)"
-                                    : "(mid,pid,eid,bdate,bnum,comment,dptprj,eqty,esprice,edprice,srgqty,srgcost,remark)";
-    return execsql("insert into imexsrglist " + columns + " values (" + idtext(materialid) + "," + idtext(periodid) + ","
-                   + idtext(detailid) + "," + lit(billdate) + "," + lit(billnum) + "," + lit(comment) + "," + lit(dptprj)
-                   + "," + lit(qty) + "," + lit(price) + "," + lit(cost) + "," + lit(stock[0] + (receipt ? qty : -qty)) + ","
-                   + lit(stock[1] + (receipt ? cost : -cost)) + "," + lit(remark) + ")");
+    const QVector<Decimal> stock = lockedstock(materialid);
+    return addledgerrow(receipt, periodid, detailid, materialid, billnum, billdate, comment, dptprj, qty, price, cost,
+                        remark, stock[0], stock[1]);
 }
 
 bool TrmtDM::imaddimexsrglist(qlonglong periodid, qlonglong imdetailid, qlonglong materialid, const QString &billnum,
@@ -113,29 +129,28 @@ bool TrmtDM::addpricelist(qlonglong materialid, const QString &billnum, const QD
                           qlonglong eid, Decimal qty, const QString &currency, Decimal rsprice, Decimal rdprice,
                           Decimal sprice, Decimal dprice, const QString &comefrom, const QString &remark, qlonglong pid,
                           const QString &cfcode) {
-    return execsql("insert into mrplist "
-                   "(mid,bdate,bnum,iid,eid,orgqty,orgdprice,qty,currency,rsprice,rdprice,sprice,dprice,comefrom,remark,"
-                   "pid,cfcode) values ("
-                   + idtext(materialid) + "," + lit(billdate) + "," + lit(billnum) + "," + litid(iiD) + "," + litid(eid) + ","
-                   + lit(qty) + "," + lit(dprice) + "," + lit(qty) + "," + lit(currency) + "," + lit(rsprice) + ","
-                   + lit(rdprice) + "," + lit(sprice) + "," + lit(dprice) + "," + lit(comefrom) + "," + lit(remark) + ","
-                   + litid(pid) + "," + lit(cfcode) + ")");
+    return execbound("insert into mrplist "
+                     "(mid,bdate,bnum,iid,eid,orgqty,orgdprice,qty,currency,rsprice,rdprice,sprice,dprice,comefrom,remark,"
+                     "pid,cfcode) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                     {materialid, billdate, boundtext(billnum), iiD, eid, bound(qty), bound(dprice), bound(qty),
+                      boundtext(currency), bound(rsprice), bound(rdprice), bound(sprice), bound(dprice), boundtext(comefrom),
+                      boundtext(remark), pid, boundtext(cfcode)});
 }
 
 bool TrmtDM::updatepricelistbyiid(qlonglong IID, const QString &billnum, const QDateTime &billdate, Decimal qty,
                                   const QString &currency, Decimal rsprice, Decimal rdprice, Decimal sprice,
                                   Decimal dprice, const QString &comefrom, const QString &remark, const QString &cfcode,
                                   Decimal orgqty, Decimal orgdprice) {
-    return execsql("update mrplist set bnum=" + lit(billnum) + ",bdate=" + lit(billdate) + ",orgqty=" + lit(orgqty)
-                   + ",orgdprice=" + lit(orgdprice) + ",qty=" + lit(qty) + ",currency=" + lit(currency) + ",rsprice="
-                   + lit(rsprice) + ",rdprice=" + lit(rdprice) + ",sprice=" + lit(sprice) + ",dprice=" + lit(dprice)
-                   + ",comefrom=" + lit(comefrom) + ",remark=" + lit(remark) + ",cfcode=" + lit(cfcode)
-                   + " where iid=" + litid(IID));
+    return execbound("update mrplist set bnum=?,bdate=?,orgqty=?,orgdprice=?,qty=?,currency=?,rsprice=?,rdprice=?,"
+                     "sprice=?,dprice=?,comefrom=?,remark=?,cfcode=? where iid=?",
+                     {boundtext(billnum), billdate, bound(orgqty), bound(orgdprice), bound(qty), boundtext(currency),
+                      bound(rsprice), bound(rdprice), bound(sprice), bound(dprice), boundtext(comefrom), boundtext(remark),
+                      boundtext(cfcode), IID});
 }
 
 bool TrmtDM::setlotvalues(const QString &keyfield, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice) {
-    return execsql("update mrplist set qty=" + lit(qty) + ",rdprice=" + lit(rdprice) + ",dprice=" + lit(dprice)
-                   + " where " + keyfield + "=" + litid(key));
+    return execbound("update mrplist set qty=?,rdprice=?,dprice=? where " + keyfield + "=?",
+                     {bound(qty), bound(rdprice), bound(dprice), key});
 }
 
 bool TrmtDM::updatepricelistbyiid_1(qlonglong iid, Decimal qty, Decimal rdprice, Decimal dprice) {
@@ -147,8 +162,9 @@ bool TrmtDM::updatepricelistbyeid_1(qlonglong eid, Decimal qty, Decimal rdprice,
 }
 
 bool TrmtDM::expricelist(qlonglong pricelistID, Decimal Qty, Decimal rdprice, Decimal dprice) {
-    return execsql("update mrplist set " + movedcolumn("qty", -Qty) + "," + movedcolumn("rdprice", -rdprice) + ","
-                   + movedcolumn("dprice", -dprice) + " where fid=" + idtext(pricelistID));
+    return execbound("update mrplist set " + movedcolumn("qty") + "," + movedcolumn("rdprice") + ","
+                         + movedcolumn("dprice") + " where fid=?",
+                     {bound(-Qty), bound(-rdprice), bound(-dprice), pricelistID});
 }
 
 bool TrmtDM::setmrplistlock(qlonglong fid, bool value) {
@@ -171,22 +187,24 @@ bool TrmtDM::delpricelistbyrid(qlonglong rid) { return execsql("DELETE FROM mrpl
 // Average and planned prices
 
 bool TrmtDM::addnewavgprice(qlonglong materialid, Decimal avgprice) {
-    return execsql("insert into maplist (mid,maprice) values (" + idtext(materialid) + "," + lit(avgprice) + ")");
+    return execbound("insert into maplist (mid,maprice) values (?,?)", {materialid, bound(avgprice)});
 }
 
 // The average of the stock with the movement added, rounded to the unit-price
 // decimals and written in the pattern's text.
 bool TrmtDM::updateavgprice(qlonglong materialid, Decimal quantity, Decimal cost) {
-    const QVector<Decimal> stock = lockedvalues("msrglist", "mid=" + idtext(materialid), {"qty", "cost"});
-    const Decimal n = stock[0] + quantity;
-    const Decimal s = stock[1] + cost;
+    const QVector<Decimal> stock = lockedstock(materialid);
+    return writeavgprice(materialid, stock[0] + quantity, stock[1] + cost);
+}
+
+bool TrmtDM::writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost) {
     const int places = spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces;
-    const Decimal price = n.isZero() ? Decimal() : averageprice(s, n, places);
-    return execsql("update maplist set maprice=" + formatdots(price, places) + " where mid=" + idtext(materialid));
+    const Decimal price = quantity.isZero() ? Decimal() : averageprice(cost, quantity, places);
+    return execbound("update maplist set maprice=? where mid=?", {formatdots(price, places), materialid});
 }
 
 bool TrmtDM::addnewplanprice(qlonglong materialid, Decimal planprice) {
-    return execsql("insert into mpplist (mid,pprice) values (" + idtext(materialid) + "," + lit(planprice) + ")");
+    return execbound("insert into mpplist (mid,pprice) values (?,?)", {materialid, bound(planprice)});
 }
 
 bool TrmtDM::updateplanprice(qlonglong materialid, Decimal planprice) {
@@ -234,11 +252,12 @@ bool TrmtDM::addnewmtrlist(qlonglong fid, qlonglong bid, const QString &code, co
 
 bool TrmtDM::setbillrecorded(const QString &table, const QString &keyfield, int value, qlonglong id) {
     const QString from = value == 1 ? "coalesce(brecorded,0)=0" : "brecorded=1";
-    return execsqlrows("update " + table + " set brecorded=" + QString::number(value) + " where " + keyfield + "="
-                       + idtext(id) + " and " + from)
+    return execboundrows("update " + table + " set brecorded=" + QString::number(value) + " where " + keyfield
+                             + "=? and " + from,
+                         {id})
         > 0;
 }
 
 bool TrmtDM::setbillassessor(const QString &table, qlonglong fid, const QString &name) {
-    return execsql("update " + table + " set assessor=" + lit(name) + " where fid=" + litid(fid));
+    return execbound("update " + table + " set assessor=? where fid=?", {boundtext(name), fid});
 }

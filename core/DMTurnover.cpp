@@ -6,16 +6,15 @@
 #include "DecimalSql.h"
 
 bool TrmtDM::addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal totalcost) {
-    return execsql("insert into cyldb (mid,qty,cost,srgqty,srgcost,eqty,ecost) values (" + idtext(materialid) + ","
-                   + decimaltext(totalqty) + "," + decimaltext(totalcost) + "," + decimaltext(totalqty) + ","
-                   + decimaltext(totalcost) + ",0,0)");
+    return execbound("insert into cyldb (mid,qty,cost,srgqty,srgcost,eqty,ecost) values (?,?,?,?,?,0,0)",
+                     {materialid, bound(totalqty), bound(totalcost), bound(totalqty), bound(totalcost)});
 }
 
 bool TrmtDM::movecycledb(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part,
                          Decimal partqty, Decimal partcost) {
-    return execsql(" update cyldb set " + movedcolumn("srgqty", storeqty) + "," + movedcolumn("srgcost", storecost) + ","
-                   + movedcolumn(part + "qty", partqty) + "," + movedcolumn(part + "cost", partcost)
-                   + " where mid=" + idtext(materialid));
+    return execbound("update cyldb set " + movedcolumn("srgqty") + "," + movedcolumn("srgcost") + ","
+                         + movedcolumn(part + "qty") + "," + movedcolumn(part + "cost") + " where mid=?",
+                     {bound(storeqty), bound(storecost), bound(partqty), bound(partcost), materialid});
 }
 
 bool TrmtDM::imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost) {
@@ -43,13 +42,13 @@ bool TrmtDM::bcylmreverseexcycledb(qlonglong materialid, Decimal exqty, Decimal 
 }
 
 bool TrmtDM::addnewcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal imqty, Decimal imcost) {
-    return execsql("insert into  cyldptlist (dptid,mid,qty,cost) values (" + idtext(departmentid) + ","
-                   + idtext(materialid) + "," + decimaltext(imqty) + "," + decimaltext(imcost) + ")");
+    return execbound("insert into cyldptlist (dptid,mid,qty,cost) values (?,?,?,?)",
+                     {departmentid, materialid, bound(imqty), bound(imcost)});
 }
 
 bool TrmtDM::movecycledptlist(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost) {
-    return execsql("update cyldptlist set " + movedcolumn("qty", qty) + "," + movedcolumn("cost", cost) + " where dptid="
-                   + idtext(departmentid) + " and mid=" + idtext(materialid));
+    return execbound("update cyldptlist set " + movedcolumn("qty") + "," + movedcolumn("cost") + " where dptid=? and mid=?",
+                     {bound(qty), bound(cost), departmentid, materialid});
 }
 
 bool TrmtDM::excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost) {
@@ -62,11 +61,10 @@ bool TrmtDM::reverseexcycledptlist(qlonglong departmentid, qlonglong materialid,
 
 bool TrmtDM::exaddnewcycledetaillist(qlonglong pid, qlonglong exdetailid, qlonglong materialid, qlonglong dptid,
                                      const QDateTime &bdate, Decimal quantity, const QString &remark) {
-    return execsql("insert into cyldetaillist (eid,mid,dptid,crtdate,qty,remark,pid) values (" + idtext(exdetailid) + ","
-                   + idtext(materialid) + "," + idtext(dptid) + "," + VarToSqlText(bdate) + "," + decimaltext(quantity)
-                   + "," + VarToSqlText(remark) + "," + VarToSqlText(pid) + ")");
+    return execbound("insert into cyldetaillist (eid,mid,dptid,crtdate,qty,remark,pid) values (?,?,?,?,?,?,?)",
+                     {exdetailid, materialid, dptid, bdate, bound(quantity), boundtext(remark), pid});
 }
 
 bool TrmtDM::reverseexcycledetaillist(qlonglong exdetailid) {
-    return execsql("DELETE FROM cyldetaillist where eid=" + idtext(exdetailid));
+    return execbound("DELETE FROM cyldetaillist where eid=?", {exdetailid});
 }

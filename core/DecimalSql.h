@@ -11,9 +11,14 @@ inline QString decimaltext(Decimal value) { return VarToSqlText(QVariant::fromVa
 // An id as plain decimal text.
 inline QString idtext(qlonglong id) { return QString::number(id); }
 
-// "column=round(coalesce(column,0)+change,4)": a stored value moved by a
-// change, rounded to the four places of its column, so that SQLite, which
-// adds in binary floating point, stores what PostgreSQL stores.
-inline QString movedcolumn(const QString &column, Decimal change) {
-    return column + "=round(coalesce(" + column + ",0)+" + decimaltext(change) + ",4)";
+// "column=round(coalesce(column,0)+?,4)": a stored value moved by the change
+// bound to the mark, rounded to the four places of its column, so that SQLite,
+// which adds in binary floating point, stores what PostgreSQL stores.
+inline QString movedcolumn(const QString &column) { return column + "=round(coalesce(" + column + ",0)+?,4)"; }
+
+// Values bound as VarToSqlText would write them: a text trimmed and never NULL.
+inline QVariant boundtext(const QString &value) {
+    const QString t = value.trimmed();
+    return t.isNull() ? QVariant(QString("")) : QVariant(t);
 }
+inline QVariant bound(Decimal value) { return QVariant::fromValue(value); }

@@ -10,6 +10,7 @@
 #include "InputBox.h"
 #include "Messages.h"
 #include "PanelStatusBar.h"
+#include "ToolButtonRows.h"
 #include "ScreenPlacement.h"
 #include "SqlWaitCursor.h"
 #include "WindowRegistry.h"
@@ -26,11 +27,9 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <optional>
 
 namespace {
 const QString notLoggedIn = QStringLiteral("别急，登录后才能使用系统！");
@@ -62,11 +61,15 @@ TCMainform::TCMainform(QWidget *parent) : QMainWindow(parent) {
     buildMenus();
 
     auto *client = new QWidget(this);
-    auto *row = new QHBoxLayout(client);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(ToolBar1);
+    auto *row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(Panel3);
     row->addWidget(TreeView1, 1);
+    column->addLayout(row, 1);
     setCentralWidget(client);
 
     StatusBar1 = new PanelStatusBar({{QStringLiteral("帐套名称"), 150, Qt::AlignHCenter},
@@ -174,15 +177,14 @@ QToolButton *TCMainform::addToolButton(const QString &name, const QString &capti
     button->setIcon(ImageList1.at(image));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setMinimumWidth(75);
-    ToolBar1->addWidget(button);
+    ToolBar1->addButton(button);
     return button;
 }
 
 void TCMainform::buildToolBar() {
-    ToolBar1 = new QToolBar(this);
+    // The buttons wrap onto a second row in the narrow compact view.
+    ToolBar1 = new ToolButtonRows(this);
     ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setMovable(false);
-    addToolBar(ToolBar1);
     toolbutton3 = addToolButton("toolbutton3", QStringLiteral("   登陆     "), 1);
     toolbutton4 = addToolButton("toolbutton4", QStringLiteral("   缩放    "), 2);
     ToolButton6 = addToolButton("ToolButton6", QStringLiteral("   连接    "), 3);
@@ -369,16 +371,9 @@ void TCMainform::N2Click() {
     const QString name =
         InputBox(QStringLiteral("删除帐套"), QStringLiteral("输入你讨厌且还没登陆帐套数据库名..."), QString()).trimmed();
     if (name.isEmpty()) return;
-    std::optional<SqlWaitCursor> cursor(std::in_place);
-    try {
-        dropAccountSet(rmtDM->ADOCon, name, accdbname.trimmed());
-        cursor.reset();
+    if (runWithWaitCursor(MsgKind::Error, QStringLiteral("唉，没有按你的意思做，真没办法，原因是："),
+                          [&] { dropAccountSet(rmtDM->ADOCon, name, accdbname.trimmed()); }))
         showMessage(MsgKind::Warning, QString(), QStringLiteral("数据库***") + name + QStringLiteral("***总算把干掉了，呵呵！"));
-    } catch (const std::exception &e) {
-        cursor.reset();
-        showMessage(MsgKind::Error, QString(),
-                    QStringLiteral("唉，没有按你的意思做，真没办法，原因是：") + "\n\r" + QString::fromStdString(e.what()));
-    }
 }
 
 void TCMainform::N34Click() { openWindow("Tfrmabout"); }

@@ -5,12 +5,12 @@
 #include <memory>
 
 class PanelStatusBar;
+class ToolButtonRows;
 class QAction;
 class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
-class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -38,7 +38,7 @@ public:
     QLabel *Label8;   // operator
     QLabel *Label9;   // account set
     QLabel *Label12;  // the function last chosen
-    QToolBar *ToolBar1;
+    ToolButtonRows *ToolBar1;
     QToolButton *toolbutton3;
     QToolButton *toolbutton4;
     QToolButton *ToolButton6;

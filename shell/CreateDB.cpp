@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <optional>
 
 namespace {
 QLineEdit *edit(const QString &name, QWidget *parent) {
@@ -76,20 +75,17 @@ void TfrmCreateDB::showEvent(QShowEvent *event) {
 }
 
 void TfrmCreateDB::Button1Click() {
-    std::optional<SqlWaitCursor> cursor(std::in_place);
-    try {
-        const bool created =
-            createaccountset(Edit1->text(), Edit2->text(), Edit4->text(), Edit5->text().trimmed(), Edit6->text());
-        cursor.reset();
+    const QString failure = QStringLiteral("创建新帐套失败！");
+    bool created = false;
+    if (runWithWaitCursor(MsgKind::Error, failure, [&] {
+            created = createaccountset(Edit1->text(), Edit2->text(), Edit4->text(), Edit5->text().trimmed(),
+                                       Edit6->text());
+        })) {
         if (created) {
             showMessage(MsgKind::Information, QString(), QStringLiteral("新套帐创建成功！"));
             return;
         }
-        showMessage(MsgKind::Error, QString(), QStringLiteral("创建新帐套失败！"));
-    } catch (const std::exception &e) {
-        cursor.reset();
-        showMessage(MsgKind::Error, QString(),
-                    QStringLiteral("创建新帐套失败！") + "\n" + QString::fromStdString(e.what()));
+        showMessage(MsgKind::Error, QString(), failure);
     }
     // What was typed stays for another try.
     setModalResultNone();

@@ -10,7 +10,6 @@
 #include "frmconst.h"
 
 #include <QLineEdit>
-#include <optional>
 
 TfrmDBBackup::TfrmDBBackup(QWidget *owner)
     : AccountSetFileForm(owner, QStringLiteral("备份帐套"), QStringLiteral("备份帐套信息"),
@@ -32,16 +31,11 @@ void TfrmDBBackup::Button1Click() {
         setModalResultNone();
         return;
     }
-    std::optional<SqlWaitCursor> cursor(std::in_place);
-    try {
-        if (!isPlainFileName(name)) throw DbError(QStringLiteral("备份文件名只能是备份文件夹中的文件名：") + name);
-        writeBackup(rmtDM->ADOCon, accdbname.trimmed(), GetAppSubDir("backdata") + name);
-        cursor.reset();
+    if (runWithWaitCursor(MsgKind::Warning, QStringLiteral("帐套备份失败！"), [&] {
+            if (!isPlainFileName(name)) throw DbError(QStringLiteral("备份文件名只能是备份文件夹中的文件名：") + name);
+            writeBackup(rmtDM->ADOCon, accdbname.trimmed(), GetAppSubDir("backdata") + name);
+        }))
         showMessage(MsgKind::Information, QString(), QStringLiteral("备份成功，心里踏实了"));
-    } catch (const std::exception &e) {
-        cursor.reset();
-        showMessage(MsgKind::Warning, QString(),
-                    QStringLiteral("帐套备份失败！") + "\n\r" + QString::fromStdString(e.what()));
+    else
         setModalResultNone();  // the name typed stays for another try
-    }
 }

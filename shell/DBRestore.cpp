@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
-#include <optional>
 
 TfrmDBRestore::TfrmDBRestore(QWidget *owner)
     : AccountSetFileForm(owner, QStringLiteral("还原帐套"), QStringLiteral("还原帐套信息"),
@@ -27,27 +26,19 @@ void TfrmDBRestore::Button1Click() {
         showMessage(MsgKind::Plain, QString(), QStringLiteral("还原文件不存在！,帐套还原没法进行！"));
         return;
     }
-    std::optional<SqlWaitCursor> cursor(std::in_place);
-    try {
-        // A backup of another set may not know the user logged in now.
-        if (!backupHasUser(file, username)) {
-            cursor.reset();
-            if (showMessage(MsgKind::Confirmation, QString(),
-                            QStringLiteral("备份文件中没有当前登录用户“") + username
-                                + QStringLiteral("”，还原后须用备份中的用户重新登录。是否继续还原？"),
-                            MbYes | MbNo, MbNo)
-                != MbYes) {
-                setModalResultNone();
-                return;
-            }
-            cursor.emplace();
-        }
-        restoreAccountSetOver(rmtDM->ADOCon, file, accdbname.trimmed());
-        cursor.reset();
-        showMessage(MsgKind::Information, QString(), QStringLiteral("帐套还原成功！"));
-    } catch (const std::exception &e) {
-        cursor.reset();
-        showMessage(MsgKind::Error, QString(),
-                    QStringLiteral("帐套还原失败! ") + "\n\r" + QString::fromStdString(e.what()));
+    const QString failure = QStringLiteral("帐套还原失败! ");
+    bool hasUser = false;
+    if (!runWithWaitCursor(MsgKind::Error, failure, [&] { hasUser = backupHasUser(file, username); })) return;
+    // A backup of another set may not know the user logged in now.
+    if (!hasUser
+        && showMessage(MsgKind::Confirmation, QString(),
+                       QStringLiteral("备份文件中没有当前登录用户“") + username
+                           + QStringLiteral("”，还原后须用备份中的用户重新登录。是否继续还原？"),
+                       MbYes | MbNo, MbNo)
+               != MbYes) {
+        setModalResultNone();
+        return;
     }
+    if (runWithWaitCursor(MsgKind::Error, failure, [&] { restoreAccountSetOver(rmtDM->ADOCon, file, accdbname.trimmed()); }))
+        showMessage(MsgKind::Information, QString(), QStringLiteral("帐套还原成功！"));
 }

@@ -65,24 +65,22 @@ void Tfrmbalance::FormShow() {
 }
 
 void Tfrmbalance::Button1Click() {
-    SqlWaitCursor cursor;
-    try {
-        cdstemp->setData(rmtDM->getcurrentperiod());
-        const QDateTime start = cdstemp->IsEmpty() || cdstemp->FieldByName("crtdate").IsNull()
-                                    ? kZeroDate
-                                    : cdstemp->FieldByName("crtdate").AsDateTime();
-        const QDateTime end = DateOnly(DateTimePicker1->dateTime());
-        const QDateTime next = end.addDays(1);
-        // The closing advances the bill month in its own transaction.
-        if (!rmtDM->billbalance(start, end, next)) {
-            const QString reason = rmtDM->lastError();
-            showMessage(MsgKind::Plain, QString(),
-                        QStringLiteral("材料扎帐失败！") + (reason.isEmpty() ? QString() : "\n" + reason));
-            return;
-        }
-        showMessage(MsgKind::Plain, QString(), QStringLiteral("材料扎帐成功！"));
-    } catch (const std::exception &e) {
-        showMessage(MsgKind::Warning, QString(),
-                    QStringLiteral("材料扎帐失败！") + "\n\r" + QString::fromStdString(e.what()));
+    bool closed = false;
+    if (!runWithWaitCursor(MsgKind::Warning, QStringLiteral("材料扎帐失败！"), [&] {
+            cdstemp->setData(rmtDM->getcurrentperiod());
+            const QDateTime start = cdstemp->IsEmpty() || cdstemp->FieldByName("crtdate").IsNull()
+                                        ? kZeroDate
+                                        : cdstemp->FieldByName("crtdate").AsDateTime();
+            const QDateTime end = DateOnly(DateTimePicker1->dateTime());
+            // The closing advances the bill month in its own transaction.
+            closed = rmtDM->billbalance(start, end, end.addDays(1));
+        }))
+        return;
+    if (!closed) {
+        const QString reason = rmtDM->lastError();
+        showMessage(MsgKind::Plain, QString(),
+                    QStringLiteral("材料扎帐失败！") + (reason.isEmpty() ? QString() : "\n" + reason));
+        return;
     }
+    showMessage(MsgKind::Plain, QString(), QStringLiteral("材料扎帐成功！"));
 }

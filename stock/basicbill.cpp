@@ -198,7 +198,7 @@ void Tfrmbasicbill::setlinecolumns(const QVector<BillColumn> &columns) {
         // The material's own texts come from the chooser, never typed.
         g.readOnly = c.field == "mname" || c.field == "mtype" || c.field == "munit";
         if (c.field == "remark" || c.field == "currency") g.maxLength = 50;
-        if (c.field.endsWith("sprice")) g.places = billdots(spricedots);
+        if (c.field.endsWith("sprice") || c.field == "rprice") g.places = billdots(spricedots);
         else if (c.field.endsWith("dprice") || c.field == "amount" || c.field == "expense") g.places = billdots(dpricedots);
         if (c.footer == BillColumn::Footer::Total) {
             g.footer = GridColumn::Footer::Text;

@@ -85,6 +85,7 @@ void Connection::requireServer() const {
 }
 
 void Connection::close() {
+    forgetPrepared();
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();
@@ -130,14 +131,16 @@ template <class Work> auto Connection::reconnecting(Work work) -> decltype(work(
 void Connection::switchDatabase(const QString &name) {
     requireServer();
     const bool master = name.isEmpty() || name.compare("master", Qt::CaseInsensitive) == 0;
+    // The current database was checked when it became current.
+    if (open_ && (master ? current_ == "master" : name.compare(current_, Qt::CaseInsensitive) == 0)) return;
     if (!master && !Dialect::isValidDatabaseName(name)) throw DbError("数据库名不合规定：" + name);
     const QString target = master ? QString("master") : name.toLower();
     if (!open_ && !serverLost()) throw DbError("没有连接数据库");
-    if (target == current_ && open_) return;
     if (inTransaction_) throw DbError("cannot change the database inside a transaction");
     reconnecting([&] {
         if (target == current_) return;
         if (!master && !databaseExists(target)) throw DbError("数据库不存在：" + name);
+        forgetPrepared();
         dialect_->switchTo(*this, target);
         current_ = target;
     });
@@ -238,40 +241,76 @@ template <class Work> auto Connection::guarded(const QString &sql, Work work) ->
 }
 
 namespace {
-void run(QSqlQuery &q, const QString &sql, const QVariantList &params) {
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &p : params) q.addBindValue(bindable(p));
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
-        const QString error = q.lastError().text();
-        const QString tooLong = Dialect::tooLongColumn(error);
-        if (!tooLong.isEmpty()) throw DbError(QStringLiteral("字段 %1 的内容太长！").arg(tooLong), sql);
-        throw DbError(error, sql);
-    }
+[[noreturn]] void fail(const QSqlQuery &q, const QString &sql) {
+    const QString error = q.lastError().text();
+    const QString tooLong = Dialect::tooLongColumn(error);
+    if (!tooLong.isEmpty()) throw DbError(QStringLiteral("字段 %1 的内容太长！").arg(tooLong), sql);
+    throw DbError(error, sql);
 }
+
+// Statements whose text names tables or columns that may change under a
+// prepared statement.
+bool changesSchema(const QString &sql) {
+    const QStringView head = QStringView(sql).trimmed();
+    static const QStringView words[] = {u"create", u"drop", u"alter"};
+    for (const QStringView word : words)
+        if (head.left(word.size()).compare(word, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Gives a kept statement back to its prepared state however its run ends.
+struct Finished {
+    QSqlQuery &q;
+    ~Finished() { q.finish(); }
+};
+
+constexpr size_t keptStatements = 500;
+}
+
+QSqlQuery &Connection::prepared(const QString &sql) {
+    const auto kept = prepared_.find(sql);
+    if (kept != prepared_.end()) return kept->second;
+    if (prepared_.size() >= keptStatements) forgetPrepared();
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    dialect_->prepareRead(q);
+    if (!q.prepare(sql)) fail(q, sql);
+    return prepared_.emplace(sql, std::move(q)).first->second;
+}
+
+QSqlQuery &Connection::run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &once) {
+    if (params.isEmpty()) {
+        if (changesSchema(sql)) forgetPrepared();
+        QSqlQuery &q = once.emplace(db_);
+        q.setForwardOnly(true);
+        dialect_->prepareRead(q);
+        if (!q.exec(sql)) fail(q, sql);
+        return q;
+    }
+    QSqlQuery &q = prepared(sql);
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindable(params[i]));
+    if (!q.exec()) {
+        const Finished done{q};
+        fail(q, sql);
+    }
+    return q;
 }
 
 int Connection::exec(const QString &sql, const QVariantList &params) {
+    if (writeObserver_) writeObserver_(sql, params);
     return guarded(sql, [&] {
-        QSqlQuery q(db_);
-        run(q, sql, params);
+        std::optional<QSqlQuery> once;
+        QSqlQuery &q = run(sql, params, once);
+        const Finished done{q};
         return q.numRowsAffected();
     });
 }
 
 DataPacket Connection::select(const QString &sql, const QVariantList &params, int maxRows) {
     return guarded(sql, [&] {
-        QSqlQuery q(db_);
-        q.setForwardOnly(true);
-        dialect_->prepareRead(q);
-        run(q, sql, params);
+        std::optional<QSqlQuery> once;
+        QSqlQuery &q = run(sql, params, once);
+        const Finished done{q};
         DataPacket p;
         const QSqlRecord rec = q.record();
         QVector<bool> known;
@@ -285,7 +324,6 @@ DataPacket Connection::select(const QString &sql, const QVariantList &params, in
         }
         // A read that stops on an error (a damaged file, a lost server) is no result.
         if (q.lastError().isValid()) throw DbError(q.lastError().text(), sql);
-        q.finish();
         for (int i = 0; i < p.fields.size(); ++i) {
             if (!known[i]) p.fields[i].type = typeOfValues(p.rows, i);
             for (PacketRow &r : p.rows) r.values[i] = toFieldType(r.values[i], p.fields[i].type);

@@ -5,8 +5,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <QSqlQuery>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 struct ConnectionSettings {
     Engine engine = Engine::SQLite;
@@ -67,7 +70,8 @@ public:
 
     // Runs a statement; values bind to its '?' marks. Gives the rows it changed.
     // Inside a transaction a failed statement is undone alone and the
-    // transaction stays usable, on both engines.
+    // transaction stays usable, on both engines. A statement with values is
+    // prepared once on the connection and run again with new values.
     int exec(const QString &sql, const QVariantList &params = {});
     // Runs a statement that returns rows; at most maxRows of them when >= 0.
     DataPacket select(const QString &sql, const QVariantList &params = {}, int maxRows = -1);
@@ -85,6 +89,11 @@ public:
 
     // Called with the text of every statement sent (tests count them).
     void setStatementObserver(std::function<void(const QString &)> observer) { observer_ = std::move(observer); }
+    // Called with every statement run by exec and the values bound to it
+    // (the benchmark replays the writes of posting).
+    void setWriteObserver(std::function<void(const QString &, const QVariantList &)> observer) {
+        writeObserver_ = std::move(observer);
+    }
 
 private:
     // The engine's own work runs on the handle and state of the connection.
@@ -102,6 +111,12 @@ private:
     // Makes the connection's dialect that of an engine; one of the same engine is kept.
     void useEngine(Engine engine);
     void raw(const QString &sql);
+    // The statement prepared for this text, prepared now when it is new.
+    QSqlQuery &prepared(const QString &sql);
+    void forgetPrepared() { prepared_.clear(); }
+    // Runs the statement: with values on its kept prepared statement, without
+    // on once. Gives the query holding the result.
+    QSqlQuery &run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &once);
 
     QString name_;
     QSqlDatabase db_;
@@ -114,4 +129,9 @@ private:
     bool inTransaction_ = false;
     bool savepoints_ = true;
     std::function<void(const QString &)> observer_;
+    std::function<void(const QString &, const QVariantList &)> writeObserver_;
+    struct TextHash {
+        size_t operator()(const QString &s) const { return qHash(s); }
+    };
+    std::unordered_map<QString, QSqlQuery, TextHash> prepared_;
 };

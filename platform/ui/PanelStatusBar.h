@@ -5,8 +5,9 @@
 
 class QLabel;
 
-// A status bar of numbered text panels laid out from the left; the last panel
-// takes the rest of the bar.
+// A status bar of numbered text panels at their widths from the left; the last
+// panel takes the rest of the bar, and what a narrow bar has no room for is cut
+// off at its right edge.
 class PanelStatusBar : public QStatusBar {
     Q_OBJECT
 public:

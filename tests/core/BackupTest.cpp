@@ -216,14 +216,43 @@ TEST_P(BackupTest, RestoreRefusesWhatItCannotUseAndLeavesNoDatabase) {
     EXPECT_EQ(con->select("SELECT count(*) AS n FROM dptlist").value(0, "n").toLongLong(), 2);
 }
 
+// The plan the engine makes for a select, with sequential scans off so that
+// an index of a small table shows when there is one.
+QString planOf(Connection &c, const QString &sql) {
+    QStringList lines;
+    if (c.engine() == Engine::PostgreSQL) c.exec("SET enable_seqscan = off");
+    const DataPacket p = c.select((c.engine() == Engine::SQLite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + sql);
+    const int column = c.engine() == Engine::SQLite ? p.fieldIndex("detail") : 0;
+    for (const PacketRow &r : p.rows) lines << r.values[column].toString();
+    if (c.engine() == Engine::PostgreSQL) c.exec("SET enable_seqscan = on");
+    return lines.join("\n");
+}
+
+TEST_P(BackupTest, ARestoreOfABackupWithoutTheLotIndexesFindsLotsByTheirLinesThroughThem) {
+    freshAccountSet("acc");
+    con->exec("DROP INDEX IX_mrplist_iid");
+    con->exec("DROP INDEX IX_mrplist_eid");
+    EXPECT_FALSE(planOf(*con, "SELECT qty FROM mrplist WHERE iid = 7").contains("ix_mrplist_iid", Qt::CaseInsensitive));
+    con->switchDatabase("master");
+    const QString file = backdata + "older";
+    writeBackup(*con, "acc", file);
+    restoreBackup(*con, file, "copy");
+    con->switchDatabase("copy");
+    for (const char *column : {"iid", "eid"}) {
+        const QString plan = planOf(*con, QString("SELECT qty FROM mrplist WHERE %1 = 7").arg(column));
+        EXPECT_TRUE(plan.contains(QString("ix_mrplist_") + column, Qt::CaseInsensitive)) << plan.toStdString();
+    }
+}
+
 TEST(TemplateBackup, IsASqliteFileInTheProgramsDataFolderHoldingAnEmptyAccountSet) {
     const QString file = VELLUMARK_TEMPLATE_BACKUP;
     EXPECT_TRUE(file.endsWith("/vlmdata/materialdb"));
     QProcess sqlite;
     sqlite.start("sqlite3", {"-readonly", file,
                              "SELECT value FROM backupinfo WHERE name = 'kind'; "
-                             "SELECT count(*) FROM Tablefield; SELECT count(*) FROM mtrlist;"});
+                             "SELECT count(*) FROM Tablefield; SELECT count(*) FROM mtrlist; "
+                             "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'mrplist';"});
     ASSERT_TRUE(sqlite.waitForFinished());
     EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()), "vellumark account set\n37\n0\n");
+    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()), "vellumark account set\n37\n0\n3\n");
 }

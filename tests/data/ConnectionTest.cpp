@@ -56,6 +56,37 @@ TEST_P(ConnectionTest, FailedStatementInsideTransactionLeavesItUsable) {
     EXPECT_EQ(con->select("SELECT count(*) AS n FROM t").value(0, "n").toLongLong(), 2);
 }
 
+TEST_P(ConnectionTest, AStatementWithValuesRunsAgainOnItsOwnDatabaseAndOnTablesMadeAnew) {
+    const QString insert = "INSERT INTO t (fid, name) VALUES (?, ?)";
+    const QString named = "SELECT * FROM t WHERE fid = ?";
+    for (const QString &db : {"a1", "b1"}) {
+        con->createDatabase(db);
+        con->switchDatabase(db);
+        con->exec(db == "a1" ? "CREATE TABLE t (fid integer primary key, name varchar(20))"
+                             : "CREATE TABLE t (name varchar(20), fid integer primary key)");
+        con->exec(insert, {1, db});
+    }
+    con->switchDatabase("a1");
+    EXPECT_EQ(con->select(named, {1}).value(0, "name").toString(), "a1");
+    con->switchDatabase("b1");
+    EXPECT_EQ(con->select(named, {1}).value(0, "name").toString(), "b1");
+
+    // A refused run leaves the statement usable, inside a transaction too.
+    con->beginTransaction();
+    EXPECT_THROW(con->exec(insert, {1, "again"}), DbError);
+    con->exec(insert, {2, "two"});
+    con->commit();
+    EXPECT_EQ(con->select(named, {2}).value(0, "name").toString(), "two");
+
+    con->exec("DROP TABLE t");
+    con->exec("CREATE TABLE t (fid integer primary key, name varchar(20), extra integer)");
+    con->exec(insert, {3, "new"});
+    const DataPacket p = con->select(named, {3});
+    ASSERT_EQ(p.rowCount(), 1);
+    EXPECT_EQ(p.fields.size(), 3);
+    EXPECT_EQ(p.value(0, "name").toString(), "new");
+}
+
 TEST_P(ConnectionTest, DatabasesAreSeparateAndNamesChecked) {
     con->createDatabase("a1");
     con->createDatabase("b1");

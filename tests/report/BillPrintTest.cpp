@@ -1,4 +1,5 @@
 #include "BillPrintRun.h"
+#include "PdfReadBack.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "PdfTextLayer.h"
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QRegularExpression>
 
 namespace {
 constexpr int kFoot = 6;  // head line 0, body rows 1 to 5, foot line 6
@@ -29,13 +28,6 @@ int inkIn(const QImage &page, const PageRect &r) {
     return ink;
 }
 
-QString pdfInfo(const QString &file, const QString &key) {
-    QProcess pdfinfo;
-    pdfinfo.start(QStringLiteral("pdfinfo"), {file});
-    if (!pdfinfo.waitForFinished()) return QString();
-    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(key), QRegularExpression::MultilineOption);
-    return line.match(QString::fromUtf8(pdfinfo.readAllStandardOutput())).captured(1).trimmed();
-}
 }
 
 // A receipt bill with a head line, a body line of five rows a page and a foot
@@ -295,10 +287,7 @@ TEST_F(BillPrintTest, DatesTotalsAndThePdfTextAreExact) {
     const QString file = path("exact.pdf");
     ReportPrinter::current().setOutputFile(file);
     control.PrintIt();
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished());
-    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString printed = pdfText(file);
     for (const QString &word : {QStringLiteral("E-42"), QStringLiteral("MAT01"), QStringLiteral("第1页共1页"),
                                 QStringLiteral("2024-03-05"), QStringLiteral("壹美元零拾壹美分")})
         EXPECT_TRUE(printed.contains(word)) << word.toStdString() << " in:\n" << printed.toStdString();

@@ -1,5 +1,6 @@
 #include "BillPrintRun.h"
 #include "BillTemplates.h"
+#include "PdfReadBack.h"
 #include "ClientDataSet.h"
 #include "ReportTest.h"
 #include "TReportControl.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -29,11 +29,6 @@ void fill(ClientDataSet &ds, const QStringList &columns, int rows, const QString
     ds.First();
 }
 
-QString pdfText(const QString &file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    return p.waitForFinished() ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
-}
 }
 
 // The five templates the build writes, read back from the program's vlmprt

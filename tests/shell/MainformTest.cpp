@@ -298,6 +298,25 @@ TEST_F(MainformTest, TheCompactViewDocksAtTheRightOfTheWorkAreaAndComesBack) {
     EXPECT_FALSE(form.Panel3->isVisible());
     EXPECT_EQ(form.toolbutton4->icon().cacheKey(), form.ImageList1[5].cacheKey());
     EXPECT_EQ((QRect(savedleft, savedtop, savedwidth, savedheight)), before);
+    // Every tool button stays in sight, the ones that do not fit on a second
+    // row; the status panels keep their widths, cut off at the window's edge.
+    QApplication::processEvents();
+    const QList<QToolButton *> buttons{form.toolbutton3, form.toolbutton4, form.ToolButton6, form.toolbutton1,
+                                       form.toolbutton5};
+    QList<QRect> placed;
+    for (QToolButton *b : buttons) {
+        const QRect r(b->mapTo(&form, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_TRUE(form.rect().contains(r)) << b->objectName().toStdString();
+        for (const QRect &other : placed) EXPECT_FALSE(r.intersects(other)) << b->objectName().toStdString();
+        placed << r;
+    }
+    EXPECT_GT(placed.last().top(), placed.first().top()) << "a second row";
+    EXPECT_LT(placed.last().bottom(), form.TreeView1->mapTo(&form, QPoint(0, 0)).y());
+    const QList<QLabel *> panels = form.StatusBar1->findChildren<QLabel *>();
+    ASSERT_EQ(panels.size(), 5);
+    EXPECT_EQ(panels[0]->width(), 150);
+    EXPECT_EQ(panels[1]->x(), panels[0]->x() + 150);
 
     form.QWidget::resize(600, 400);
     EXPECT_EQ(form.frameGeometry().size(), QSize(258, area.height())) << "snaps back";
@@ -307,6 +326,8 @@ TEST_F(MainformTest, TheCompactViewDocksAtTheRightOfTheWorkAreaAndComesBack) {
     EXPECT_EQ(form.frameGeometry(), before);
     EXPECT_TRUE(form.Panel3->isVisible());
     EXPECT_EQ(form.toolbutton4->icon().cacheKey(), normalIcon.cacheKey());
+    // The bar goes back to one row and the window's least size with it.
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
     form.QWidget::resize(600, 400);
     EXPECT_EQ(form.size(), QSize(600, 400)) << "resizes freely again";
 }

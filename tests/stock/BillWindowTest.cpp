@@ -152,3 +152,105 @@ TEST_P(BillWindowTest, ChoosersFollowTheBillAndThePicksOnlyWhileEditing) {
     w.SpeedButton1->click();
     EXPECT_EQ(w.opened, QStringList());
 }
+
+// The issue header is walked with the keyboard: Enter moves from department
+// to project to the bill type, F4 picks the type.
+TEST_P(BillWindowTest, AnIssueHeaderIsWalkedWithTheKeyboard) {
+    Driven<Tfrmbasicexbill> w;
+    w.newbill();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.answer = [](QDialog &dialog) {
+        if (qobject_cast<Tfrmbilltypelistbox *>(&dialog)) return picktype("gancai", "钢材")(dialog);
+        return dialog.exec();
+    };
+    said();
+    w.DBLookupComboboxEh1->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), w.DBLookupComboboxEh1);
+    QTest::keyClick(w.DBLookupComboboxEh1, Qt::Key_Down);  // the first department
+    QTest::keyClick(w.DBLookupComboboxEh1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.DBLookupComboboxEh2);
+    QTest::keyClick(w.DBLookupComboboxEh2, Qt::Key_Down);
+    QTest::keyClick(w.DBLookupComboboxEh2, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.DBbilltype);
+    QTest::keyClick(w.DBbilltype, Qt::Key_F4);
+    EXPECT_EQ(w.DBbilltype->text(), "钢材 3-1");
+}
+
+// Every style through its window's own actions: saved, posted, the posting
+// cancelled and the bill deleted, with the stock, lot and ledger rows after
+// each step. Each receipt brings 2 of material 2 worth 10.00, each issue takes
+// 4 of its lot of 10 worth 33.34.
+TEST_P(BillWindowTest, EveryStyleFromNewToDeletedThroughItsWindow) {
+    ASSERT_TRUE(dm->execsql("update currencyset set tobalance=1,isbalance=1 where fid=2"));
+    ASSERT_TRUE(dm->execsql("insert into currencyset (fid,cryname,tobalance,isbalance,visibled) values (3,'港币',8,0,1)"));
+    const auto stock = [&] { return row("select qty,cost from msrglist where mid=2").join(" "); };
+    const auto ledger = [&] { return count("imexsrglist"); };
+    // What the lots of material 2 hold; a cancelled receipt leaves its lot empty.
+    const auto lots = [&] { return row("select sum(qty),sum(dprice) from mrplist where mid=2").join(" "); };
+    const auto run = [&](Tfrmbasicbill &w, const QString &posted) {
+        w.acSave->trigger();
+        EXPECT_EQ(said(), QStringList{"哈哈，保存成功！"});
+        const QString before = stock();
+        const int rows = ledger();
+        w.acAuditing->trigger();
+        EXPECT_EQ(said(), QStringList{"数据记帐成功！"});
+        EXPECT_EQ(w.StatusBar1->panelText(7), "记帐");
+        EXPECT_EQ(stock(), posted);
+        EXPECT_EQ(lots(), posted);
+        EXPECT_EQ(ledger(), rows + 1);
+        w.acAuditing->trigger();
+        EXPECT_EQ(said(), QStringList{"数据反记帐成功！"});
+        EXPECT_EQ(stock(), before);
+        EXPECT_EQ(lots(), before);
+        EXPECT_EQ(ledger(), rows + 2);
+        w.acEdit->trigger();
+        messages->answers << MbYes;
+        w.acDelete->trigger();
+        EXPECT_EQ(said(), QStringList({"真要删除此票据？之后没法恢复哟！", "按你的意思给删了!"}));
+        EXPECT_EQ(w.StatusBar1->panelText(7), "删除");
+        EXPECT_EQ(count("ibmaster") + count("ebmaster"), 1) << "only the issue's own receipt stays";
+    };
+    imbillprint = exbillprint = QString();
+    const BillRef receipt = book->receipt({line(2, "10", "3.334")}, 2);
+    ASSERT_TRUE(book->post(receipt));
+    const qlonglong lot = lotof("iid", book->lineids(receipt).value(0));
+    for (int style = 1; style <= 3; ++style) {
+        SCOPED_TRACE("receipt style " + std::to_string(style));
+        imbilltype = style;
+        Tfrmbasicimbill w;
+        w.newbill();
+        w.show();
+        said();
+        ReceiptBill &bill = w.bill();
+        ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+        bill.setsource(2, "S1", "02");
+        if (style == 3) bill.cdsmaster.FieldByName("cid").setValue(3);
+        addline(bill, 2, {{"qty", d("2")}, {"rprice", d(style == 3 ? "40" : "5")}, {"sprice", d("5")}});
+        EXPECT_EQ(bill.CDSdetail.FieldByName("dprice").AsDecimal().toString(), "10");
+        run(w, "12 43.34");
+        w.close();
+    }
+    for (int style = 1; style <= 2; ++style) {
+        SCOPED_TRACE("issue style " + std::to_string(style));
+        exbilltype = style;
+        Tfrmbasicexbill w;
+        w.newbill();
+        w.show();
+        said();
+        IssueBill &bill = w.bill();
+        ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+        bill.cdsmaster.FieldByName("dptid").setValue(1);
+        bill.cdsmaster.FieldByName("pjtid").setValue(2);
+        addline(bill, 2, {{"rpid", lot}, {"tempqty", d("10")}, {"tempdprice", d("33.34")}, {"tempamount", d("266.72")},
+                          {"currency", QStringLiteral("港币")}, {"rsprice", d("26.67")}, {"sprice", d("3.33")},
+                          {"qty", d("4")}});
+        EXPECT_EQ(bill.CDSdetail.FieldByName("dprice").AsDecimal().toString(), "13.32");
+        run(w, "6 20.02");
+        EXPECT_EQ(row("select qty,dprice from mrplist where fid=" + n(lot)).join(" "), "10 33.34");
+        w.close();
+    }
+    imbilltype = 2;
+    exbilltype = 1;
+}

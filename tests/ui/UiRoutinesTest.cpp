@@ -4,6 +4,7 @@
 #include "ControlBottomLeft.h"
 #include "ProgramFont.h"
 #include "ScreenPlacement.h"
+#include "SilentAbort.h"
 #include "SqlWaitCursor.h"
 
 #include <QApplication>
@@ -26,6 +27,45 @@ TEST(SqlWaitCursor, HoldsTheWaitCursorForItsLifeNestedOrNot) {
         }
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
     }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+namespace {
+// Notes each box and whether a cursor was held over the program while it showed.
+struct CursorAtBox : MessageService {
+    MessageService *previous = messageService();
+    QStringList texts;
+    QList<MsgKind> kinds;
+    bool cursorHeld = false;
+    CursorAtBox() { setMessageService(this); }
+    ~CursorAtBox() override { setMessageService(previous); }
+    MsgButton show(MsgKind kind, const QString &, const QString &text, int, MsgButton answer) override {
+        kinds << kind;
+        texts << text;
+        cursorHeld = cursorHeld || QApplication::overrideCursor();
+        return answer;
+    }
+};
+}
+
+TEST(SqlWaitCursor, WorkRunsUnderTheCursorAndAFailureIsSaidWithItsReasonAfterIt) {
+    CursorAtBox boxes;
+    bool heldDuringWork = false;
+    EXPECT_TRUE(runWithWaitCursor(MsgKind::Error, "做不成", [&] {
+        heldDuringWork = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    }));
+    EXPECT_TRUE(heldDuringWork);
+    EXPECT_TRUE(boxes.texts.isEmpty());
+
+    EXPECT_FALSE(runWithWaitCursor(MsgKind::Warning, "帐套备份失败！", [] { throw std::runtime_error("磁盘已满"); }));
+    EXPECT_EQ(boxes.texts, QStringList{"帐套备份失败！\n\r磁盘已满"});
+    EXPECT_EQ(boxes.kinds, QList<MsgKind>{MsgKind::Warning});
+    EXPECT_FALSE(boxes.cursorHeld);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Whoever aborts silently has said why already.
+    EXPECT_FALSE(runWithWaitCursor(MsgKind::Error, "做不成", [] { throw SilentAbort(); }));
+    EXPECT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
