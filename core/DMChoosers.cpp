@@ -3,6 +3,7 @@
 #include "DM.h"
 
 #include "DbError.h"
+#include "LikeText.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
@@ -10,18 +11,7 @@
 namespace {
 const int kPage = 20;
 
-// A LIKE pattern that matches the text itself: its wildcards and the escape
-// character '!' are escaped.
-QString likeliteral(const QString &text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c == '!' || c == '%' || c == '_') out += '!';
-        out += c;
-    }
-    return out;
-}
-
-const QString kLike = " like ? escape '!'";
+const QString kLike = kLikeEscaped;
 }
 
 DataPacket TrmtDM::pagedselect(const QString &select, const QString &condition, const QVariantList &params,
