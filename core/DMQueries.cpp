@@ -4,7 +4,7 @@
 #include "DM.h"
 
 #include "BillQuery.h"
-#include "LikeText.h"
+#include "LikePattern.h"
 #include "frmconst.h"
 
 namespace {
@@ -19,8 +19,8 @@ QString subtreeselect(const QString &table) {
 
 void contains(QString &condition, QVariantList &params, const QString &column, const QString &text) {
     if (text.isEmpty()) return;
-    condition += " and " + column + kLikeEscaped;
-    params << "%" + likeliteral(text) + "%";
+    condition += " and " + column + kLikeEscape;
+    params << LikeContains(text);
 }
 
 // The condition on bill headers a and their lines b (with the material's
