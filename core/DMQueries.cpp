@@ -88,10 +88,12 @@ DataPacket TrmtDM::getbilllines(bool receipt, const BillQuery &query, int style)
     QVariantList params;
     billconditions(query, receipt, condition, params);
     const QString views = receipt ? " from vibmaster a,vibdetail b" : " from vebmaster a,vebdetail b";
-    // The line id, last, is the unique key the rows are read by.
-    return pagedselect("select a.bdate,a.billnum,b.mname,b.mtype,b.munit," + columns + ",a.fid,b.mid,b.fid as lineid"
-                           + views,
-                       condition, params, "b.fid", "lineid", kPage);
+    // One statement ordered on the line id, last, a key unique in the result:
+    // every line once, without a statement per page.
+    OpenindicatinnDB(accdbname);
+    return ADOCon.select("select a.bdate,a.billnum,b.mname,b.mtype,b.munit," + columns + ",a.fid,b.mid,b.fid as lineid"
+                             + views + " where " + condition + " order by b.fid",
+                         params);
 }
 
 DataPacket TrmtDM::getbilltotals(bool receipt, const BillQuery &query) {
