@@ -1,8 +1,10 @@
 #pragma once
+#include "BreedType.h"
 #include "ChooserFilter.h"
 #include "Connection.h"
 #include "DataPacket.h"
 #include "Messages.h"
+#include "PriceModal.h"
 #include "Query.h"
 
 #include <QDateTime>
