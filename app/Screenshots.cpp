@@ -43,6 +43,7 @@
 #include "frmconst.h"
 #include "reportview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -252,6 +253,29 @@ int shootMain(const QString &outdir) {
     return failures;
 }
 
+// A query window with the result of its quick query (acQuery), and its
+// condition dialog (acQueryEx); no picture for a window without them.
+int shootQuery(const QString &name, const QString &outdir) {
+    auto window = createWindow(name, nullptr);
+    if (!window) return 1;
+    auto *query = window->findChild<QAction *>("acQuery");
+    auto *conditions = window->findChild<QAction *>("acQueryEx");
+    if (!query || !conditions) return 0;
+    window->show();
+    query->trigger();
+    int failures = !shootShown(*window, outdir + "/" + name + "-result.png");
+    bool dialogShot = false;
+    setModalDriver([&](QDialog &dialog) {
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        dialogShot = dialog.grab().save(outdir + "/" + name + "-conditions.png");
+    });
+    window->show();
+    conditions->trigger();
+    setModalDriver({});
+    window->close();
+    return failures + !dialogShot;
+}
+
 // A bill of each style of its kind, in the window laid out for that style (a
 // bill whose lines hold what the style shows; the first bill when none does);
 // gives the number of pictures that failed.
@@ -334,6 +358,7 @@ int main(int argc, char **argv) {
                 ++failures;
             }
             if (name == "TfrmDBRestore" && !shootPicker(name, args[3] + "/" + name + "-picker.png")) ++failures;
+            failures += shootQuery(name, args[3]);
         }
         if (args.size() == 4 || names.contains("Tfrmexdetail")) failures += shootlots(dm, args[3]);
         if (args.size() == 4) failures += shootbills(dm, args[3]);

@@ -16,6 +16,7 @@
 #include <functional>
 
 class Texecsql;
+struct BillQuery;
 class Topensql;
 class ClientDataSet;
 class BillStock;
@@ -323,6 +324,19 @@ public:
     // of the current account set by that name, with their password hashes.
     DataPacket getaccountsets();
     DataPacket getloginusers(const QString &uname);
+
+    // The bill queries. The lines of receipt (true) or issue bills that meet
+    // the query, by the bill style's columns: bdate, billnum, mname, mtype,
+    // munit, the style's quantity and price columns, remark, then fid (the
+    // bill), mid and lineid; in line order; the null packet for a style
+    // without lines.
+    DataPacket getbilllines(bool receipt, const BillQuery &query, int style);
+    // Their totals per material: mname, mtype, munit, qty, dprice, remark, mid;
+    // in material order.
+    DataPacket getbilltotals(bool receipt, const BillQuery &query);
+    // The periods a query chooses from: pid, crtdate and enddate of every
+    // closed period, then the current period without an end.
+    DataPacket getqueryperiods();
 
     // Runs a worker in one transaction: committed when it gives true, rolled
     // back when it gives false or throws.

@@ -34,6 +34,7 @@ QString querycondition;
 bool bquerytotal = false;
 bool bqueryok = false;
 bool bquerycfsrg = false;
+BillQuery querybill;
 
 int savedwidth = 0;
 int savedheight = 0;

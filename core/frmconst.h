@@ -1,4 +1,6 @@
 #pragma once
+#include "BillQuery.h"
+
 #include <QString>
 
 class TrmtDM;
@@ -43,6 +45,7 @@ extern QString querycondition;
 extern bool bquerytotal;
 extern bool bqueryok;
 extern bool bquerycfsrg;
+extern BillQuery querybill;  // the conditions of a bill query
 
 // Main window geometry saved by the compact view.
 extern int savedwidth;

@@ -5,6 +5,8 @@
 #include "cylreport.h"
 #include "imbillReport.h"
 #include "materialreport.h"
+#include "queryexbill.h"
+#include "queryimbill.h"
 #include "reportset.h"
 
 void registerQueriesWindows() {
@@ -13,4 +15,6 @@ void registerQueriesWindows() {
     registerWindow<Tfrmmaterialreport>("Tfrmmaterialreport");
     registerWindow<Tfrmcylreport>("Tfrmcylreport");
     registerWindow<Tfrmreportset>("Tfrmreportset");
+    registerWindow<Tfrmqueryimbill>("Tfrmqueryimbill");
+    registerWindow<Tfrmqueryexbill>("Tfrmqueryexbill");
 }
