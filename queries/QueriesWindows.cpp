@@ -5,6 +5,7 @@
 #include "cylreport.h"
 #include "imbillReport.h"
 #include "materialreport.h"
+#include "mtrimexsrg.h"
 #include "reportset.h"
 
 void registerQueriesWindows() {
@@ -13,4 +14,5 @@ void registerQueriesWindows() {
     registerWindow<Tfrmmaterialreport>("Tfrmmaterialreport");
     registerWindow<Tfrmcylreport>("Tfrmcylreport");
     registerWindow<Tfrmreportset>("Tfrmreportset");
+    registerWindow<Tfrmmtrimexsrg>("Tfrmmtrimexsrg");
 }
