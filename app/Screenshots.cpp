@@ -94,7 +94,7 @@ bool shoot(const QString &name, const QString &file, qint64 billid = 0) {
     // The sub-ledger of the first material in stock, in the current period.
     if (auto *ledger = dynamic_cast<LedgerWindow *>(window.get())) {
         const DataPacket stock = rmtDM->getstoragelist("0", QString(), false, false);
-        const qint64 mid = stock.rowCount() ? stock.value(0, "mid").toLongLong() : 0;
+        const qlonglong mid = stock.rowCount() ? stock.value(0, "mid").toLongLong() : 0;
         ledger->setMID(mid);
         ledger->setPid(curpid);
         ledger->showMtrimexsrg(mid, curpid);

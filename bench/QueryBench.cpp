@@ -4,7 +4,12 @@
 //   bench_queries [--lines N] [--plans]
 #include "AccountSet.h"
 #include "BenchAccountSet.h"
+#include "BillQuery.h"
+#include "ClientDataSet.h"
+#include "DataProcess.h"
 #include "DbTest.h"
+#include "ExcelExport.h"
+#include "ExcelHeads.h"
 #include "StockQuery.h"
 #include "SubLedger.h"
 #include "Workbook.h"
@@ -44,12 +49,21 @@ void figure(const QString &engine, const QString &name, double seconds, const QS
     std::fflush(stdout);
 }
 
-// The engine's plan of a statement, one line a step.
-void plan(TrmtDM &dm, Engine engine, const QString &what, const QString &sql, const QVariantList &params) {
-    const DataPacket rows = dm.ADOCon.select((engine == Engine::SQLite ? "explain query plan " : "explain ") + sql, params);
+// The engine's plan of a statement, one line a step; the statement's values
+// are written into it, since a server does not prepare an explain.
+void plan(TrmtDM &dm, Engine engine, const QString &what, QString sql, const QVariantList &params) {
+    for (const QVariant &v : params) sql.replace(sql.indexOf('?'), 1, VarToSqlText(v));
+    const DataPacket rows = dm.ADOCon.select((engine == Engine::SQLite ? "explain query plan " : "explain ") + sql);
     std::printf("  plan of %s:\n", qPrintable(what));
     const int detail = engine == Engine::SQLite ? rows.fieldIndex("detail") : 0;
     for (const PacketRow &r : rows.rows) std::printf("    %s\n", qPrintable(r.values[detail].toString()));
+}
+
+// Times a read, then prints its goal with the rows it gave.
+void readgoal(const QString &engine, const QString &name, double limit, const char *unit,
+              const std::function<DataPacket()> &read, DataPacket &rows) {
+    const double seconds = timed([&] { rows = read(); });
+    goal(engine, name, seconds, limit, QString("%1 %2").arg(rows.rowCount()).arg(unit));
 }
 
 double saving(Workbook &book, const std::function<void(Workbook &)> &fill) {
@@ -58,6 +72,48 @@ double saving(Workbook &book, const std::function<void(Workbook &)> &fill) {
         fill(book);
         book.save(dir.filePath("bench.xlsx"));
     });
+}
+
+// The export of bill lines as the bill query windows write it, style 2 or 3.
+void exportlines(const QString &engine, const QString &name, const DataPacket &rows, bool receipt, int style) {
+    ClientDataSet shown;
+    shown.setData(rows);
+    Workbook book;
+    goal(engine, name, saving(book, [&](Workbook &b) {
+             Worksheet &sheet = b.Worksheets(1);
+             if (receipt)
+                 ExcelHeadReceiptDetail(style, sheet);
+             else
+                 ExcelHeadIssueDetail(style, sheet);
+             DataSetToSheetNumbered(shown, sheet, 4, 1, 12);
+         }),
+         5);
+}
+
+// The bill queries: a name filter in the current period (期内查询) and over
+// every period (综合查询), totals, and the export of the whole result.
+void benchBills(TrmtDM &dm, const QString &name, const QueryBenchBooks &books, bool receipt) {
+    const QString kind = receipt ? "receipt" : "issue";
+    const int style = 2;
+    BillQuery current;
+    current.mname = books.commonName;
+    current.pids = {books.currentPid};
+    DataPacket rows;
+    readgoal(name, QString("%1 query, name filter, current period").arg(kind), 0.2, "lines",
+             [&] { return dm.getbilllines(receipt, current, style); }, rows);
+    BillQuery every;
+    every.mname = books.commonName;
+    readgoal(name, QString("%1 query, name filter, every period").arg(kind), 0.2, "lines",
+             [&] { return dm.getbilllines(receipt, every, style); }, rows);
+    exportlines(name, QString("%1 query export of those lines").arg(kind), rows, receipt, style);
+    BillQuery all;
+    readgoal(name, QString("%1 query, every line of every period").arg(kind), 5, "lines",
+             [&] { return dm.getbilllines(receipt, all, style); }, rows);
+    exportlines(name, QString("%1 query export of every line").arg(kind), rows, receipt, style);
+    readgoal(name, QString("%1 totals, every period").arg(kind), 1, "materials",
+             [&] { return dm.getbilltotals(receipt, all); }, rows);
+    readgoal(name, QString("%1 totals, name filter, current period").arg(kind), 1, "materials",
+             [&] { return dm.getbilltotals(receipt, current); }, rows);
 }
 
 void benchEngine(Engine engine, const Options &o) {
@@ -69,6 +125,9 @@ void benchEngine(Engine engine, const Options &o) {
     curpid = int(books.currentPid);
     imbilltype = 2;
 
+    benchBills(db.dm, name, books, true);
+    benchBills(db.dm, name, books, false);
+
     SubLedger ledger(db.dm);
     ledger.MID = books.ledgerMid;
     const double all = timed([&] { ledger.showmtrimexsrgall(books.ledgerMid); });
@@ -79,31 +138,42 @@ void benchEngine(Engine engine, const Options &o) {
     Workbook ledgerbook;
     goal(name, "sub-ledger export, every period", saving(ledgerbook, [&](Workbook &b) { ledger.fillsheet(b); }), 5);
 
-    StockQuery stock(db.dm);
-    const double quick = timed([&] { stock.quickquery("0", QString(), true, false); });
-    goal(name, QString("stock quick query, whole tree (%1 rows)").arg(stock.cdsdetail.RecordCount()), quick, 1);
+    ClientDataSet stock;
+    DataPacket rows;
+    readgoal(name, "stock quick query, whole tree", 1, "rows",
+             [&] { return db.dm.getstoragelist("0", QString(), true, false); }, rows);
+    stock.setData(rows);
     Workbook stockbook;
-    goal(name, "stock list export", saving(stockbook, [&](Workbook &b) { stock.fillsheet(b); }), 5);
+    goal(name, "stock list export",
+         saving(stockbook, [&](Workbook &b) { StockQuerySheet(b, stock, StockResult::Stock, 0); }), 5);
     StockFilter lots;
     lots.kind = StockFilter::Kind::Lots;
     lots.cfcode = "0";
     lots.imbilltype = 2;
-    const double lotread = timed([&] { stock.query(lots); });
-    goal(name, QString("stock lots of the source tree (%1 rows)").arg(stock.cdsdetail.RecordCount()), lotread, 1);
+    readgoal(name, "stock lots of the source tree", 1, "rows", [&] { return db.dm.getstoragequery(lots); }, rows);
+    stock.setData(rows);
     Workbook lotbook;
-    goal(name, "stock lots export", saving(lotbook, [&](Workbook &b) { stock.fillsheet(b); }), 5);
+    goal(name, "stock lots export", saving(lotbook, [&](Workbook &b) { StockQuerySheet(b, stock, StockResult::Lots, 2); }),
+         5);
     StockFilter closed;
     closed.kind = StockFilter::Kind::Closed;
     closed.pid = o.size.periods;
     closed.byperiod = true;
-    const double closedread = timed([&] { stock.query(closed); });
-    goal(name, QString("stock at a period's close (%1 rows)").arg(stock.cdsdetail.RecordCount()), closedread, 1);
+    readgoal(name, "stock at a period's close", 1, "rows", [&] { return db.dm.getstoragequery(closed); }, rows);
 
     if (o.plans) {
         plan(db.dm, engine, "the sub-ledger of one period", "select * from imexsrglist where mid=? and pid=? order by fid",
              {books.ledgerMid, books.currentPid / 2});
         plan(db.dm, engine, "the closed stock", "select a.mid,a.qty from premsrglist a,mtrlist b where a.mid=b.fid and a.pid=? order by a.mid",
              {o.size.periods});
+    }
+    if (o.plans) {
+        plan(db.dm, engine, "a receipt query's page",
+             "select a.bdate,b.mname,b.fid as lineid from vibmaster a,vibdetail b where a.fid=b.iid and b.mname like ? "
+             "escape '!' and a.pid in (?) and a.brecorded=? order by b.fid limit 21",
+             {"%" + books.commonName + "%", books.currentPid, 1});
+        plan(db.dm, engine, "receipt totals",
+             "select b.mid,sum(b.qty) from vibmaster a,vibdetail b where a.fid=b.iid and a.brecorded=? group by b.mid", {1});
     }
     curpid = 0;
     imbilltype = 0;

@@ -28,17 +28,12 @@ const QString restorePrefix = "restore_";
 // that restores it, so that a leftover of a session that is gone can be told
 // from a restore under way.
 QString unusedName(Connection &con, const QString &prefix) {
-    QString session;
-    if (con.engine() == Engine::PostgreSQL)
-        session = con.select("SELECT pg_backend_pid() AS p").value(0, "p").toString() + "_";
+    QString session = con.dialect().sessionTag(con);
+    if (!session.isEmpty()) session += "_";
     for (;;) {
         const QString name = prefix + session + QString::number(QRandomGenerator::global()->generate64(), 36);
         if (!con.databaseExists(name)) return name;
     }
-}
-
-bool sessionAlive(Connection &con, const QString &session) {
-    return con.select("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {session.toLongLong()}, 1).rowCount() > 0;
 }
 
 bool listed(Connection &con, const QString &dbname) {
@@ -102,10 +97,7 @@ bool backupHasUser(const QString &file, const QString &user) {
 void removeLeftoverDatabases(Connection &con) {
     for (const QString &name : con.databases()) {
         if (!name.startsWith(restorePrefix)) continue;
-        if (con.engine() == Engine::PostgreSQL) {
-            const QString session = name.mid(restorePrefix.size()).section('_', 0, 0);
-            if (sessionAlive(con, session)) continue;
-        }
+        if (con.dialect().sessionAlive(con, name.mid(restorePrefix.size()).section('_', 0, 0))) continue;
         try {
             con.dropDatabase(name);
         } catch (const DbError &) {

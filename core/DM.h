@@ -8,10 +8,13 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPair>
+#include <QVariant>
 #include <QString>
 #include <functional>
 
 class Texecsql;
+struct BillQuery;
 class Topensql;
 class ClientDataSet;
 
@@ -206,6 +209,8 @@ public:
 
     // Period closing: closes the current period and opens the next, all or nothing.
     bool billbalance(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate);
+    // The current-period row (periodid, crtdate).
+    DataPacket getcurrentperiod();
 
     // Statistics: one quantity and one amount over a period, the current one
     // from the live tables, a closed one from its snapshots.
@@ -274,6 +279,19 @@ public:
     // rdprice for style 3), comefrom, remark. Lots under another style: none.
     DataPacket getstoragequery(const StockFilter &filter);
 
+    // The bill queries. The lines of receipt (true) or issue bills that meet
+    // the query, by the bill style's columns: bdate, billnum, mname, mtype,
+    // munit, the style's quantity and price columns, remark, then fid (the
+    // bill), mid and lineid; in line order; the null packet for a style
+    // without lines.
+    DataPacket getbilllines(bool receipt, const BillQuery &query, int style);
+    // Their totals per material: mname, mtype, munit, qty, dprice, remark, mid;
+    // in material order.
+    DataPacket getbilltotals(bool receipt, const BillQuery &query);
+    // The periods a query chooses from: pid, crtdate and enddate of every
+    // closed period, then the current period without an end.
+    DataPacket getqueryperiods();
+
     // Master-data lists. The rows of a table meeting the condition and, when
     // likefield is given, whose likefield holds liketext (without regard to
     // case; % and _ typed are plain characters), in key order.
@@ -299,6 +317,24 @@ public:
     DataPacket getplanlist(const QString &code);
     // The materials of a category that have no planned price.
     DataPacket getunpricedmaterials(const QString &code);
+
+    // Coded trees (categories, sources and their kind). The rows under a
+    // parent (0: the root rows), only those offered in pick dialogs when
+    // visibleonly, in fid order; the writes of one node, each one statement
+    // inside the caller's transaction: a new row, a stored row's columns, and a
+    // row removed with every row below it through the parent links.
+    using RowValues = QList<QPair<QString, QVariant>>;
+    DataPacket getcodedchildren(const QString &table, qlonglong pfid, bool visibleonly);
+    bool insertcodednode(const QString &table, const RowValues &columns);
+    bool updatecodednode(const QString &table, qlonglong fid, const RowValues &columns);
+    bool deletecodedsubtree(const QString &table, qlonglong fid);
+    // Every row of a pick list's table, in key order.
+    DataPacket getlistrows(const QString &TableName, const QString &keyField);
+
+    // The login: the account sets of the master list, in id order; the users
+    // of the current account set by that name, with their password hashes.
+    DataPacket getaccountsets();
+    DataPacket getloginusers(const QString &uname);
 
     // Runs a worker in one transaction: committed when it gives true, rolled
     // back when it gives false or throws.

@@ -3,7 +3,7 @@
 #include "DM.h"
 
 #include "DbError.h"
-#include "LikePattern.h"
+#include "LikeText.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 namespace {
 const int kPage = 20;
 
-const QString kLike = kLikeEscape;
+const QString kLike = kLikeEscaped;
 }
 
 DataPacket TrmtDM::pagedselect(const QString &select, const QString &condition, const QVariantList &params,
@@ -65,12 +65,12 @@ void TrmtDM::chooserconditions(const ChooserFilter &filter, QString &condition, 
         break;
     case ChooserFilter::Scope::Subtree:
         condition += " and d.code" + kLike;
-        params << LikeLiteral(filter.code) + "%";
+        params << likeliteral(filter.code) + "%";
         break;
     }
     if (!filter.name.isEmpty()) {
         condition += " and a.mname" + kLike;
-        params << LikeContains(filter.name);
+        params << "%" + likeliteral(filter.name) + "%";
     }
 }
 
@@ -102,7 +102,7 @@ DataPacket TrmtDM::getchooserstock(int pricemodal, const QString &code, const Ch
         break;
     default: return {};
     }
-    QVariantList params{LikeLiteral(code) + "%"};
+    QVariantList params{likeliteral(code) + "%"};
     chooserconditions(filter, condition, params);
     return pagedselect(select, condition, params, "a.fid", "fid", kPage);
 }

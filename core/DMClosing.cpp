@@ -20,6 +20,8 @@ bool TrmtDM::billbalance(const QDateTime &pbdate, const QDateTime &pedate, const
     }
 }
 
+DataPacket TrmtDM::getcurrentperiod() { return gettabledata("currentpid", "periodid", "1=1", 20); }
+
 bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate) {
     // 1. The bill types, for the new pool.
     const DataPacket types = gettabledata("billtype", "fid", "fid>0", 20);

@@ -68,6 +68,10 @@ DataPacket TrmtDM::getlistdata(const QString &TableName, const QString &keyField
     return gettabledata(TableName, keyField, condition, Maxrec);
 }
 
+DataPacket TrmtDM::getlistrows(const QString &TableName, const QString &keyField) {
+    return gettabledata(TableName, keyField, "1=1", 20);
+}
+
 DataPacket TrmtDM::gettablefields(const QString &TableName) {
     return gettabledata("Tablefield", "fid", "lower(ftableName)=lower(" + VarToSqlText(TableName) + ")", 20);
 }

@@ -50,8 +50,8 @@ qlonglong TrmtDM::storedperiod() {
 }
 
 void TrmtDM::lockmaterials(ClientDataSet &detail) {
-    // A SQLite transaction holds the write lock of the whole database already.
-    if (ADOCon.engine() == Engine::SQLite) return;
+    // A transaction that holds the write lock of the whole database needs no row locks.
+    if (ADOCon.dialect().writeHoldsDatabase()) return;
     const int field = detail.FieldByName("mid").Index();
     std::set<qlonglong> mids;
     for (int row = 0; row < detail.RecordCount(); ++row) mids.insert(detail.valueAt(row, field).toLongLong());

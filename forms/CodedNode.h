@@ -39,7 +39,7 @@ public:
     virtual int selectedimage() const;
 
 protected:
-    using Columns = QList<QPair<QString, QVariant>>;
+    using Columns = QList<QPair<QString, QVariant>>;  // as the data module writes them
     void copycommon(const TCodedNode &from);
     virtual void readextra(ClientDataSet &dataset) = 0;
     // The table's columns after remark, in the order written.
@@ -47,5 +47,4 @@ protected:
 
 private:
     Columns columns() const;
-    bool deletesubtree() const;
 };

@@ -2,14 +2,12 @@
 
 #include "ClientDataSet.h"
 #include "DM.h"
-#include "DataProcess.h"
 #include "TreeImages.h"
 #include "frmconst.h"
 
 
 namespace {
 constexpr int NodeRole = Qt::UserRole;
-constexpr int PageRows = 20;
 }
 
 TCodedNodes::TCodedNodes(QTreeWidget *Atreeview, const QString &atablename)
@@ -25,8 +23,8 @@ TCodedNode *TCodedNodes::nodeof(const QTreeWidgetItem *item) {
     return item ? reinterpret_cast<TCodedNode *>(item->data(0, NodeRole).value<quintptr>()) : nullptr;
 }
 
-std::vector<TCodedNode *> TCodedNodes::readnodes(const QString &condition) {
-    Fdataset->setData(rmtDM->gettabledata(Ftablename, "fid", condition, PageRows));
+std::vector<TCodedNode *> TCodedNodes::readnodes(qlonglong pfid, bool visibleonly) {
+    Fdataset->setData(rmtDM->getcodedchildren(Ftablename, pfid, visibleonly));
     std::vector<TCodedNode *> read;
     for (Fdataset->First(); !Fdataset->Eof(); Fdataset->Next()) {
         auto node = newnode();
@@ -45,11 +43,11 @@ QTreeWidgetItem *TCodedNodes::showitem(TCodedNode *node, QTreeWidgetItem *parent
     return item;
 }
 
-QTreeWidgetItem *TCodedNodes::boot(const QString &extra) {
+QTreeWidgetItem *TCodedNodes::boot(bool visibleonly) {
     for (auto &node : Frsnodes) node->ftreenode = nullptr;
     Frsnodes.clear();
     Ftreeview->clear();
-    Fdataset->setData(rmtDM->gettabledata(Ftablename, "fid", "pfid=0" + extra, PageRows));
+    Fdataset->setData(rmtDM->getcodedchildren(Ftablename, 0, visibleonly));
     if (Fdataset->IsEmpty()) return nullptr;
     // Only the first root is shown.
     Fdataset->First();
@@ -61,12 +59,12 @@ QTreeWidgetItem *TCodedNodes::boot(const QString &extra) {
     return root;
 }
 
-QTreeWidgetItem *TCodedNodes::showboot() { return boot(QString()); }
+QTreeWidgetItem *TCodedNodes::showboot() { return boot(false); }
 
-void TCodedNodes::loadchildren(QTreeWidgetItem *treenode, const QString &extra) {
+void TCodedNodes::loadchildren(QTreeWidgetItem *treenode, bool visibleonly) {
     TCodedNode *parent = nodeof(treenode);
     if (!parent || parent->bexpend) return;
-    const auto children = readnodes("Pfid=" + VarToSqlText(parent->fid) + extra);
+    const auto children = readnodes(parent->fid, visibleonly);
     for (TCodedNode *child : children) {
         QTreeWidgetItem *item = showitem(child, treenode, nullptr);
         setItemImages(item, child->bparent ? 1 : 0, itemSelectedIndex(item));
@@ -75,24 +73,24 @@ void TCodedNodes::loadchildren(QTreeWidgetItem *treenode, const QString &extra) 
     if (!children.empty()) parent->bexpend = true;
 }
 
-void TCodedNodes::showrschild(QTreeWidgetItem *treenode) { loadchildren(treenode, QString()); }
+void TCodedNodes::showrschild(QTreeWidgetItem *treenode) { loadchildren(treenode, false); }
 
-void TCodedNodes::loadsubtree(QTreeWidgetItem *treenode, const QString &extra) {
+void TCodedNodes::loadsubtree(QTreeWidgetItem *treenode, bool visibleonly) {
     QTreeWidgetItem *start = treenode;
-    if (!Ftreeview->currentItem()) start = boot(extra);
+    if (!Ftreeview->currentItem()) start = boot(visibleonly);
     if (!start) return;
     std::vector<QTreeWidgetItem *> pending{start};
     while (!pending.empty()) {
         QTreeWidgetItem *item = pending.back();
         pending.pop_back();
-        loadchildren(item, extra);
+        loadchildren(item, visibleonly);
         for (int i = item->childCount() - 1; i >= 0; --i)
             if (nodeof(item->child(i))->bparent) pending.push_back(item->child(i));
     }
     expandall(start);
 }
 
-void TCodedNodes::showrschildren(QTreeWidgetItem *treenode) { loadsubtree(treenode, QString()); }
+void TCodedNodes::showrschildren(QTreeWidgetItem *treenode) { loadsubtree(treenode, false); }
 
 void TCodedNodes::expandall(QTreeWidgetItem *item) {
     item->setExpanded(true);
@@ -173,11 +171,11 @@ void TCodedNodes::onTreeViewChange(QObject *, QTreeWidgetItem *Node) {
     if (const TCodedNode *node = nodeof(Node)) setItemSelectedImage(Node, node->selectedimage());
 }
 
-void TCodedNodes::openselected(const QString &extra) {
+void TCodedNodes::openselected(bool visibleonly) {
     QTreeWidgetItem *selected = Ftreeview->currentItem();
     if (!selected) return;
-    loadchildren(selected, extra);
+    loadchildren(selected, visibleonly);
     expandall(selected);
 }
 
-void TCodedNodes::onTreeViewDbClick(QObject *) { openselected(QString()); }
+void TCodedNodes::onTreeViewDbClick(QObject *) { openselected(false); }

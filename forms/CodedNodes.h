@@ -41,11 +41,11 @@ public:
 
 protected:
     virtual std::unique_ptr<TCodedNode> newnode() const = 0;
-    // The same operations over the rows that meet an extra condition ("" for all).
-    QTreeWidgetItem *boot(const QString &extra);
-    void loadchildren(QTreeWidgetItem *treenode, const QString &extra);
-    void loadsubtree(QTreeWidgetItem *treenode, const QString &extra);
-    void openselected(const QString &extra);
+    // The same operations over every row or only over the rows offered in pick dialogs.
+    QTreeWidgetItem *boot(bool visibleonly);
+    void loadchildren(QTreeWidgetItem *treenode, bool visibleonly);
+    void loadsubtree(QTreeWidgetItem *treenode, bool visibleonly);
+    void openselected(bool visibleonly);
     void addnode(QTreeWidgetItem *ptreenode, std::unique_ptr<TCodedNode> rsnode);
     // Copies the shown columns of rsnode into the node of the tree node and
     // renews its caption; the state stays.
@@ -57,8 +57,8 @@ protected:
     }
 
 private:
-    // Reads the rows of a condition into nodes, in the order of fid.
-    std::vector<TCodedNode *> readnodes(const QString &condition);
+    // Reads the rows under a parent into nodes, in the order of fid.
+    std::vector<TCodedNode *> readnodes(qlonglong pfid, bool visibleonly);
     static QTreeWidgetItem *showitem(TCodedNode *node, QTreeWidgetItem *parent, QTreeWidget *tree);
     static void expandall(QTreeWidgetItem *item);
     // Detaches the nodes of an item and every item below it, which are about to go.

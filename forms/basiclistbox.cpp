@@ -31,7 +31,7 @@ Tfrmbasiclistbox::Tfrmbasiclistbox(QWidget *aowner, const QString &atablename, c
     Button1 = buttons.Button1;
     Button2 = buttons.Button2;
 
-    CDSlist->setData(rmtDM->gettabledata(tablename, listidname, "1=1", 20));
+    CDSlist->setData(rmtDM->getlistrows(tablename, listidname));
     const int namefield = CDSlist->fieldIndex(listname);
     DBGridEh1->setRowCount(CDSlist->RecordCount());
     for (int row = 0; row < CDSlist->RecordCount(); ++row)

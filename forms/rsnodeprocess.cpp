@@ -2,10 +2,6 @@
 
 #include "ClientDataSet.h"
 
-namespace {
-const QString Visible = " and visibled=1";
-}
-
 TRSNode::TRSNode(const QString &atablename) : TCodedNode(atablename) {}
 
 int TRSNode::selectedimage() const { return TCodedNode::selectedimage() + (visibled ? 0 : 2); }
@@ -23,13 +19,13 @@ TRSNodes::TRSNodes(QTreeWidget *Atreeview, const QString &atablename) : TCodedNo
 
 std::unique_ptr<TCodedNode> TRSNodes::newnode() const { return std::make_unique<TRSNode>(Ftablename); }
 
-QTreeWidgetItem *TRSNodes::showbootvisibled() { return boot(Visible); }
+QTreeWidgetItem *TRSNodes::showbootvisibled() { return boot(true); }
 
-void TRSNodes::showrschildvisibled(QTreeWidgetItem *treenode) { loadchildren(treenode, Visible); }
+void TRSNodes::showrschildvisibled(QTreeWidgetItem *treenode) { loadchildren(treenode, true); }
 
-void TRSNodes::showrschildrenvisibled(QTreeWidgetItem *treenode) { loadsubtree(treenode, Visible); }
+void TRSNodes::showrschildrenvisibled(QTreeWidgetItem *treenode) { loadsubtree(treenode, true); }
 
-void TRSNodes::onTreeViewDbClickvisibled(QObject *) { openselected(Visible); }
+void TRSNodes::onTreeViewDbClickvisibled(QObject *) { openselected(true); }
 
 void TRSNodes::addrsnode(QTreeWidgetItem *ptreenode, std::unique_ptr<TRSNode> rsnode) {
     addnode(ptreenode, std::move(rsnode));

@@ -157,11 +157,11 @@ void Tfrmmtrimexsrg::showhead() {
     Edit5->setText(ledger.FCost.toString());
 }
 
-void Tfrmmtrimexsrg::showMtrimexsrg(qint64 mid, qint64 pid) {
+void Tfrmmtrimexsrg::showMtrimexsrg(qlonglong mid, int pid) {
     reading([&] { ledger.showMtrimexsrg(mid, pid); });
 }
 
-void Tfrmmtrimexsrg::showmtrimexsrgall(qint64 mid) {
+void Tfrmmtrimexsrg::showmtrimexsrgall(qlonglong mid) {
     reading([&] { ledger.showmtrimexsrgall(mid); });
 }
 

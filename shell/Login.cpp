@@ -143,7 +143,7 @@ void TfrmLogin::showEvent(QShowEvent *event) {
 
 void TfrmLogin::FormShow() {
     try {
-        cdsbillselect->setData(rmtDM->gettabledata("master.materialdblist", "fid", "fid>0", 10));
+        cdsbillselect->setData(rmtDM->getaccountsets());
         baccsetsloaded = true;
     } catch (const std::exception &) {
         errorBox(QStringLiteral("数据套帐不存在!"));
@@ -208,8 +208,7 @@ void TfrmLogin::Button1Click() {
     // password never reaches a statement.
     bool found = false;
     try {
-        ClientDataSet1->setData(rmtDM->getsqldata("select * from userpw", "fid", "fid",
-                                                  "uname=" + VarToSqlText(Edit1->text()), 20));
+        ClientDataSet1->setData(rmtDM->getloginusers(Edit1->text()));
         for (ClientDataSet1->First(); !ClientDataSet1->Eof(); ClientDataSet1->Next()) {
             found = VerifyUserPassword(ClientDataSet1->FieldByName("password").AsString(), Edit2->text());
             if (found) break;

@@ -67,7 +67,7 @@ void Tfrmbalance::FormShow() {
 void Tfrmbalance::Button1Click() {
     SqlWaitCursor cursor;
     try {
-        cdstemp->setData(rmtDM->gettabledata("currentpid", "periodid", "1=1", 20));
+        cdstemp->setData(rmtDM->getcurrentperiod());
         const QDateTime start = cdstemp->IsEmpty() || cdstemp->FieldByName("crtdate").IsNull()
                                     ? kZeroDate
                                     : cdstemp->FieldByName("crtdate").AsDateTime();

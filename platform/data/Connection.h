@@ -8,8 +8,6 @@
 #include <functional>
 #include <memory>
 
-class DatabaseLock;
-
 struct ConnectionSettings {
     Engine engine = Engine::SQLite;
     QString folder;                // SQLite: the folder of the database files
@@ -24,10 +22,8 @@ struct ConnectionSettings {
 };
 
 // One connection to the server: the master database and the account-set
-// databases on it, one transaction at a time.
-//   SQLite: each account set is <folder>/<name>.sqlite, master is
-//   <folder>/master.sqlite, attached as schema "master".
-//   PostgreSQL: one database; each account set is a schema, and so is master.
+// databases on it, one transaction at a time. Where the engines differ it
+// asks its dialect (SqliteDialect, PostgresDialect).
 class Connection {
 public:
     Connection();
@@ -43,7 +39,7 @@ public:
     bool isOpen() const { return open_; }
     const ConnectionSettings &settings() const { return settings_; }
     Engine engine() const { return settings_.engine; }
-    const Dialect &dialect() const { return dialect_; }
+    const Dialect &dialect() const { return *dialect_; }
 
     // Makes a database current: an account set by name, master for "" or "master".
     void switchDatabase(const QString &name);
@@ -91,6 +87,10 @@ public:
     void setStatementObserver(std::function<void(const QString &)> observer) { observer_ = std::move(observer); }
 
 private:
+    // The engine's own work runs on the handle and state of the connection.
+    friend class SqliteDialect;
+    friend class PostgresDialect;
+
     template <class Work> auto guarded(const QString &sql, Work work) -> decltype(work());
     // Runs work outside a transaction; when the server connection was lost
     // (a restarted server), or never came up, it is opened again on the same
@@ -98,26 +98,20 @@ private:
     template <class Work> auto reconnecting(Work work) -> decltype(work());
     bool serverLost();
     void reopen();
-    void openSqlite(const QString &mainFile, bool readOnly = false);
     void requireServer() const;
+    // Makes the connection's dialect that of an engine; one of the same engine is kept.
+    void useEngine(Engine engine);
     void raw(const QString &sql);
-    QString sqliteFile(const QString &name) const;
-    void recoverSqliteFolder();
-    void replaceSqliteDatabase(const QString &from, const QString &to);
-    QString sqliteSchema() const;  // where the current database's tables are
 
     QString name_;
     QSqlDatabase db_;
     ConnectionSettings settings_;
-    Dialect dialect_{Engine::SQLite};
+    std::unique_ptr<Dialect> dialect_;
     QString current_;
     bool open_ = false;
     bool configured_ = false;  // open() was given server settings
     bool singleFile_ = false;
     bool inTransaction_ = false;
     bool savepoints_ = true;
-    // SQLite: the shared hold on the account set that is current, which keeps
-    // other connections from replacing or dropping it while it is open here.
-    std::unique_ptr<DatabaseLock> hold_;
     std::function<void(const QString &)> observer_;
 };

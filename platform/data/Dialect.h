@@ -1,46 +1,99 @@
 #pragma once
+#include "DataPacket.h"
+
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 enum class Engine { SQLite, PostgreSQL };
 
-// What the two engines spell differently; everything else is written once.
+class Connection;
+class QSqlQuery;
+
+// What the two engines do differently; everything else is written once. One
+// class per engine; a connection holds one and asks it for the engine's
+// spelling, its transactions, its catalogue and the databases on it.
 class Dialect {
 public:
-    explicit Dialect(Engine engine) : engine_(engine) {}
-    Engine engine() const { return engine_; }
+    virtual ~Dialect();
+    static std::unique_ptr<Dialect> make(Engine engine);
+    virtual Engine engine() const = 0;
 
     // A validated identifier in the engine's quotes.
     QString quoteIdent(const QString &name) const;
     // " LIMIT n" appended to a select.
     QString limit(int rows) const;
     // Appended to a select that reads rows it will write in the same transaction.
-    QString forUpdate() const;
+    virtual QString forUpdate() const = 0;
     // Appended to a select whose rows must not change until the transaction
     // ends, while other transactions may read them the same way.
-    QString forShare() const;
+    virtual QString forShare() const = 0;
 
     // Column types of table definitions that the engines spell differently.
-    QString dateTimeType() const;
+    virtual QString dateTimeType() const = 0;
     // Text of at most size characters; ignoreCase: compared and matched by
     // LIKE without regard to (ASCII) case. The column's name is needed where
     // the engine keeps the size as a check of its own.
-    QString textType(const QString &column, int size, bool ignoreCase) const;
+    virtual QString textType(const QString &column, int size, bool ignoreCase) const = 0;
     // The column whose length check an engine's refusal names, or "".
     static QString tooLongColumn(const QString &engineMessage);
     // An integer column numbered by the server that never gives an id twice,
     // not even the id of a deleted last row; primaryKey names its key
     // constraint, none when empty.
-    QString identityColumn(const QString &primaryKey) const;
+    virtual QString identityColumn(const QString &primaryKey) const = 0;
     // Statements that table definitions with these types need first.
-    QStringList ddlPrerequisites() const;
+    virtual QStringList ddlPrerequisites() const = 0;
 
     // Database names: a letter, then letters, digits or '_', at most 50, never "master".
     static bool isValidDatabaseName(const QString &name);
     // Identifiers built from data (letters, digits or '_', starting with a letter or '_').
     static bool isSafeIdentifier(const QString &name);
 
-private:
+    // Transactions: the statement that begins one that writes, and one whose
+    // reads all see the database as it was at its start.
+    virtual QString beginWrite() const = 0;
+    virtual QString beginReadSnapshot() const = 0;
+    // True when the engine gives up a whole transaction at its first failed
+    // statement, so that each statement inside one is undone alone instead.
+    virtual bool failureEndsTransaction() const = 0;
+    // True when a transaction that writes holds the whole database: rows need no locks of their own.
+    virtual bool writeHoldsDatabase() const = 0;
+    // True when a connection that was lost (a restarted server) can be opened again.
+    virtual bool reconnects() const = 0;
+    // A text that tells this session from the other sessions on the server, "" when there are none.
+    virtual QString sessionTag(Connection &con) const = 0;
+    // True when the session of a tag is still connected.
+    virtual bool sessionAlive(Connection &con, const QString &tag) const = 0;
+
+    // The connection's own work, on its handle: opening it on its settings
+    // with master current, and giving up what it holds when it closes.
+    virtual void open(Connection &con) = 0;
+    virtual void closed() {}
+    // Makes a database current: an existing account set by its lower-case name, master for "master".
+    virtual void switchTo(Connection &con, const QString &target) = 0;
+    // The account-set databases, by their names checked beforehand.
+    virtual bool databaseExists(Connection &con, const QString &name) = 0;
+    virtual QStringList databases(Connection &con) = 0;
+    virtual void createDatabase(Connection &con, const QString &name) = 0;
+    virtual void dropDatabase(Connection &con, const QString &name) = 0;
+    // Puts the database from in the place of to (both lower case) in one step.
+    virtual void replaceDatabase(Connection &con, const QString &from, const QString &to) = 0;
+
+    // Reads: what a query needs before it runs, and the fields of its result;
+    // known is false for a column whose type must come from its values.
+    virtual void prepareRead(QSqlQuery &query) const = 0;
+    virtual QVector<FieldDef> resultFields(const QSqlQuery &query, QVector<bool> &known) const = 0;
+    // The catalogue of the current database.
+    virtual QStringList columns(Connection &con, const QString &table) = 0;
+    virtual bool tableExists(Connection &con, const QString &table, bool views) = 0;
+    virtual qlonglong lastIdentity(Connection &con, const QString &table, const QString &column) = 0;
+    // Sets the numbering of an identity column to continue past lastId.
+    virtual void setIdentity(Connection &con, const QString &table, const QString &column, qlonglong lastId) = 0;
+
+protected:
+    // The identifier itself, or a refusal when it is not a plain one.
+    static const QString &checkedIdent(const QString &name);
     static QString lengthCheckPrefix();
-    Engine engine_;
+    // The length check of a text column that names the column.
+    static QString lengthCheck(const QString &column, int size, const QString &lengthFunction);
 };

@@ -1,0 +1,39 @@
+#pragma once
+#include "Dialect.h"
+
+// The server engine: one database on the server; each account set is a
+// schema of it, and so is master.
+class PostgresDialect : public Dialect {
+public:
+    Engine engine() const override { return Engine::PostgreSQL; }
+
+    QString forUpdate() const override { return " FOR UPDATE"; }
+    QString forShare() const override { return " FOR SHARE"; }
+    QString dateTimeType() const override { return "timestamp(0)"; }
+    QString textType(const QString &column, int size, bool ignoreCase) const override;
+    QString identityColumn(const QString &primaryKey) const override;
+    QStringList ddlPrerequisites() const override;
+
+    QString beginWrite() const override { return "BEGIN"; }
+    QString beginReadSnapshot() const override { return "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"; }
+    bool failureEndsTransaction() const override { return true; }
+    bool writeHoldsDatabase() const override { return false; }
+    bool reconnects() const override { return true; }
+    QString sessionTag(Connection &con) const override;
+    bool sessionAlive(Connection &con, const QString &tag) const override;
+
+    void open(Connection &con) override;
+    void switchTo(Connection &con, const QString &target) override;
+    bool databaseExists(Connection &con, const QString &name) override;
+    QStringList databases(Connection &con) override;
+    void createDatabase(Connection &con, const QString &name) override;
+    void dropDatabase(Connection &con, const QString &name) override;
+    void replaceDatabase(Connection &con, const QString &from, const QString &to) override;
+
+    void prepareRead(QSqlQuery &query) const override;
+    QVector<FieldDef> resultFields(const QSqlQuery &query, QVector<bool> &known) const override;
+    QStringList columns(Connection &con, const QString &table) override;
+    bool tableExists(Connection &con, const QString &table, bool views) override;
+    qlonglong lastIdentity(Connection &con, const QString &table, const QString &column) override;
+    void setIdentity(Connection &con, const QString &table, const QString &column, qlonglong lastId) override;
+};

@@ -1,0 +1,57 @@
+#pragma once
+#include "Dialect.h"
+
+class DatabaseLock;
+
+// The embedded engine: each account set is <folder>/<name>.sqlite, master is
+// <folder>/master.sqlite, attached as schema "master".
+class SqliteDialect : public Dialect {
+public:
+    SqliteDialect();
+    ~SqliteDialect() override;
+    Engine engine() const override { return Engine::SQLite; }
+
+    QString forUpdate() const override { return {}; }
+    QString forShare() const override { return {}; }
+    QString dateTimeType() const override { return "datetime"; }
+    QString textType(const QString &column, int size, bool ignoreCase) const override;
+    QString identityColumn(const QString &primaryKey) const override;
+    QStringList ddlPrerequisites() const override { return {}; }
+
+    QString beginWrite() const override { return "BEGIN IMMEDIATE"; }
+    QString beginReadSnapshot() const override { return "BEGIN DEFERRED"; }
+    bool failureEndsTransaction() const override { return false; }
+    bool writeHoldsDatabase() const override { return true; }
+    bool reconnects() const override { return false; }
+    QString sessionTag(Connection &) const override { return {}; }
+    bool sessionAlive(Connection &, const QString &) const override { return false; }
+
+    void open(Connection &con) override;
+    void closed() override;
+    // Opens one database file as the main one, made when missing unless read
+    // only; with master attached unless the connection is on a single file.
+    void openFile(Connection &con, const QString &mainFile, bool readOnly = false);
+    void switchTo(Connection &con, const QString &target) override;
+    bool databaseExists(Connection &con, const QString &name) override;
+    QStringList databases(Connection &con) override;
+    void createDatabase(Connection &con, const QString &name) override;
+    void dropDatabase(Connection &con, const QString &name) override;
+    void replaceDatabase(Connection &con, const QString &from, const QString &to) override;
+
+    void prepareRead(QSqlQuery &) const override {}
+    QVector<FieldDef> resultFields(const QSqlQuery &query, QVector<bool> &known) const override;
+    QStringList columns(Connection &con, const QString &table) override;
+    bool tableExists(Connection &con, const QString &table, bool views) override;
+    qlonglong lastIdentity(Connection &con, const QString &table, const QString &column) override;
+    void setIdentity(Connection &con, const QString &table, const QString &column, qlonglong lastId) override;
+
+private:
+    static QString file(const Connection &con, const QString &name);
+    // Where the current database's tables are.
+    static QString schema(const Connection &con);
+    void recoverFolder(Connection &con);
+
+    // The shared hold on the account set that is current, which keeps other
+    // connections from replacing or dropping it while it is open here.
+    std::unique_ptr<DatabaseLock> hold_;
+};
