@@ -25,6 +25,7 @@
 #include "ProgramFont.h"
 #include "QueriesWindows.h"
 #include "ShellWindows.h"
+#include "ShowModal.h"
 #include "StockWindows.h"
 #include "TReportControl.h"
 #include "TableSettings.h"
@@ -32,6 +33,7 @@
 #include "frmconst.h"
 #include "reportview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -141,6 +143,29 @@ bool shootPicker(const QString &name, const QString &file) {
     return saved;
 }
 
+// A query window with the result of its quick query (acQuery), and its
+// condition dialog (acQueryEx); no picture for a window without them.
+int shootQuery(const QString &name, const QString &outdir) {
+    auto window = createWindow(name, nullptr);
+    if (!window) return 1;
+    auto *query = window->findChild<QAction *>("acQuery");
+    auto *conditions = window->findChild<QAction *>("acQueryEx");
+    if (!query || !conditions) return 0;
+    window->show();
+    query->trigger();
+    int failures = !shootShown(*window, outdir + "/" + name + "-result.png");
+    bool dialogShot = false;
+    setModalDriver([&](QDialog &dialog) {
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        dialogShot = dialog.grab().save(outdir + "/" + name + "-conditions.png");
+    });
+    window->show();
+    conditions->trigger();
+    setModalDriver({});
+    window->close();
+    return failures + !dialogShot;
+}
+
 // The first bill of a header table in every style of its kind; gives the
 // number of pictures that failed.
 int shootbills(TrmtDM &dm, const QString &outdir) {
@@ -211,6 +236,7 @@ int main(int argc, char **argv) {
                 ++failures;
             }
             if (name == "TfrmDBRestore" && !shootPicker(name, args[3] + "/" + name + "-picker.png")) ++failures;
+            failures += shootQuery(name, args[3]);
         }
         if (args.size() == 4) failures += shootbills(dm, args[3]);
         if (args.size() == 4 || names.contains("TfrmPrintSet") || names.contains("Tfrmreportview"))

@@ -31,8 +31,7 @@ QString partFile(const QString &file) {
 
 void writeFile(Connection &con, const QString &dbname, const QString &part) {
     Connection out;
-    if (con.engine() == Engine::SQLite) {
-        con.exec("VACUUM INTO ?", {part});
+    if (con.dialect().copyToFile(con, part)) {
         out.openFile(part);
         out.beginTransaction();
     } else {

@@ -1,9 +1,11 @@
 #pragma once
+#include "BreedType.h"
 #include "ChooserFilter.h"
 #include "StockFilter.h"
 #include "Connection.h"
 #include "DataPacket.h"
 #include "Messages.h"
+#include "PriceModal.h"
 #include "Query.h"
 
 #include <QDateTime>
@@ -279,19 +281,6 @@ public:
     // rdprice for style 3), comefrom, remark. Lots under another style: none.
     DataPacket getstoragequery(const StockFilter &filter);
 
-    // The bill queries. The lines of receipt (true) or issue bills that meet
-    // the query, by the bill style's columns: bdate, billnum, mname, mtype,
-    // munit, the style's quantity and price columns, remark, then fid (the
-    // bill), mid and lineid; in line order; the null packet for a style
-    // without lines.
-    DataPacket getbilllines(bool receipt, const BillQuery &query, int style);
-    // Their totals per material: mname, mtype, munit, qty, dprice, remark, mid;
-    // in material order.
-    DataPacket getbilltotals(bool receipt, const BillQuery &query);
-    // The periods a query chooses from: pid, crtdate and enddate of every
-    // closed period, then the current period without an end.
-    DataPacket getqueryperiods();
-
     // Master-data lists. The rows of a table meeting the condition and, when
     // likefield is given, whose likefield holds liketext (without regard to
     // case; % and _ typed are plain characters), in key order.
@@ -335,6 +324,19 @@ public:
     // of the current account set by that name, with their password hashes.
     DataPacket getaccountsets();
     DataPacket getloginusers(const QString &uname);
+
+    // The bill queries. The lines of receipt (true) or issue bills that meet
+    // the query, by the bill style's columns: bdate, billnum, mname, mtype,
+    // munit, the style's quantity and price columns, remark, then fid (the
+    // bill), mid and lineid; in line order; the null packet for a style
+    // without lines.
+    DataPacket getbilllines(bool receipt, const BillQuery &query, int style);
+    // Their totals per material: mname, mtype, munit, qty, dprice, remark, mid;
+    // in material order.
+    DataPacket getbilltotals(bool receipt, const BillQuery &query);
+    // The periods a query chooses from: pid, crtdate and enddate of every
+    // closed period, then the current period without an end.
+    DataPacket getqueryperiods();
 
     // Runs a worker in one transaction: committed when it gives true, rolled
     // back when it gives false or throws.

@@ -3,7 +3,7 @@
 #include "DM.h"
 
 #include "DbError.h"
-#include "LikeText.h"
+#include "LikePattern.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 namespace {
 const int kPage = 20;
 
-const QString kLike = kLikeEscaped;
+const QString kLike = kLikeEscape;
 }
 
 DataPacket TrmtDM::pagedselect(const QString &select, const QString &condition, const QVariantList &params,
@@ -65,12 +65,12 @@ void TrmtDM::chooserconditions(const ChooserFilter &filter, QString &condition, 
         break;
     case ChooserFilter::Scope::Subtree:
         condition += " and d.code" + kLike;
-        params << likeliteral(filter.code) + "%";
+        params << LikeLiteral(filter.code) + "%";
         break;
     }
     if (!filter.name.isEmpty()) {
         condition += " and a.mname" + kLike;
-        params << "%" + likeliteral(filter.name) + "%";
+        params << LikeContains(filter.name);
     }
 }
 
@@ -84,25 +84,25 @@ DataPacket TrmtDM::getchoosermaterials(const ChooserFilter &filter) {
 
 DataPacket TrmtDM::getchooserstock(int pricemodal, const QString &code, const ChooserFilter &filter) {
     QString select, condition;
-    switch (pricemodal) {
-    case 0:
+    switch (PriceModal(pricemodal)) {
+    case PriceModal::Fifo:
         select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,b.qty,b.cost,a.remark"
                  " from mtrlist a,msrglist b,breedlist d";
         condition = "a.fid=b.mid and a.bid=d.fid and a.code" + kLike + " and (b.qty<>0 or b.cost<>0)";
         break;
-    case 1:
+    case PriceModal::MovingAverage:
         select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,c.qty,c.cost,b.maprice,a.remark"
                  " from mtrlist a,maplist b,msrglist c,breedlist d";
         condition = "b.mid=a.fid and a.bid=d.fid and b.mid=c.mid and c.qty<>0 and d.code" + kLike;
         break;
-    case 2:
+    case PriceModal::Planned:
         select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,c.qty,c.cost,b.pprice,a.remark"
                  " from mtrlist a,mpplist b,msrglist c,breedlist d";
         condition = "a.fid=b.mid and a.bid=d.fid and b.mid=c.mid and c.qty<>0 and d.code" + kLike;
         break;
     default: return {};
     }
-    QVariantList params{likeliteral(code) + "%"};
+    QVariantList params{LikeLiteral(code) + "%"};
     chooserconditions(filter, condition, params);
     return pagedselect(select, condition, params, "a.fid", "fid", kPage);
 }

@@ -61,7 +61,7 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
                               l.remark))
             return false;
         // The average is taken on the stock before the line moves it.
-        if (modal == 1) {
+        if (modal == PriceModal::MovingAverage) {
             const bool priced = existsrow("maplist", "mid", l.mid) ? updateavgprice(l.mid, -l.qty, -l.dprice)
                                                                     : addnewavgprice(l.mid, l.sprice);
             if (!priced) return false;
@@ -69,8 +69,8 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
         const bool stocked = existsrow("msrglist", "mid", l.mid) ? exaddstorage(l.mid, l.qty, l.dprice)
                                                                  : addnewstorage(l.mid, -l.qty, -l.dprice);
         if (!stocked) return false;
-        if ((modal == 0 || modal == 2) && !issuelot(h, l, true)) return false;
-        if (kind != 1) return true;
+        if ((modal == PriceModal::Fifo || modal == PriceModal::Planned) && !issuelot(h, l, true)) return false;
+        if (kind != BreedType::Turnover) return true;
         if (h.bcylm) return bcylmexcycledatabase(l.mid, l.qty, l.dprice);
         if (!excycledatabase(l.mid, l.qty, l.dprice)) return false;
         const bool held = existsrowtwo("cyldptlist", "mid", "dptid", l.mid, h.dptid)
@@ -91,10 +91,10 @@ bool TrmtDM::reverseexbill(ClientDataSet &master, ClientDataSet &detail) {
                               l.remark))
             return false;
         // The average is taken on the stock before the line comes back.
-        if (modal == 1 && !updateavgprice(l.mid, l.qty, l.dprice)) return false;
+        if (modal == PriceModal::MovingAverage && !updateavgprice(l.mid, l.qty, l.dprice)) return false;
         if (!imaddstorage(l.mid, l.qty, l.dprice)) return false;
-        if ((modal == 0 || modal == 2) && !issuelot(h, l, false)) return false;
-        if (kind != 1) return true;
+        if ((modal == PriceModal::Fifo || modal == PriceModal::Planned) && !issuelot(h, l, false)) return false;
+        if (kind != BreedType::Turnover) return true;
         if (h.bcylm) return bcylmreverseexcycledb(l.mid, l.qty, l.dprice);
         return reverseexcycledb(l.mid, l.qty, l.dprice) && reverseexcycledptlist(h.dptid, l.mid, l.qty, l.dprice)
             && reverseexcycledetaillist(l.fid);

@@ -212,7 +212,7 @@ bool TrmtDM::categoryholdsstock(qlonglong bid) {
 }
 
 DataPacket TrmtDM::getplanlist(const QString &code) {
-    return getsqldata("select * from vplanlist", "fid", "fid", "code=" + VarToSqlText(code) + " and pricemodal=2", 20);
+    return getsqldata("select * from vplanlist", "fid", "fid", "code=" + VarToSqlText(code) + " and pricemodal=" + VarToSqlText(int(PriceModal::Planned)), 20);
 }
 
 DataPacket TrmtDM::getunpricedmaterials(const QString &code) {

@@ -75,8 +75,8 @@ DataPacket TrmtDM::getbilllines(bool receipt, const BillQuery &query, int style)
     QVariantList params;
     billconditions(query, receipt, condition, params);
     const QString views = receipt ? " from vibmaster a,vibdetail b" : " from vebmaster a,vebdetail b";
-    // One statement in line order: a read page by page runs the join again
-    // for every page, which over many lines costs seconds on a server.
+    // One statement ordered on the line id, last, a key unique in the result:
+    // every line once, without a statement per page.
     OpenindicatinnDB(accdbname);
     return ADOCon.select("select a.bdate,a.billnum,b.mname,b.mtype,b.munit," + columns + ",a.fid,b.mid,b.fid as lineid"
                              + views + " where " + condition + " order by b.fid",

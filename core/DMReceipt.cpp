@@ -69,14 +69,15 @@ bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
         if (!imaddimexsrglist(h.pid, l.fid, l.mid, h.billnum, h.bdate, "入库", h.prtname, l.qty, l.sprice, l.dprice,
                               l.remark))
             return false;
-        if (modal == 1) {
+        if (modal == PriceModal::MovingAverage) {
             const bool priced = existsrow("maplist", "mid", l.mid) ? updateavgprice(l.mid, l.qty, l.dprice)
                                                                     : addnewavgprice(l.mid, l.sprice);
             if (!priced) return false;
         }
-        if (modal == 2 && existsrow("mpplist", "mid", l.mid) == 0 && !addnewplanprice(l.mid, l.sprice)) return false;
-        if ((modal == 0 || modal == 2) && !receiptlot(h, l, true)) return false;
-        if (kind == 1) {
+        if (modal == PriceModal::Planned && existsrow("mpplist", "mid", l.mid) == 0 && !addnewplanprice(l.mid, l.sprice))
+            return false;
+        if ((modal == PriceModal::Fifo || modal == PriceModal::Planned) && !receiptlot(h, l, true)) return false;
+        if (kind == BreedType::Turnover) {
             const bool moved = existsrow("cyldb", "mid", l.mid) ? imcycledatabase(l.mid, l.qty, l.dprice)
                                                                  : addnewcycledatabase(l.mid, l.qty, l.dprice);
             if (!moved) return false;
@@ -95,9 +96,9 @@ bool TrmtDM::reverseimbill(ClientDataSet &master, ClientDataSet &detail) {
         if (!imaddimexsrglist(h.pid, l.fid, l.mid, h.billnum, h.bdate, "取消入库", h.prtname, -l.qty, l.sprice,
                               -l.dprice, l.remark))
             return false;
-        if (modal == 1 && !updateavgprice(l.mid, -l.qty, -l.dprice)) return false;
+        if (modal == PriceModal::MovingAverage && !updateavgprice(l.mid, -l.qty, -l.dprice)) return false;
         if (!exaddstorage(l.mid, l.qty, l.dprice)) return false;
-        if ((modal == 0 || modal == 2) && !receiptlot(h, l, false)) return false;
-        return kind != 1 || reverseimcycledb(l.mid, l.qty, l.dprice);
+        if ((modal == PriceModal::Fifo || modal == PriceModal::Planned) && !receiptlot(h, l, false)) return false;
+        return kind != BreedType::Turnover || reverseimcycledb(l.mid, l.qty, l.dprice);
     });
 }

@@ -20,17 +20,17 @@ bool writerow(TrmtDM &dm, const OpeningCategory &c, const OpeningStockRow &r, bo
         return false;
     if (!dm.addnewstorage(mid, r.qty, r.dprice)) return false;
     bool priced = true;
-    switch (c.pricemodal) {
-    case 0:
+    switch (PriceModal(c.pricemodal)) {
+    case PriceModal::Fifo:
         priced = dm.addpricelist(mid, opening, today, 0, 0, r.qty, QString(), 0, 0, price, r.dprice,
                                  QStringLiteral("以前帐本"), r.remark, period, QStringLiteral("0"));
         break;
-    case 1: priced = dm.addnewavgprice(mid, price); break;
-    case 2: priced = dm.addnewplanprice(mid, price); break;
+    case PriceModal::MovingAverage: priced = dm.addnewavgprice(mid, price); break;
+    case PriceModal::Planned: priced = dm.addnewplanprice(mid, price); break;
     default: break;
     }
     if (!priced) return false;
-    return c.breedtype != 1 || dm.addnewcycledatabase(mid, r.qty, r.dprice);
+    return c.breedtype != BreedType::Turnover || dm.addnewcycledatabase(mid, r.qty, r.dprice);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "QueryConditions.h"
 
-#include "LikeText.h"
+#include "LikePattern.h"
 
 // UNION keeps each id once, so a damaged tree whose links make a cycle still ends.
 QString subtreeselect(const QString &table) {
@@ -10,6 +10,6 @@ QString subtreeselect(const QString &table) {
 
 void contains(QString &condition, QVariantList &params, const QString &column, const QString &text) {
     if (text.isEmpty()) return;
-    condition += " and " + column + kLikeEscaped;
-    params << "%" + likeliteral(text) + "%";
+    condition += " and " + column + kLikeEscape;
+    params << LikeContains(text);
 }

@@ -47,8 +47,8 @@ void saveRows(TrmtDM &dm, const QString &table, const QString &key, const QVecto
 struct Node {
     QString name;
     QString prtcode;
-    int pricemodal = 0;
-    int breedtype = 0;
+    PriceModal pricemodal = PriceModal::Fifo;
+    BreedType breedtype = BreedType::Consumable;
     int adminrate = 0;
     QVector<Node> children;
 };
@@ -85,7 +85,7 @@ private:
             + VarToSqlText(n.prtcode);
         const QString sql = table_ == "breedlist"
             ? "insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,prtcode,pricemodal,breedtype,adminrate,"
-              "visibled) values (" + common + "," + VarToSqlText(n.pricemodal) + "," + VarToSqlText(n.breedtype) + ","
+              "visibled) values (" + common + "," + VarToSqlText(int(n.pricemodal)) + "," + VarToSqlText(int(n.breedtype)) + ","
                 + VarToSqlText(n.adminrate) + ",1)"
             : "insert into cflist (fid,pfid,code,tlevel,bparent,prtname,prtcode,visibled) values (" + common + ",1)";
         require(dm_.execsql(sql), "the tree " + table_);
@@ -128,21 +128,24 @@ public:
 
 private:
     void masterData() {
+        constexpr PriceModal fifo = PriceModal::Fifo, average = PriceModal::MovingAverage, planned = PriceModal::Planned;
+        constexpr BreedType used = BreedType::Consumable, turnover = BreedType::Turnover;
         const QVector<Node> categories = {
-            {"钢材", "01", 0, 0, 0, {{"钢筋", "0101", 0, 0, 0, {}}, {"型钢", "0102", 0, 0, 2, {}}}},
-            {"水泥砂石", "02", 1, 0, 0, {}},
-            {"木材", "03", 2, 0, 0, {}},
-            {"油料", "04", 1, 0, 1, {}},
-            {"周转材料", "05", 0, 1, 0, {{"钢模板", "0501", 0, 1, 0, {}}, {"脚手架", "0502", 1, 1, 0, {}}}},
+            {"钢材", "01", fifo, used, 0, {{"钢筋", "0101", fifo, used, 0, {}}, {"型钢", "0102", fifo, used, 2, {}}}},
+            {"水泥砂石", "02", average, used, 0, {}},
+            {"木材", "03", planned, used, 0, {}},
+            {"油料", "04", average, used, 1, {}},
+            {"周转材料", "05", fifo, turnover, 0,
+             {{"钢模板", "0501", fifo, turnover, 0, {}}, {"脚手架", "0502", average, turnover, 0, {}}}},
         };
         TreeWriter breeds(dm_, "breedlist", "BID");
         const QMap<QString, qlonglong> breedids = breeds.write(categories);
         const QMap<QString, QString> breedcodes = breeds.codes();
 
         const QVector<Node> sources = {
-            {"本地采购", "01", 0, 0, 0, {{"华联建材公司", "0101", 0, 0, 0, {}}, {"鑫达钢铁贸易公司", "0102", 0, 0, 0, {}}}},
-            {"外地采购", "02", 0, 0, 0, {{"江南木业有限公司", "0201", 0, 0, 0, {}}}},
-            {"进口材料", "03", 0, 0, 0, {}},
+            {"本地采购", "01", {}, {}, 0, {{"华联建材公司", "0101", {}, {}, 0, {}}, {"鑫达钢铁贸易公司", "0102", {}, {}, 0, {}}}},
+            {"外地采购", "02", {}, {}, 0, {{"江南木业有限公司", "0201", {}, {}, 0, {}}}},
+            {"进口材料", "03", {}, {}, 0, {}},
         };
         TreeWriter cf(dm_, "cflist", "CFID");
         sourceids_ = cf.write(sources);
@@ -345,7 +348,7 @@ private:
             require(mid > 0, "the material " + g.material);
             const Decimal qty = dec(g.qty), price = dec(g.price), expense = dec(g.expense);
             const Decimal rate = Decimal(1) + dm_.GetAdmiRate(mid) / Decimal(100);
-            const bool planned = dm_.getpricemodal(mid) == 2;
+            const bool planned = dm_.getpricemodal(mid) == PriceModal::Planned;
             Row line{{"iid", fid}, {"mid", mid}, {"qty", val(qty)}, {"idid", 0}, {"pfid", 0}};
             if (style == 1) {
                 line["sprice"] = val(price);
@@ -376,7 +379,7 @@ private:
     };
     Position position(qlonglong mid) {
         Position p;
-        if (dm_.getpricemodal(mid) == 1) {
+        if (dm_.getpricemodal(mid) == PriceModal::MovingAverage) {
             p.qty = dm_.gettablevalue("msrglist", "mid", mid, "qty");
             p.dprice = dm_.gettablevalue("msrglist", "mid", mid, "cost");
             p.sprice = dm_.getaprice(mid);

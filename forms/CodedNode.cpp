@@ -22,7 +22,7 @@ void TCodedNode::readrow(ClientDataSet &dataset) {
     prtcode = dataset.FieldByName("prtcode").AsString();
     remark = dataset.FieldByName("remark").AsString();
     readextra(dataset);
-    rnstate = 1;
+    rnstate = NodeState::Loaded;
     bexpend = false;
 }
 
@@ -42,9 +42,9 @@ TCodedNode::Columns TCodedNode::columns() const {
 
 bool TCodedNode::savetodb() const {
     switch (rnstate) {
-    case 2: return rmtDM->insertcodednode(tablename, Columns{{"fid", fid}, {"pfid", Pfid}} + columns());
-    case 3: return rmtDM->updatecodednode(tablename, fid, columns());
-    case 4: return rmtDM->deletecodedsubtree(tablename, fid);
+    case NodeState::New: return rmtDM->insertcodednode(tablename, Columns{{"fid", fid}, {"pfid", Pfid}} + columns());
+    case NodeState::Changed: return rmtDM->updatecodednode(tablename, fid, columns());
+    case NodeState::Deleted: return rmtDM->deletecodedsubtree(tablename, fid);
     default: return true;
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "NodeState.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -9,8 +11,7 @@ class QTreeWidgetItem;
 
 // One row of a coded tree table: its code is the parent's code followed by
 // its own fid, its level the parent's plus one. The state tells what saving
-// writes: 1 loaded (nothing), 2 new (insert), 3 changed (update), 4 deleted
-// (the row and all its descendants).
+// writes.
 class TCodedNode {
 public:
     explicit TCodedNode(const QString &atablename);
@@ -24,7 +25,7 @@ public:
     QString prtname;
     QString prtcode;
     QString remark;
-    short rnstate = 0;
+    NodeState rnstate = NodeState::None;
     bool bexpend = false;
     QString tablename;
     QTreeWidgetItem *ftreenode = nullptr;

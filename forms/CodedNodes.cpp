@@ -110,13 +110,13 @@ bool TCodedNodes::setselectnode(qlonglong fid) {
 void TCodedNodes::renewcaption(QTreeWidgetItem *item) { item->setText(0, nodeof(item)->caption()); }
 
 void TCodedNodes::markchanged(TCodedNode *node) {
-    if (node->rnstate == 1) node->rnstate = 3;
+    if (node->rnstate == NodeState::Loaded) node->rnstate = NodeState::Changed;
 }
 
 void TCodedNodes::addnode(QTreeWidgetItem *ptreenode, std::unique_ptr<TCodedNode> rsnode) {
     QTreeWidgetItem *item = showitem(rsnode.get(), ptreenode, Ftreeview);
     setItemImages(item, 0, 2);
-    rsnode->rnstate = 2;
+    rsnode->rnstate = NodeState::New;
     if (TCodedNode *parent = nodeof(ptreenode)) {
         parent->bparent = true;
         markchanged(parent);
@@ -140,7 +140,7 @@ void TCodedNodes::deletersnode(QTreeWidgetItem *treenode) {
         markchanged(parent);
         setItemImages(parentitem, 0, 2);
     }
-    node->rnstate = 4;
+    node->rnstate = NodeState::Deleted;
     forget(treenode);
     delete treenode;
 }
@@ -153,7 +153,7 @@ bool TCodedNodes::saversnode() {
             for (const auto &node : Frsnodes) {
                 // A node that left the view with a deleted ancestor goes with that
                 // ancestor's subtree: nothing of it is written on its own.
-                if (!node->ftreenode && node->rnstate != 4) continue;
+                if (!node->ftreenode && node->rnstate != NodeState::Deleted) continue;
                 if (!node->savetodb()) return false;
             }
             return true;
@@ -163,7 +163,7 @@ bool TCodedNodes::saversnode() {
         return false;
     }
     if (saved)
-        for (auto &node : Frsnodes) node->rnstate = 1;
+        for (auto &node : Frsnodes) node->rnstate = NodeState::Loaded;
     return saved;
 }
 

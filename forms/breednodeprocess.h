@@ -1,9 +1,8 @@
 #pragma once
 #include "CodedNodes.h"
 
-// A material category: a coded tree row with its valuation mode (0 first in
-// first out, 1 moving average, 2 planned cost), its kind (0 consumable,
-// 1 turnover material) and its warehouse fee in percent.
+// A material category: a coded tree row with its valuation mode (PriceModal),
+// its kind (BreedType) and its warehouse fee in percent.
 class TbreedNode : public TCodedNode {
 public:
     explicit TbreedNode(const QString &atablename);

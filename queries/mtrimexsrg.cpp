@@ -157,7 +157,7 @@ void Tfrmmtrimexsrg::showhead() {
     Edit5->setText(ledger.FCost.toString());
 }
 
-void Tfrmmtrimexsrg::showMtrimexsrg(qlonglong mid, int pid) {
+void Tfrmmtrimexsrg::showMtrimexsrg(qint64 mid, qint64 pid) {
     reading([&] { ledger.showMtrimexsrg(mid, pid); });
 }
 

@@ -34,9 +34,9 @@ public:
     DataGrid *CdataGrid1;
 
     void setcdsdetail(ClientDataSet *result) override { ledger.cdsdetail = result; }
-    void setMID(qlonglong mid) override { ledger.MID = mid; }
-    void setPid(int pid) override { ledger.Pid = pid; }
-    void showMtrimexsrg(qlonglong mid, int pid) override;
+    void setMID(qint64 mid) override { ledger.MID = mid; }
+    void setPid(qint64 pid) override { ledger.Pid = pid; }
+    void showMtrimexsrg(qint64 mid, qint64 pid) override;
     void showmtrimexsrgall(qlonglong mid);
 
     void CheckBox1Click();

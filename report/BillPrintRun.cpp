@@ -52,7 +52,7 @@ BillPrintRun::BillPrintRun(ReportGrid &grid, BillPrintMode mode, ClientDataSet *
         const TReportLine *line = grid.line(i);
         for (int k = 0; k < line->cellCount(); ++k) {
             const TReportCell *cell = line->cell(k);
-            if ((cell->varraytype() == 4 && cell->Isvarray()) || cell->varraytype() == 5)
+            if ((cell->varraytype() == VarrayType::Total && cell->Isvarray()) || cell->varraytype() == VarrayType::TotalInCapitals)
                 FTotals.push_back({GetBillFieldName(cell->CellText(), grid.billtype(), kBodyPart), 0});
         }
     }
@@ -114,20 +114,20 @@ void BillPrintRun::nextBodyRow() {
 
 void BillPrintRun::setPrintText(TReportCell *cell, bool bodyLine, int page) const {
     const QString &text = cell->CellText();
-    switch (cell->varraytype()) {
-    case 1:
+    switch (VarrayType(cell->varraytype())) {
+    case VarrayType::Data:
         cell->setcellvarraytext(dataValue(text, bodyLine));
         break;
-    case 2:
+    case VarrayType::PageNumbers:
         cell->setcellvarraytext(QStringLiteral("第%1页共%2页").arg(page).arg(FPageCount));
         break;
-    case 3:
+    case VarrayType::PrintDate:
         cell->setcellvarraytext(CellValueText(clockNow().date()));
         break;
-    case 4:
+    case VarrayType::Total:
         cell->setcellvarraytext(u'∑' + CellValueText(QVariant::fromValue(totalOf(text))));
         break;
-    case 5:
+    case VarrayType::TotalInCapitals:
         cell->setcellvarraytext(AmountToCapitals(totalOf(text)));
         break;
     default:

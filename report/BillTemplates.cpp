@@ -11,7 +11,7 @@ enum class Face { Normal, Title, Small };
 struct Cell {
     int span = 1;
     QString text;
-    int varraytype = 0;  // 0 fixed text, 1 data, 2 page numbers, 3 print date, 4 total, 5 total in capitals
+    VarrayType varraytype = VarrayType::Fixed;
     int align = 0;       // 0 left, 1 centre, 2 right
     Face face = Face::Normal;
 };
@@ -72,8 +72,8 @@ Line pairs(int cols, const QVector<std::pair<QString, QString>> &fields) {
     const int n = int(fields.size());
     const int rest = cols - n;
     for (int i = 0; i < n; ++i) {
-        line.cells.append({1, fields[i].first, 0, 2});
-        line.cells.append({rest / n + (i < rest % n ? 1 : 0), fields[i].second, 1, 0});
+        line.cells.append({1, fields[i].first, VarrayType::Fixed, 2});
+        line.cells.append({rest / n + (i < rest % n ? 1 : 0), fields[i].second, VarrayType::Data, 0});
     }
     return line;
 }
@@ -83,8 +83,8 @@ QVector<Line> lines(const BillTemplate &bill, const QVector<Column> &body) {
     const bool receipt = bill.billtype == 0;
     QVector<Line> out;
 
-    out.append({{{cols, bill.fileName.chopped(4), 0, 1, Face::Title}}, false, 36});
-    out.append({{{cols - 2, QString()}, {2, "共XX页 第XX页", 2, 2, Face::Small}}, false, 20});
+    out.append({{{cols, bill.fileName.chopped(4), VarrayType::Fixed, 1, Face::Title}}, false, 36});
+    out.append({{{cols - 2, QString()}, {2, "共XX页 第XX页", VarrayType::PageNumbers, 2, Face::Small}}, false, 20});
     if (receipt) {
         out.append(pairs(cols, {{"材料来源：", "#材料来源"}, {"票据字号：", "#票据字号"}, {"入库日期：", "#入库日期"}}));
         out.append(bill.style == 3 ? pairs(cols, {{"计划编号：", "#计划编号"}, {"采购币种：", "#币种"}, {"备注：", "#备注"}})
@@ -94,20 +94,25 @@ QVector<Line> lines(const BillTemplate &bill, const QVector<Column> &body) {
         out.append(pairs(cols, {{"票据编号：", "#票据编号"}, {"备注：", "#备注"}}));
     }
 
-    Line titles{{}, true, 24}, rows{{}, true, 24, true}, totals{{{3, "本页合计", 0, 1}}, true, 24};
+    Line titles{{}, true, 24}, rows{{}, true, 24, true}, totals{{{3, "本页合计", VarrayType::Fixed, 1}}, true, 24};
     for (int k = 0; k < cols; ++k) {
         const Column &c = body[k];
-        titles.cells.append({1, c.title, 0, 1});
-        rows.cells.append({1, c.placeholder, 1, c.number ? 2 : 0});
-        if (k >= 3) totals.cells.append({1, c.summed ? c.placeholder : QString(), c.summed ? 4 : 0, 2});
+        titles.cells.append({1, c.title, VarrayType::Fixed, 1});
+        rows.cells.append({1, c.placeholder, VarrayType::Data, c.number ? 2 : 0});
+        if (k >= 3)
+            totals.cells.append(
+                {1, c.summed ? c.placeholder : QString(), c.summed ? VarrayType::Total : VarrayType::Fixed, 2});
     }
     out.append(titles);
     out.append(rows);
     out.append(totals);
-    out.append({{{3, "本页金额大写", 0, 1}, {cols - 3, "#复价", 5, 0}}, true, 24});
+    out.append(
+        {{{3, "本页金额大写", VarrayType::Fixed, 1}, {cols - 3, "#复价", VarrayType::TotalInCapitals, 0}}, true, 24});
     out.append(receipt ? pairs(cols, {{"制表人：", "#制表人"}, {"审核人：", "#审核人"}, {"交验员：", "#交验员"}})
                        : pairs(cols, {{"制表人：", "#制表人"}, {"审核人：", "#审核人"}, {"领用经办：", "#领用经办"}}));
-    out.append({{{1, "打印日期：", 0, 2, Face::Small}, {cols - 1, "XX年X月X日", 3, 0, Face::Small}}, false, 20});
+    out.append({{{1, "打印日期：", VarrayType::Fixed, 2, Face::Small},
+                 {cols - 1, "XX年X月X日", VarrayType::PrintDate, 0, Face::Small}},
+                false, 20});
     return out;
 }
 
@@ -190,7 +195,7 @@ void layOutBillTemplate(ReportGrid &grid, const BillTemplate &bill) {
             grid.SetCellLines(line.bordered, line.bordered, line.bordered, line.bordered, w, w, w, w);
             grid.SetCellFont(font(want.face));
             grid.SetCellAlign(want.align, 1);
-            if (want.varraytype != 0 && !want.text.isEmpty()) grid.setvarraytype(want.varraytype);
+            if (want.varraytype != VarrayType::Fixed && !want.text.isEmpty()) grid.setvarraytype(int(want.varraytype));
             cell->setCellText(want.text);
             // The values print in black like the form; only the designer marks them red.
             grid.SetCellColor(0, TReportCell::kWhite);

@@ -252,11 +252,11 @@ void ReportGrid::setvarraytype(int value) {
         cell->setvarraytype(value);
         cell->setIsvarray(true);
         cell->setTextColor(TReportCell::kRed);
-        if (value == 2)
+        if (value == VarrayType::PageNumbers)
             cell->setCellText(QStringLiteral("第X页共XX页"));
-        else if (value == 3)
+        else if (value == VarrayType::PrintDate)
             cell->setCellText(clockNow().date().toString(QStringLiteral("yyyy-MM-dd")));
-        else if (value == 4)
+        else if (value == VarrayType::Total)
             cell->setCellText(QStringLiteral("合计"));
     }
     repaintAll();

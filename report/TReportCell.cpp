@@ -82,7 +82,7 @@ void TReportCell::setLogFont(const LogFontW &font) {
 }
 
 void TReportCell::setvarraytype(int value) {
-    if (value == 0) {
+    if (value == VarrayType::Fixed) {
         Fisvarray = false;
     } else if (value != Fvarraytype) {
         Fisvarray = true;
@@ -246,14 +246,14 @@ void TReportCell::PaintCellgrid(QPainter &painter, bool bPrint) {
     if (!bPrint && (FTopLine || firstLine)) paintBackground(painter);
     paintBorders(painter, bPrint);
     paintDiagonals(painter);
-    if (!FCellText.isEmpty() && Fvarraytype == 0) paintText(painter, shownText(bPrint));
+    if (!FCellText.isEmpty() && Fvarraytype == VarrayType::Fixed) paintText(painter, shownText(bPrint));
     painter.restore();
 }
 
 void TReportCell::Paintcellvarray(QPainter &painter, bool bPrint) {
     if (FOwnerCell) return;
     painter.save();
-    if (!FCellText.isEmpty() && Fvarraytype != 0) paintText(painter, shownText(bPrint));
+    if (!FCellText.isEmpty() && Fvarraytype != VarrayType::Fixed) paintText(painter, shownText(bPrint));
     painter.restore();
 }
 
@@ -322,6 +322,6 @@ void TReportCell::paintText(QPainter &painter, const QString &text) const {
 }
 
 QString TReportCell::shownText(bool bPrint) {
-    if (Fvarraytype == 1 && !bPrint) Fcellvarraytext = FCellText;
-    return trimmedText(bPrint && Fvarraytype != 0 ? Fcellvarraytext : FCellText);
+    if (Fvarraytype == VarrayType::Data && !bPrint) Fcellvarraytext = FCellText;
+    return trimmedText(bPrint && Fvarraytype != VarrayType::Fixed ? Fcellvarraytext : FCellText);
 }

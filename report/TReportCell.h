@@ -1,6 +1,7 @@
 #pragma once
 #include "LogFont.h"
 #include "PageUnits.h"
+#include "VarrayType.h"
 
 #include <QList>
 #include <QString>

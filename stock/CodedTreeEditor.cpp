@@ -73,7 +73,7 @@ void CodedTreeEditor::placenode(TCodedNode &node, qlonglong newid, QTreeWidgetIt
         node.code = "0";
     }
     node.bparent = false;
-    node.rnstate = 2;
+    node.rnstate = NodeState::New;
 }
 
 void CodedTreeEditor::addClick() {
@@ -98,7 +98,7 @@ void CodedTreeEditor::delClick() {
     QTreeWidgetItem *item = TreeView1->currentItem();
     const TCodedNode *node = TCodedNodes::nodeof(item);
     if (!node || node->fid == 1) return;
-    if (node->rnstate != 2) {
+    if (node->rnstate != NodeState::New) {
         const QString refusal = rmtDM->deleterefusal(table(), node->fid);
         if (!refusal.isEmpty()) {
             showMessage(MsgKind::Warning, QString(), refusal);

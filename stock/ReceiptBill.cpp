@@ -57,7 +57,7 @@ const ReceiptBill::Category &ReceiptBill::category(qlonglong mid) {
     Category c;
     c.pricemodal = dm_.getpricemodal(mid);
     c.adminrate = dm_.GetAdmiRate(mid);
-    if (c.pricemodal == 2) {
+    if (c.pricemodal == PriceModal::Planned) {
         c.planned = dm_.existsrow("mpplist", "mid", mid) == 1;
         c.planprice = dm_.getpprice(mid);
     }
@@ -98,7 +98,7 @@ void ReceiptBill::CDSdetailmidChange() {
     const qlonglong mid = CDSdetail.FieldByName("mid").AsInteger();
     if (mid == 0) return;
     const Category &c = category(mid);
-    if (c.pricemodal == 2 && !c.planned)
+    if (c.pricemodal == PriceModal::Planned && !c.planned)
         showMessage(MsgKind::Warning, QString(), QStringLiteral("此材料按计划成本计价，但还没有计划价格，请先定义计划价格！"));
 }
 

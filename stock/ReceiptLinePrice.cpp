@@ -1,6 +1,7 @@
 #include "ReceiptLinePrice.h"
 
 #include "DataProcess.h"
+#include "PriceModal.h"
 
 namespace {
 // A price with the management fee added: x + x * fee / 100, so the fee keeps
@@ -26,7 +27,7 @@ ReceiptPrices receiptlineprices(const ReceiptPriceInput &in) {
         out.setsRsprice = true;
         out.rsprice = usable ? rs(out.amount / in.qty) : Decimal();
     }
-    if (in.pricemodal == 2) {
+    if (in.pricemodal == PriceModal::Planned) {
         out.sprice = in.planprice;
         out.dprice = rd(out.sprice * in.qty);
         return out;

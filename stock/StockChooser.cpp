@@ -45,14 +45,14 @@ void StockChooser::treeview1Change(const ChooserCategory &category) {
     fbparent = bparent;
     Fadminrate = adminrate;
     showlots(false);
-    if (category.pricemodal >= 0 && category.pricemodal <= 2) stockmodal = category.pricemodal;
+    if (category.pricemodal >= int(PriceModal::Fifo) && category.pricemodal <= int(PriceModal::Planned)) stockmodal = category.pricemodal;
     readstock({});
 }
 
 bool StockChooser::DBGridEh1DblClick() {
     if (!ClientDataSet1.Active() || ClientDataSet1.IsEmpty()) return false;
     ClientDataSet &s = ClientDataSet1;
-    if (Fpricemodal == 1) {
+    if (Fpricemodal == PriceModal::MovingAverage) {
         showlots(false);
         for (Action a : {acInsert, acEdit, acCancel, acDelete, acSave}) disableforgood(a);
         if (!lines) return false;
@@ -63,7 +63,7 @@ bool StockChooser::DBGridEh1DblClick() {
         setline("qty", s.FieldByName("qty").Value());
         return true;
     }
-    if (Fpricemodal != 0 && Fpricemodal != 2) return false;
+    if (Fpricemodal != PriceModal::Fifo && Fpricemodal != PriceModal::Planned) return false;
     setbtnstate(3);
     showlots(true);
     mid = s.FieldByName("fid").AsInteger();

@@ -143,7 +143,7 @@ void Tfrmbreedset_M::Button1Click() {
     auto *node = static_cast<TbreedNode *>(TCodedNodes::nodeof(FTreenode));
     if (!node) return;
     // The price records of materials in stock follow their valuation mode; it stays while they hold stock.
-    if (RadioGroup1->checkedId() != node->pricemodal && node->rnstate != 2 && rmtDM->categoryholdsstock(node->fid)) {
+    if (RadioGroup1->checkedId() != node->pricemodal && node->rnstate != NodeState::New && rmtDM->categoryholdsstock(node->fid)) {
         showMessage(MsgKind::Warning, QString(), QStringLiteral("该分类的材料还有库存，不能改变计价方式！"));
         return;
     }
@@ -154,6 +154,6 @@ void Tfrmbreedset_M::Button1Click() {
     changed.pricemodal = RadioGroup1->checkedId();
     changed.breedtype = RadioGroup2->checkedId();
     tree->updatersnode(FTreenode, changed);
-    if (node->rnstate == 1) node->rnstate = 3;
+    if (node->rnstate == NodeState::Loaded) node->rnstate = NodeState::Changed;
     accept();
 }

@@ -93,6 +93,6 @@ void Tfrmbreedtree_m::Button1Click() {
     changed.prtname = Edit1->text();
     changed.visibled = CheckBox1->isChecked();
     tree->updatersnode(FTreenode, changed);
-    if (node->rnstate == 1) node->rnstate = 3;
+    if (node->rnstate == NodeState::Loaded) node->rnstate = NodeState::Changed;
     accept();
 }

@@ -107,7 +107,7 @@ void Tfrmplanlist::TreeView1DblClick() { Fbreednodes->onTreeViewDbClick(TreeView
 
 void Tfrmplanlist::acInsertExecute() {
     const auto *category = static_cast<const TbreedNode *>(TCodedNodes::nodeof(TreeView1->currentItem()));
-    if (!category || category->pricemodal != 2 || FBcode.isEmpty()) return;
+    if (!category || category->pricemodal != PriceModal::Planned || FBcode.isEmpty()) return;
     if (!postpending()) return;
     Tfrmplanlist_m dialog(this);
     dialog.setbcode(FBcode);

@@ -64,6 +64,9 @@ public:
     virtual QString sessionTag(Connection &con) const = 0;
     // True when the session of a tag is still connected.
     virtual bool sessionAlive(Connection &con, const QString &tag) const = 0;
+    // Writes the current database whole into a new database file, when the
+    // engine can; false when the rows must be copied table by table instead.
+    virtual bool copyToFile(Connection &con, const QString &file) const = 0;
 
     // The connection's own work, on its handle: opening it on its settings
     // with master current, and giving up what it holds when it closes.

@@ -21,6 +21,7 @@ public:
     bool reconnects() const override { return true; }
     QString sessionTag(Connection &con) const override;
     bool sessionAlive(Connection &con, const QString &tag) const override;
+    bool copyToFile(Connection &, const QString &) const override { return false; }
 
     void open(Connection &con) override;
     void switchTo(Connection &con, const QString &target) override;

@@ -76,6 +76,11 @@ QString SqliteDialect::file(const Connection &con, const QString &name) {
 
 QString SqliteDialect::schema(const Connection &con) { return con.current_ == "master" ? "master" : "main"; }
 
+bool SqliteDialect::copyToFile(Connection &con, const QString &file) const {
+    con.exec("VACUUM INTO ?", {file});
+    return true;
+}
+
 void SqliteDialect::open(Connection &con) {
     const QString &folder = con.settings_.folder;
     if (!QDir().mkpath(folder)) throw DbError("无法创建数据库文件夹：" + folder);

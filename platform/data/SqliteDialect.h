@@ -25,6 +25,7 @@ public:
     bool reconnects() const override { return false; }
     QString sessionTag(Connection &) const override { return {}; }
     bool sessionAlive(Connection &, const QString &) const override { return false; }
+    bool copyToFile(Connection &con, const QString &file) const override;
 
     void open(Connection &con) override;
     void closed() override;

@@ -23,8 +23,8 @@ CellProperties CellProperties::of(const TReportCell &cell) {
 QStringList CellProperties::pickerItems(int billtype, int Fmord, int type) {
     if (billtype != 0 && billtype != 1) return {};
     const bool receipt = billtype == 0;
-    if (type == Data) return Fmord == 1 ? (receipt ? receiptBody : issueBody) : (receipt ? receiptHead : issueHead);
-    if (type == Total || type == TotalInCapitals) return receipt ? receiptTotals : issueTotals;
+    if (type == VarrayType::Data) return Fmord == 1 ? (receipt ? receiptBody : issueBody) : (receipt ? receiptHead : issueHead);
+    if (type == VarrayType::Total || type == VarrayType::TotalInCapitals) return receipt ? receiptTotals : issueTotals;
     return {};
 }
 
@@ -33,7 +33,7 @@ bool CellProperties::applyTo(ReportGrid &grid) const {
     TReportCell *cell = grid.SelectCells().first();
     cell->setCellText(text);
     cell->setvarraytype(varraytype);
-    cell->setIsvarray(varraytype != Fixed);
+    cell->setIsvarray(varraytype != VarrayType::Fixed);
     TReportLine *line = cell->OwnerLine();
     line->setLinetype(bodyLine ? 1 : 0);
     if (line->Linetype() == 1) {
@@ -44,7 +44,7 @@ bool CellProperties::applyTo(ReportGrid &grid) const {
 }
 
 QString CellProperties::designerText() const {
-    if (varraytype == PageNumbers) return QStringLiteral("共XX页 第XX页");
-    if (varraytype == PrintDate) return QStringLiteral("XX年X月X日");
+    if (varraytype == VarrayType::PageNumbers) return QStringLiteral("共XX页 第XX页");
+    if (varraytype == VarrayType::PrintDate) return QStringLiteral("XX年X月X日");
     return text;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "VarrayType.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,11 +10,8 @@ class TReportCell;
 // What the cell-properties dialog shows and sets for one cell: its text, its
 // variable type, whether its line is the body line and the body rows a page.
 struct CellProperties {
-    // Variable types of a cell, as the dialog's group orders them.
-    enum Type { Fixed = 0, Data = 1, PageNumbers = 2, PrintDate = 3, Total = 4, TotalInCapitals = 5 };
-
     QString text;
-    int varraytype = Fixed;
+    int varraytype = int(VarrayType::Fixed);  // the dialog's group orders the types by their numbers
     bool bodyLine = false;
     int linenum = 5;
 
@@ -24,8 +23,8 @@ struct CellProperties {
     static QStringList pickerItems(int billtype, int Fmord, int type);
     // The picker serves the variable types; the text box is typed in only
     // for fixed text.
-    static bool pickerEnabled(int type) { return type >= Data && type <= TotalInCapitals; }
-    static bool textReadOnly(int type) { return type != Fixed; }
+    static bool pickerEnabled(int type) { return type >= int(VarrayType::Data) && type <= int(VarrayType::TotalInCapitals); }
+    static bool textReadOnly(int type) { return type != VarrayType::Fixed; }
 
     // The dialog's 确定: the one selected cell takes text and type, its line
     // becomes a head or foot line or the body line with its rows a page.

@@ -101,7 +101,7 @@ void TfrmCellproperty::varraygroupClick() {
 
 void TfrmCellproperty::SpeedButton1Click() {
     const int type = varraygroup->itemIndex();
-    if (type == CellProperties::PageNumbers || type == CellProperties::PrintDate) {
+    if (type == VarrayType::PageNumbers || type == VarrayType::PrintDate) {
         SpeedButton1->setEnabled(false);
         return;
     }

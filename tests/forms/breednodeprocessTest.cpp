@@ -56,7 +56,7 @@ TEST_P(TbreedNodesTest, ANewCategoryUnderALeafWritesEveryColumn) {
     added->adminrate = 3;
     const qlonglong fid = added->fid;
     nodes->addrsnode(leaf, std::move(added));
-    EXPECT_EQ(parent->rnstate, 3);
+    EXPECT_EQ(parent->rnstate, NodeState::Changed);
     ASSERT_TRUE(nodes->saversnode());
 
     const DataPacket stored = dm->GetLargeData("select * from breedlist where fid=" + QString::number(fid), 0);
@@ -81,7 +81,7 @@ TEST_P(TbreedNodesTest, AChangedCategoryRewritesAllItsColumns) {
          "where fid=2");
     TbreedNode *node = nodeof(leaf);
     node->pricemodal = 0;
-    node->rnstate = 3;
+    node->rnstate = NodeState::Changed;
     ASSERT_TRUE(nodes->saversnode());
     const DataPacket stored = dm->GetLargeData("select * from breedlist where fid=2", 0);
     EXPECT_EQ(stored.value(0, "code").toString(), "02");
@@ -93,7 +93,7 @@ TEST_P(TbreedNodesTest, AChangedCategoryRewritesAllItsColumns) {
     EXPECT_EQ(stored.value(0, "breedtype").toInt(), 1);
     EXPECT_EQ(stored.value(0, "adminrate").toInt(), 5);
     EXPECT_EQ(stored.value(0, "visibled").toInt(), 0);  // not a column of categories
-    EXPECT_EQ(node->rnstate, 1);
+    EXPECT_EQ(node->rnstate, NodeState::Loaded);
 }
 
 TEST_P(TbreedNodesTest, UpdateCopiesTheCategoryColumns) {
@@ -110,7 +110,7 @@ TEST_P(TbreedNodesTest, UpdateCopiesTheCategoryColumns) {
     EXPECT_EQ(node->breedtype, 0);
     EXPECT_EQ(node->adminrate, 7);
     EXPECT_EQ(node->fid, 2);
-    EXPECT_EQ(node->rnstate, 1);
+    EXPECT_EQ(node->rnstate, NodeState::Loaded);
 }
 
 TEST_P(TbreedNodesTest, HiddenRowsShowNoHiddenImages) {

@@ -60,7 +60,7 @@ TEST_P(TRSNodesTest, LevelsAreLoadedOnceOnDemand) {
     EXPECT_EQ(itemImageIndex(root), 1);
     EXPECT_EQ(root->childCount(), 0);
     EXPECT_EQ(nodeof(root)->code, "0");
-    EXPECT_EQ(nodeof(root)->rnstate, 1);
+    EXPECT_EQ(nodeof(root)->rnstate, NodeState::Loaded);
 
     nodes->showrschild(root);
     ASSERT_EQ(root->childCount(), 2);
@@ -151,13 +151,13 @@ TEST_P(TRSNodesTest, AChildUnderALeafMakesItAParent) {
     added->remark = "它's";
     TRSNode *child = added.get();
     nodes->addrsnode(leaf, std::move(added));
-    EXPECT_EQ(parent->rnstate, 3);
+    EXPECT_EQ(parent->rnstate, NodeState::Changed);
     EXPECT_TRUE(parent->bparent);
     EXPECT_EQ(itemImageIndex(leaf), 1);
     EXPECT_EQ(itemSelectedIndex(leaf), 3);
     ASSERT_EQ(leaf->childCount(), 1);
     EXPECT_EQ(child->ftreenode, leaf->child(0));
-    EXPECT_EQ(child->rnstate, 2);
+    EXPECT_EQ(child->rnstate, NodeState::New);
     EXPECT_EQ(leaf->child(0)->text(0), "新");
     EXPECT_EQ(itemImageIndex(leaf->child(0)), 0);
     EXPECT_EQ(itemSelectedIndex(leaf->child(0)), 2);
@@ -171,7 +171,7 @@ TEST_P(TRSNodesTest, AChildUnderALeafMakesItAParent) {
     EXPECT_EQ(stored.value(0, "tlevel").toInt(), 2);
     EXPECT_EQ(stored.value(0, "remark").toString(), "它's");
     EXPECT_EQ(stored.value(0, "visibled").toInt(), 1);
-    for (const auto &node : nodes->Frsnodes) EXPECT_EQ(node->rnstate, 1);
+    for (const auto &node : nodes->Frsnodes) EXPECT_EQ(node->rnstate, NodeState::Loaded);
 }
 
 TEST_P(TRSNodesTest, ATopLevelNodeWithoutParent) {
@@ -196,9 +196,9 @@ TEST_P(TRSNodesTest, DeletingTheOnlyChildMakesTheParentALeaf) {
     TRSNode *child = nodeof(parentitem->child(0));
     nodes->deletersnode(parentitem->child(0));
     EXPECT_EQ(parentitem->childCount(), 0);
-    EXPECT_EQ(child->rnstate, 4);
+    EXPECT_EQ(child->rnstate, NodeState::Deleted);
     EXPECT_EQ(child->ftreenode, nullptr);
-    EXPECT_EQ(nodeof(parentitem)->rnstate, 3);
+    EXPECT_EQ(nodeof(parentitem)->rnstate, NodeState::Changed);
     EXPECT_FALSE(nodeof(parentitem)->bparent);
     EXPECT_EQ(itemImageIndex(parentitem), 0);
     EXPECT_EQ(itemSelectedIndex(parentitem), 2);
@@ -218,7 +218,7 @@ TEST_P(TRSNodesTest, DeletionTakesDescendantsNotSiblingsWithTheSameDigits) {
     QTreeWidgetItem *root = nodes->showboot();
     nodes->showrschild(root);
     nodes->deletersnode(root->child(0));
-    EXPECT_EQ(nodeof(root)->rnstate, 1);  // the root keeps a child
+    EXPECT_EQ(nodeof(root)->rnstate, NodeState::Loaded);  // the root keeps a child
     ASSERT_TRUE(nodes->saversnode());
     EXPECT_EQ(ids("cflist"), (QList<qlonglong>{1, 51, 52}));
 }
@@ -232,7 +232,7 @@ TEST_P(TRSNodesTest, UnsavedNodesBelowADeletedOneAreNotWritten) {
     nodes->addrsnode(doomed, newnode(20, *nodeof(doomed), "新"));
     TRSNode *changed = nodeof(doomed->child(0));
     changed->prtname = "改";
-    changed->rnstate = 3;
+    changed->rnstate = NodeState::Changed;
     nodes->deletersnode(doomed);
     ASSERT_TRUE(nodes->saversnode());
     EXPECT_EQ(ids("cflist"), (QList<qlonglong>{1, 3}));
@@ -245,7 +245,7 @@ TEST_P(TRSNodesTest, AFailingStatementUndoesTheWholeSave) {
     nodes->showrschild(root);
     TRSNode *renamed = nodeof(root->child(1));
     renamed->prtname = "改";
-    renamed->rnstate = 3;
+    renamed->rnstate = NodeState::Changed;
     auto clash = newnode(1, *renamed, "重");  // fid 1 is the root's
     TRSNode *added = clash.get();
     nodes->addrsnode(root->child(1), std::move(clash));
@@ -255,8 +255,8 @@ TEST_P(TRSNodesTest, AFailingStatementUndoesTheWholeSave) {
     EXPECT_EQ(ids("cflist"), (QList<qlonglong>{1, 2, 3, 4}));
     EXPECT_EQ(value("select prtname from cflist where fid=3").toString(), "乙");
     EXPECT_EQ(value("select bparent from cflist where fid=3").toInt(), 0);
-    EXPECT_EQ(renamed->rnstate, 3);
-    EXPECT_EQ(added->rnstate, 2);
+    EXPECT_EQ(renamed->rnstate, NodeState::Changed);
+    EXPECT_EQ(added->rnstate, NodeState::New);
     ASSERT_FALSE(messages->shown.isEmpty());
     EXPECT_TRUE(messages->shown.last().text.contains("insert into  cflist"));
 
@@ -285,7 +285,7 @@ TEST_P(TRSNodesTest, UpdateCopiesTheShownColumnsAndKeepsTheState) {
     EXPECT_EQ(node->code, "03");
     EXPECT_EQ(node->remark, "注");
     EXPECT_FALSE(node->visibled);
-    EXPECT_EQ(node->rnstate, 1);
+    EXPECT_EQ(node->rnstate, NodeState::Loaded);
 }
 
 TEST_P(TRSNodesTest, SelectingByIdSkipsNodesNoLongerShown) {

@@ -32,7 +32,7 @@ namespace {
 struct Opened {
     QString window;
     qlonglong id = 0;
-    int pid = 0;
+    qint64 pid = 0;
     ClientDataSet *rows = nullptr;
 };
 Opened opened;
@@ -48,9 +48,9 @@ class FakeLedger : public QDialog, public LedgerWindow {
 public:
     explicit FakeLedger(QWidget *owner) : QDialog(owner) {}
     void setcdsdetail(ClientDataSet *rows) override { opened.rows = rows; }
-    void setMID(qlonglong) override {}
-    void setPid(int) override {}
-    void showMtrimexsrg(qlonglong mid, int pid) override {
+    void setMID(qint64) override {}
+    void setPid(qint64) override {}
+    void showMtrimexsrg(qint64 mid, qint64 pid) override {
         opened.window = "ledger";
         opened.id = mid;
         opened.pid = pid;
