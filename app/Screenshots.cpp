@@ -9,12 +9,18 @@
 // OUTDIR/<window>-style<n>.png. The template designer and the preview are also shown with a template, the
 // first one the build wrote into vlmprt beside TEMPLATE's folder (a new table
 // when there is none), as OUTDIR/<window>-template.png. Message boxes are
-// answered with their default button and written to standard error.
+// answered with their default button and written to standard error. A chooser
+// is shown over the newest posted bill of the window that opens it, on the
+// first category that has rows; the issue chooser also with a lot view
+// (OUTDIR/Tfrmexdetail-style<n>-lots.png), and the edit dialogs of the
+// choosers as OUTDIR/<dialog class>.png.
 #include "AccountSetAdmin.h"
 #include "Application.h"
+#include "Basicdetail.h"
 #include "BillWindow.h"
 #include "ChineseLocale.h"
 #include "DM.h"
+#include "DataGrid.h"
 #include "DataProcess.h"
 #include "DesignerWindows.h"
 #include "IniFile.h"
@@ -26,10 +32,12 @@
 #include "QueriesWindows.h"
 #include "ShellWindows.h"
 #include "ShowModal.h"
+#include "StockChooser.h"
 #include "StockWindows.h"
 #include "TReportControl.h"
 #include "TableSettings.h"
 #include "WindowRegistry.h"
+#include "exdetail.h"
 #include "frmconst.h"
 #include "reportview.h"
 
@@ -42,6 +50,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstdio>
 
 namespace {
@@ -85,8 +95,85 @@ bool shootShown(QDialog &window, const QString &file) {
     return saved;
 }
 
+// The choosers and the bill windows that open them.
+const struct {
+    const char *chooser, *bill, *table;
+} kChoosers[] = {{"Tfrmimdetail", "Tfrmbasicimbill", "ibmaster"},
+                 {"Tfrmimdetail_R", "Tfrmbasicimbill", "ibmaster"},
+                 {"Tfrmexdetail", "Tfrmbasicexbill", "ebmaster"},
+                 {"Tfrmexdetail_R", "Tfrmbasicexbill", "ebmaster"}};
+
+void settle() {
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+}
+
+// Selects the categories one after the other until the grid shows rows;
+// with lots, the first category whose stock opens a lot view.
+bool choosecategory(TfrmBasicdetail &chooser, bool lots) {
+    auto *issue = dynamic_cast<Tfrmexdetail *>(&chooser);
+    for (QTreeWidgetItemIterator it(chooser.TreeView1); *it; ++it) {
+        chooser.TreeView1->setCurrentItem(*it);
+        if (chooser.DBGridEh1->model()->rowCount() == 0) continue;
+        if (!lots) return true;
+        if (issue && issue->stock().Fpricemodal != 1) {
+            issue->DBGridEh1DblClick();
+            if (issue->Panel6->isVisible()) return true;
+        }
+    }
+    return false;
+}
+
+// The chooser over the newest posted bill of its window; the edit dialog of
+// 新增 is pictured too where there is one.
+bool ischooser(const QString &name) {
+    for (const auto &k : kChoosers)
+        if (name == k.chooser) return true;
+    return false;
+}
+
+bool shootchooser(TrmtDM &dm, const QString &name, const QString &file, bool lots = false) {
+    for (const auto &k : kChoosers) {
+        if (name != k.chooser) continue;
+        const PacketRow bill = dm.GetLargeData(QString("select fid,") + (k.table == QString("ebmaster") ? "dptid" : "cfid")
+                                                   + " from " + k.table + " where brecorded=1 order by fid desc",
+                                               1)
+                                   .rows.value(0);
+        auto owner = createWindow(k.bill, nullptr);
+        auto *billwindow = dynamic_cast<BillWindow *>(owner.get());
+        if (!billwindow) return false;
+        const qint64 id = bill.values.value(0).toLongLong();
+        if (id) billwindow->showbill(id);
+        else billwindow->newbill();
+        returndptid = bill.values.value(1).toInt();
+        owner->show();
+        auto window = createWindow(name, owner.get());
+        auto *chooser = dynamic_cast<TfrmBasicdetail *>(window.get());
+        if (!chooser) return false;
+        chooser->show();
+        settle();
+        if (!choosecategory(*chooser, lots)) std::fprintf(stderr, "  no category with rows\n");
+        settle();
+        const bool saved = chooser->grab().save(file);
+        if (chooser->acInsert->isEnabled() && chooser->ModifyForm) {
+            setModalDriver([&](QDialog &dialog) {
+                settle();
+                const QString shot = QFileInfo(file).dir().filePath(QString(dialog.metaObject()->className()) + ".png");
+                std::fprintf(stderr, "  %s\n", dialog.metaObject()->className());
+                dialog.grab().save(shot);
+            });
+            chooser->acInsert->trigger();
+            setModalDriver({});
+        }
+        chooser->close();
+        owner->close();
+        return saved;
+    }
+    return false;
+}
+
 // A bill window shows the bill of the id, or a new bill for 0.
 bool shoot(const QString &name, const QString &file, qint64 billid = 0) {
+    if (ischooser(name)) return shootchooser(*rmtDM, name, file);
     auto window = createWindow(name, nullptr);
     if (!window) return false;
     if (auto *bill = dynamic_cast<BillWindow *>(window.get())) {
@@ -102,6 +189,20 @@ bool shoot(const QString &name, const QString &file, qint64 billid = 0) {
         ledger->showMtrimexsrg(mid, curpid);
     }
     return shootShown(*window, file);
+}
+
+// The issue chooser with a lot view and its lot dialog, in both issue bill styles.
+int shootlots(TrmtDM &dm, const QString &outdir) {
+    const int kept = exbilltype;
+    int failures = 0;
+    for (int style = 1; style <= 2; ++style) {
+        exbilltype = style;
+        const QString name = QString("Tfrmexdetail-style%1-lots").arg(style);
+        std::fprintf(stderr, "%s\n", qPrintable(name));
+        if (!shootchooser(dm, "Tfrmexdetail", outdir + "/" + name + ".png", true)) ++failures;
+    }
+    exbilltype = kept;
+    return failures;
 }
 
 // The template to picture: the build's first one, or a new table saved.
@@ -238,6 +339,7 @@ int main(int argc, char **argv) {
             if (name == "TfrmDBRestore" && !shootPicker(name, args[3] + "/" + name + "-picker.png")) ++failures;
             failures += shootQuery(name, args[3]);
         }
+        if (args.size() == 4 || names.contains("Tfrmexdetail")) failures += shootlots(dm, args[3]);
         if (args.size() == 4) failures += shootbills(dm, args[3]);
         if (args.size() == 4 || names.contains("TfrmPrintSet") || names.contains("Tfrmreportview"))
             failures += shootTemplate(QFileInfo(args[1]).dir().filePath("../vlmprt"), args[3]);

@@ -8,7 +8,11 @@
 #include "breedset.h"
 #include "dptlist.h"
 #include "employeelist.h"
+#include "exdetail.h"
+#include "exdetail_R.h"
 #include "exceltosrglist.h"
+#include "imdetail.h"
+#include "imdetail_R.h"
 #include "pjtlist.h"
 #include "planlist.h"
 #include "userset.h"
@@ -25,4 +29,9 @@ void registerStockWindows() {
     registerWindow<Tfrmbasicimbill>("Tfrmbasicimbill");
     registerWindow<Tfrmbasicexbill>("Tfrmbasicexbill");
     registerWindow<Tfrmexceltosrglist>("Tfrmexceltosrglist");
+    // The choosers a bill window opens from 添加材料清单, with the bill as their owner.
+    registerWindow<Tfrmimdetail>("Tfrmimdetail");
+    registerWindow<Tfrmimdetail_R>("Tfrmimdetail_R");
+    registerWindow<Tfrmexdetail>("Tfrmexdetail");
+    registerWindow<Tfrmexdetail_R>("Tfrmexdetail_R");
 }

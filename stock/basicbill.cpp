@@ -283,7 +283,21 @@ void Tfrmbasicbill::btlistaddClick() {
     const QString chooser = modifyform();
     if (chooser.isEmpty()) return;
     std::unique_ptr<QDialog> window = createWindow(chooser, this);
-    if (window) showmodal(*window);
+    if (!window) return;
+    showmodal(*window);
+    window.reset();
+    focuslastline();
+}
+
+void Tfrmbasicbill::focuslastline() {
+    // The quantity of the last line takes the keys next.
+    ClientDataSet &lines = doc_->CDSdetail;
+    if (!lines.Active() || lines.IsEmpty()) return;
+    int column = 0;
+    for (int c = 0; c < DBGridEh1->columns().size(); ++c)
+        if (DBGridEh1->columns()[c].field.compare("qty", Qt::CaseInsensitive) == 0) column = c;
+    DBGridEh1->setFocus(Qt::OtherFocusReason);
+    DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(lines.RecordCount() - 1, column));
 }
 
 void Tfrmbasicbill::btlistdelClick() { doc_->btlistdelClick(); }

@@ -87,6 +87,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void focuslastline();
     void printbill(void (TReportControl::*print)());
 
     std::unique_ptr<BillDocument> doc_;

@@ -1,4 +1,5 @@
 #include "BillFixture.h"
+#include "DrivenBill.h"
 #include "IssueBill.h"
 #include "PanelStatusBar.h"
 #include "ReceiptBill.h"
@@ -21,32 +22,6 @@
 #include <QToolButton>
 
 namespace {
-// A bill window whose picks and choosers are answered by the test, never by a modal loop.
-template <class Window>
-class Driven : public Window {
-public:
-    using Window::Window;
-    std::function<int(QDialog &)> answer;
-    QStringList opened;  // class names of the dialogs shown
-
-protected:
-    int showmodal(QDialog &dialog) override {
-        opened << dialog.metaObject()->className();
-        return answer ? answer(dialog) : QDialog::Rejected;
-    }
-};
-
-// Answers the bill-type pick with the type.
-std::function<int(QDialog &)> picktype(const QString &code, const QString &name) {
-    return [code, name](QDialog &dialog) {
-        auto *pick = qobject_cast<Tfrmbilltypelistbox *>(&dialog);
-        if (!pick) return int(QDialog::Rejected);
-        pick->Fcode = code;
-        selectlistname = name;
-        return int(QDialog::Accepted);
-    };
-}
-
 class BillWindowTest : public BillFixture {
 protected:
     // The enabled toolbar actions and line buttons, by their captions.
@@ -158,78 +133,22 @@ TEST_P(BillWindowTest, ClosingAnUnsavedBillAsksAndGivesItsNumberBack) {
 }
 
 TEST_P(BillWindowTest, ChoosersFollowTheBillAndThePicksOnlyWhileEditing) {
+    registerStockWindows();
     Driven<Tfrmbasicexbill> w;
     w.newbill();
     w.show();
     EXPECT_EQ(w.findChild<ClientDataSet *>("dsdetail"), &w.document().CDSdetail);  // where choosers add lines
-    w.btlistadd->click();  // not registered yet: opens nothing
-    w.bill().cdsmaster.FieldByName("breverse").setValue(true);
-    registerWindow("Tfrmexdetail_R", [](QWidget *owner) { return std::make_unique<QDialog>(owner); });
     w.btlistadd->click();
-    EXPECT_EQ(w.opened, QStringList{"QDialog"});
-    registerWindow("Tfrmexdetail_R", WindowFactory());
+    w.bill().cdsmaster.FieldByName("breb").setValue(true);
+    w.btlistadd->click();
+    w.bill().cdsmaster.FieldByName("dptid").setValue(2);
+    w.bill().cdsmaster.FieldByName("breverse").setValue(true);
+    w.btlistadd->click();
+    EXPECT_EQ(w.opened, (QStringList{"Tfrmexdetail", "Tfrmimdetail", "Tfrmexdetail_R"}));
+    EXPECT_EQ(returndptid, 2);
 
     w.acCancel->trigger();
     w.opened.clear();
     w.SpeedButton1->click();
     EXPECT_EQ(w.opened, QStringList());
-}
-
-namespace {
-// A chooser that appends one line of material 2 to the bill it was opened from.
-class LineChooser : public QDialog {
-public:
-    using QDialog::QDialog;
-    int exec() override {
-        ClientDataSet *lines = parent()->findChild<ClientDataSet *>("dsdetail");
-        lines->Append();
-        lines->FieldByName("mid").setValue(2);
-        lines->FieldByName("mname").setValue("材料2");
-        lines->FieldByName("rpid").setValue(0);
-        lines->FieldByName("tempqty").setValue(QVariant::fromValue(dec("10")));
-        lines->FieldByName("tempdprice").setValue(QVariant::fromValue(dec("33.34")));
-        lines->FieldByName("sprice").setValue(QVariant::fromValue(dec("3.33")));
-        lines->FieldByName("qty").setValue(QVariant::fromValue(dec("10")));
-        lines->Post();
-        return Accepted;
-    }
-};
-}
-
-TEST_P(BillWindowTest, AnIssueTypedWithTheKeyboard) {
-    registerWindow("Tfrmexdetail", [](QWidget *owner) { return std::make_unique<LineChooser>(owner); });
-    Driven<Tfrmbasicexbill> w;
-    w.newbill();
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.answer = [](QDialog &dialog) {
-        if (qobject_cast<Tfrmbilltypelistbox *>(&dialog)) return picktype("gancai", "钢材")(dialog);
-        return dialog.exec();
-    };
-    said();
-    w.DBLookupComboboxEh1->setFocus(Qt::OtherFocusReason);
-    ASSERT_EQ(QApplication::focusWidget(), w.DBLookupComboboxEh1);
-    QTest::keyClick(w.DBLookupComboboxEh1, Qt::Key_Down);  // the first department
-    QTest::keyClick(w.DBLookupComboboxEh1, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w.DBLookupComboboxEh2);
-    QTest::keyClick(w.DBLookupComboboxEh2, Qt::Key_Down);
-    QTest::keyClick(w.DBLookupComboboxEh2, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), w.DBbilltype);
-    QTest::keyClick(w.DBbilltype, Qt::Key_F4);
-    EXPECT_EQ(w.DBbilltype->text(), "钢材 3-1");
-    QTest::keyClick(w.DBbilltype, Qt::Key_Insert);  // the chooser
-    ASSERT_EQ(w.document().CDSdetail.RecordCount(), 1);
-    w.DBGridEh1->setFocus(Qt::OtherFocusReason);
-    w.DBGridEh1->setCurrentIndex(w.DBGridEh1->model()->index(0, 3));  // 数量
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    QTest::keyClicks(QApplication::focusWidget(), "12");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(said(), QStringList{"出库量(12)>制单时的库存量(10)！"});
-    EXPECT_EQ(w.document().CDSdetail.FieldByName("dprice").AsDecimal().toString(), "33.34");
-    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(said(), QStringList{"哈哈，保存成功！"});
-    EXPECT_EQ(row("select billnum,dptid,pjtid from ebmaster").join(" "), "钢材 3-1 1 1");
-    EXPECT_EQ(row("select qty,dprice from ebdetail").join(" "), "10 33.34");
-    registerWindow("Tfrmexdetail", WindowFactory());
 }
