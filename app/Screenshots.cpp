@@ -27,6 +27,7 @@
 #include "DataProcess.h"
 #include "DesignerWindows.h"
 #include "IniFile.h"
+#include "LedgerWindow.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "PrintSet.h"
@@ -182,6 +183,14 @@ bool shoot(const QString &name, const QString &file, qint64 billid = 0) {
     if (auto *bill = dynamic_cast<BillWindow *>(window.get())) {
         if (billid) bill->showbill(billid);
         else bill->newbill();
+    }
+    // The sub-ledger of the first material in stock, in the current period.
+    if (auto *ledger = dynamic_cast<LedgerWindow *>(window.get())) {
+        const DataPacket stock = rmtDM->getstoragelist("0", QString(), false, false);
+        const qlonglong mid = stock.rowCount() ? stock.value(0, "mid").toLongLong() : 0;
+        ledger->setMID(mid);
+        ledger->setPid(curpid);
+        ledger->showMtrimexsrg(mid, curpid);
     }
     return shootShown(*window, file);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "BreedType.h"
 #include "ChooserFilter.h"
+#include "StockFilter.h"
 #include "Connection.h"
 #include "DataPacket.h"
 #include "Messages.h"
@@ -280,6 +281,25 @@ public:
         DataPacket delta;
     };
     bool savereportitems(const QVector<ItemListDelta> &lists);
+
+    // The material sub-ledger: the ledger rows of a material in a period, or
+    // in every period when pid is 0, in posting order; and its head, fid,
+    // mname, mtype, munit and the current qty and cost (null without a stock row).
+    DataPacket getledgerrows(qlonglong mid, qlonglong pid);
+    DataPacket getledgerhead(qlonglong mid);
+
+    // The stock query. The current stock of the materials of a category and
+    // of every category below it (through the parent links), whose name holds
+    // mname, with a cost other than 0 (nonzerocost), or a quantity of 0 and a
+    // cost other than 0 (costwithoutqty): mname, mtype, munit, qty, cost,
+    // remark, mid, CODE, by material.
+    DataPacket getstoragelist(const QString &code, const QString &mname, bool nonzerocost, bool costwithoutqty);
+    // The rows of the condition dialog, never of quantity 0, by material: for
+    // the current or a closed period's stock mid, mname, mtype, munit, qty,
+    // cost, remark; for lots mid, bdate, bnum, mname, mtype, munit, qty, the
+    // prices of the receipt bill style (sprice, dprice; or currency, rsprice,
+    // rdprice for style 3), comefrom, remark. Lots under another style: none.
+    DataPacket getstoragequery(const StockFilter &filter);
 
     // Master-data lists. The rows of a table meeting the condition and, when
     // likefield is given, whose likefield holds liketext (without regard to

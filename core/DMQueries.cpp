@@ -4,24 +4,11 @@
 #include "DM.h"
 
 #include "BillQuery.h"
-#include "LikePattern.h"
+#include "QueryConditions.h"
 #include "frmconst.h"
 
 namespace {
 const int kPage = 20;
-
-// The ids of the node of a coded tree with the code, and of every node below
-// it through the parent links, as a select bound to one value.
-QString subtreeselect(const QString &table) {
-    return "with recursive sub(fid) as (select fid from " + table + " where code=? union select t.fid from " + table
-        + " t, sub where t.pfid=sub.fid) select fid from sub";
-}
-
-void contains(QString &condition, QVariantList &params, const QString &column, const QString &text) {
-    if (text.isEmpty()) return;
-    condition += " and " + column + kLikeEscape;
-    params << LikeContains(text);
-}
 
 // The condition on bill headers a and their lines b (with the material's
 // columns) for a query, with its values in order.

@@ -35,6 +35,7 @@ bool bquerytotal = false;
 bool bqueryok = false;
 bool bquerycfsrg = false;
 BillQuery querybill;
+StockFilter querystock;
 
 int savedwidth = 0;
 int savedheight = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "BillQuery.h"
+#include "StockFilter.h"
 
 #include <QString>
 
@@ -46,6 +47,7 @@ extern bool bquerytotal;
 extern bool bqueryok;
 extern bool bquerycfsrg;
 extern BillQuery querybill;  // the conditions of a bill query
+extern StockFilter querystock;  // the conditions of a stock query
 
 // Main window geometry saved by the compact view.
 extern int savedwidth;

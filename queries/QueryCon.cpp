@@ -130,3 +130,52 @@ BillQuery billquery(const BillConditions &c, bool receipt) {
     if (c.bcheckbalance) q.categorycode = c.bid;
     return q;
 }
+
+SrgConditions readsrgconditions() {
+    const IniFile ini(QueryConPath());
+    const Reader r(ini, "srg");
+    SrgConditions c;
+    c.bcheckcycle = r.flag("bcheckcycle");
+    c.mname = r.text("mname");
+    c.mtype = r.text("mtype");
+    c.bcheckbreed = r.flag("bcheckbreed");
+    if (c.bcheckbreed) {
+        c.cfid = code(r.text("cfid"), QString());
+        c.mcf = r.text("mcf");
+    }
+    c.bcheckbalance = r.flag("bcheckbalance");
+    if (c.bcheckbalance) {
+        c.bid = code(r.text("bid"), QString());
+        c.mbreed = r.text("mbreed");
+    }
+    return c;
+}
+
+void writesrgconditions(const SrgConditions &c) {
+    IniFile ini(QueryConPath());
+    const QString s = QStringLiteral("srg");
+    ini.WriteBool(s, "bcheckcycle", c.bcheckcycle);
+    ini.WriteString(s, "mname", c.mname);
+    ini.WriteString(s, "mtype", c.mtype);
+    ini.WriteBool(s, "bcheckbreed", c.bcheckbreed);
+    ini.WriteString(s, "mcf", c.mcf);
+    ini.WriteString(s, "cfid", c.cfid);
+    ini.WriteBool(s, "bcheckbalance", c.bcheckbalance);
+    ini.WriteString(s, "mbreed", c.mbreed);
+    ini.WriteString(s, "bid", c.bid);
+}
+
+StockFilter stockfilter(const SrgConditions &c, int imbilltype) {
+    StockFilter f;
+    f.kind = c.bcheckbreed ? StockFilter::Kind::Lots
+             : c.bcheckcycle ? StockFilter::Kind::Closed
+                             : StockFilter::Kind::Current;
+    f.byperiod = c.bcheckcycle;
+    f.pid = c.bcheckcycle ? c.pid : 0;
+    f.mname = c.mname.trimmed();
+    f.mtype = c.mtype.trimmed();
+    if (c.bcheckbreed) f.cfcode = c.cfid;
+    if (c.bcheckbalance) f.bcode = c.bid;
+    f.imbilltype = imbilltype;
+    return f;
+}

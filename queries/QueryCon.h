@@ -1,5 +1,6 @@
 #pragma once
 #include "BillQuery.h"
+#include "StockFilter.h"
 
 #include <QString>
 #include <QVector>
@@ -47,3 +48,24 @@ void writebillconditions(bool receipt, const BillConditions &conditions);
 
 // The query the conditions ask for; texts as typed.
 BillQuery billquery(const BillConditions &conditions, bool receipt);
+
+// The conditions of the stock query's dialog, remembered under the section "srg".
+struct SrgConditions {
+    bool bcheckcycle = false;    // the period box
+    qlonglong pid = 0;           // the period picked in its list; not remembered
+    QString mname;
+    QString mtype;
+    bool bcheckbreed = false;    // by material source
+    QString mcf;
+    QString cfid;
+    bool bcheckbalance = false;  // by category
+    QString mbreed;
+    QString bid;
+};
+
+SrgConditions readsrgconditions();
+void writesrgconditions(const SrgConditions &conditions);
+
+// The stock query the conditions ask for under a receipt bill style: lots by
+// source, a closed period's stock or the current stock; texts trimmed.
+StockFilter stockfilter(const SrgConditions &conditions, int imbilltype);

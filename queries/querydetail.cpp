@@ -1,6 +1,7 @@
 #include "querydetail.h"
 
 #include "ClientDataSet.h"
+#include "ConditionParts.h"
 #include "ControlBottomLeft.h"
 #include "DM.h"
 #include "DataGrid.h"
@@ -21,24 +22,6 @@
 #include <QShowEvent>
 #include <QToolButton>
 
-namespace {
-QToolButton *pickbutton(QWidget *parent, const char *name) {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText("...");
-    b->setEnabled(false);
-    return b;
-}
-
-QLineEdit *readonlyedit(QWidget *parent, const char *name) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setEnabled(false);
-    return e;
-}
-}
-
 Tfrmquerydetail::Tfrmquerydetail(QWidget *owner)
     : TfrmNormalForm(owner),
       Button3(new QPushButton(QStringLiteral("清除"), Panel4)),
@@ -58,10 +41,10 @@ Tfrmquerydetail::Tfrmquerydetail(QWidget *owner)
       Edit3(new QLineEdit(GroupBox3)),
       GroupBox4(new QGroupBox(QStringLiteral("其它条件"), panel3)),
       CheckBox3(new QCheckBox(GroupBox4)),
-      Edit4(readonlyedit(GroupBox4, "Edit4")),
+      Edit4(pickedit(GroupBox4, "Edit4")),
       SpeedButton2(pickbutton(GroupBox4, "SpeedButton2")),
       CheckBox5(new QCheckBox(GroupBox4)),
-      Edit5(readonlyedit(GroupBox4, "Edit5")),
+      Edit5(pickedit(GroupBox4, "Edit5")),
       SpeedButton1(pickbutton(GroupBox4, "SpeedButton1")),
       GroupBox5(new QGroupBox(QStringLiteral("查询结果"), panel3)),
       CheckBox6(new QCheckBox(QStringLiteral("反冲帐处理"), GroupBox5)),
@@ -78,21 +61,7 @@ Tfrmquerydetail::Tfrmquerydetail(QWidget *owner)
     CheckBox1->setObjectName("CheckBox1");
     DBGridEh2->setObjectName("DBGridEh2");
     ClientDataSet1->setObjectName("ClientDataSet1");
-    {
-        GridColumn start, end;
-        start.field = "crtdate";
-        start.title = QStringLiteral("起始日期");
-        start.width = 67;
-        end.field = "enddate";
-        end.title = QStringLiteral("终止日期");
-        end.width = 67;
-        DBGridEh2->setColumns({start, end});
-    }
-    DBGridEh2->setReadOnly(true);
-    DBGridEh2->setRowSelect(true);
-    DBGridEh2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGridEh2->setDataSet(ClientDataSet1);
-    DBGridEh2->setEnabled(false);
+    setupperiodgrid(DBGridEh2, ClientDataSet1, QAbstractItemView::ExtendedSelection);
     auto *periods = new QVBoxLayout(GroupBox1);
     periods->addWidget(CheckBox1);
     periods->addWidget(DBGridEh2, 1);
@@ -192,33 +161,15 @@ void Tfrmquerydetail::keyPressEvent(QKeyEvent *event) {
 }
 
 void Tfrmquerydetail::CheckBox1Click() {
-    DBGridEh2->setEnabled(CheckBox1->isChecked());
-    ClientDataSet1->Close();
-    if (!CheckBox1->isChecked()) return;
-    try {
-        ClientDataSet1->setData(rmtDM->getqueryperiods());
-        ClientDataSet1->First();
-    } catch (const std::exception &e) {
-        showMessage(MsgKind::Error, QString(), QStringLiteral("读取结算周期出错！\n") + QString::fromStdString(e.what()));
-    }
+    fillperiods(CheckBox1->isChecked(), DBGridEh2, ClientDataSet1, [] { return rmtDM->getqueryperiods(); });
     DBGridEh2->clearSelection();
 }
 
 void Tfrmquerydetail::CheckBox2Click() { bquerytotal = CheckBox2->isChecked(); }
 
-void Tfrmquerydetail::CheckBox3Click() {
-    const bool on = CheckBox3->isChecked();
-    Edit4->setEnabled(on);
-    SpeedButton2->setEnabled(on);
-    if (!on) Edit4->clear();
-}
+void Tfrmquerydetail::CheckBox3Click() { enablepicker(CheckBox3->isChecked(), Edit4, SpeedButton2); }
 
-void Tfrmquerydetail::CheckBox5Click() {
-    const bool on = CheckBox5->isChecked();
-    Edit5->setEnabled(on);
-    SpeedButton1->setEnabled(on);
-    if (!on) Edit5->clear();
-}
+void Tfrmquerydetail::CheckBox5Click() { enablepicker(CheckBox5->isChecked(), Edit5, SpeedButton1); }
 
 void Tfrmquerydetail::CheckBox4Click() {
     const bool on = CheckBox4->isChecked();

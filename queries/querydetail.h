@@ -68,6 +68,9 @@ public:
 
     void done(int result) override;
 
+    // Places a pick dialog above the edit beside its button.
+    static void placepick(QDialog &pick, QWidget *edit, QWidget *button);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -76,8 +79,6 @@ protected:
     virtual void restoreconditions(const BillConditions &c);
     // Adds a picked condition to the group 其它条件: box, read-only edit, button.
     void addpicker(QCheckBox *box, QLineEdit *edit, QToolButton *button);
-    // Places a pick dialog above the edit beside its button.
-    static void placepick(QDialog &pick, QWidget *edit, QWidget *button);
     QVector<qlonglong> selectedpids() const;
 
 private:
