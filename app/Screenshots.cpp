@@ -27,6 +27,7 @@
 #include "DataProcess.h"
 #include "DesignerWindows.h"
 #include "IniFile.h"
+#include "LedgerWindow.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
 #include "PrintSet.h"
@@ -43,6 +44,7 @@
 #include "frmconst.h"
 #include "reportview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -182,6 +184,14 @@ bool shoot(const QString &name, const QString &file, qint64 billid = 0) {
         if (billid) bill->showbill(billid);
         else bill->newbill();
     }
+    // The sub-ledger of the first material in stock, in the current period.
+    if (auto *ledger = dynamic_cast<LedgerWindow *>(window.get())) {
+        const DataPacket stock = rmtDM->getstoragelist("0", QString(), false, false);
+        const qlonglong mid = stock.rowCount() ? stock.value(0, "mid").toLongLong() : 0;
+        ledger->setMID(mid);
+        ledger->setPid(curpid);
+        ledger->showMtrimexsrg(mid, curpid);
+    }
     return shootShown(*window, file);
 }
 
@@ -250,6 +260,29 @@ int shootMain(const QString &outdir) {
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     failures += !main.grab().save(outdir + "/TCMainform-compact.png");
     return failures;
+}
+
+// A query window with the result of its quick query (acQuery), and its
+// condition dialog (acQueryEx); no picture for a window without them.
+int shootQuery(const QString &name, const QString &outdir) {
+    auto window = createWindow(name, nullptr);
+    if (!window) return 1;
+    auto *query = window->findChild<QAction *>("acQuery");
+    auto *conditions = window->findChild<QAction *>("acQueryEx");
+    if (!query || !conditions) return 0;
+    window->show();
+    query->trigger();
+    int failures = !shootShown(*window, outdir + "/" + name + "-result.png");
+    bool dialogShot = false;
+    setModalDriver([&](QDialog &dialog) {
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        dialogShot = dialog.grab().save(outdir + "/" + name + "-conditions.png");
+    });
+    window->show();
+    conditions->trigger();
+    setModalDriver({});
+    window->close();
+    return failures + !dialogShot;
 }
 
 // A bill of each style of its kind, in the window laid out for that style (a
@@ -334,6 +367,7 @@ int main(int argc, char **argv) {
                 ++failures;
             }
             if (name == "TfrmDBRestore" && !shootPicker(name, args[3] + "/" + name + "-picker.png")) ++failures;
+            failures += shootQuery(name, args[3]);
         }
         if (args.size() == 4 || names.contains("Tfrmexdetail")) failures += shootlots(dm, args[3]);
         if (args.size() == 4) failures += shootbills(dm, args[3]);

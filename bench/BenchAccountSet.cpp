@@ -165,3 +165,105 @@ BenchDatabase::BenchDatabase(Engine engine, const QString &accountset, const QSt
 BenchDatabase::~BenchDatabase() { rmtDM = nullptr; }
 
 const char *BenchDatabase::engineName() const { return engine_ == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+
+namespace {
+// Inserts the value rows in statements of 500 rows.
+void bulk(TrmtDM &dm, const QString &head, const QStringList &rows) {
+    for (qsizetype i = 0; i < rows.size(); i += 500) run(dm, head + rows.mid(i, 500).join(','));
+}
+
+QString day(const QDate &d) { return q(d.toString("yyyy-MM-dd") + " 00:00:00"); }
+}
+
+QueryBenchBooks buildQueryBenchAccountSet(TrmtDM &dm, const QueryBenchSize &size) {
+    QueryBenchBooks books;
+    books.currentPid = size.periods + 1;
+    books.ledgerMid = 10;
+    books.commonName = "螺纹";
+    const QDate first(2024, 1, 1);
+    const auto periodstart = [&](int pid) { return first.addMonths(pid - 1); };
+    dm.BeginTrans();
+    try {
+        QStringList rows;
+        for (int pid = 1; pid <= size.periods; ++pid)
+            rows << QString("(%1,%2,%3)").arg(pid).arg(day(periodstart(pid)), day(periodstart(pid + 1).addDays(-1)));
+        bulk(dm, "insert into periodlist (pid,crtdate,enddate) values ", rows);
+        run(dm, QString("update currentpid set periodid=%1,crtdate=%2").arg(books.currentPid).arg(day(periodstart(books.currentPid))));
+        run(dm, QString("update IDlist set id=%1 where IDname='PID'").arg(books.currentPid));
+        run(dm, "update breedlist set bparent=1 where fid=1");
+        rows.clear();
+        for (int c = 0; c < 20; ++c)
+            rows << QString("(%1,1,%2,1,0,%3,0,0)").arg(c + 2).arg(q(QString("%1").arg(c + 1, 2, 10, QChar('0'))), q("类" + QString::number(c)));
+        bulk(dm, "insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype) values ", rows);
+        run(dm, "update cflist set bparent=1 where fid=1");
+        run(dm, "insert into cflist (fid,pfid,code,tlevel,bparent,prtname) values (2,1,'01',1,0,'甲公司'),(3,1,'02',1,0,'乙公司')");
+        run(dm, "insert into dptlist (fid,dptname) values (1,'一队'),(2,'二队')");
+        run(dm, "insert into pjtlist (fid,pjtname) values (2,'大桥')");
+        rows.clear();
+        QStringList stock;
+        for (int m = 0; m < size.materials; ++m) {
+            const int mid = m + 10;
+            const QString name = (m % 10 == 0 ? books.commonName : QString("材料")) + QString::number(mid);
+            rows << QString("(%1,%2,%3,%4,'T%1','个')").arg(mid).arg(m % 20 + 2).arg(q(QString("%1").arg(m % 20 + 1, 2, 10, QChar('0'))), q(name));
+            stock << QString("(%1,%2,%3)").arg(mid).arg(m % 50 + 1).arg((m % 50 + 1) * 10);
+        }
+        bulk(dm, "insert into mtrlist (fid,bid,code,mname,mtype,munit) values ", rows);
+        bulk(dm, "insert into msrglist (mid,qty,cost) values ", stock);
+        rows.clear();
+        for (int pid = 1; pid <= size.periods; ++pid)
+            for (int m = 0; m < size.materials; m += 4) rows << QString("(%1,%2,%3,%4)").arg(pid).arg(m + 10).arg(m % 7 + 1).arg((m % 7 + 1) * 10);
+        bulk(dm, "insert into premsrglist (pid,mid,qty,cost) values ", rows);
+
+        // Bills: receipts and issues alternately, spread over every period.
+        const int bills = size.lines / size.linesPerBill;
+        QStringList im, ib, em, eb, lots, ledger;
+        int line = 0;
+        for (int b = 0; b < bills; ++b) {
+            const int pid = 1 + b * books.currentPid / bills;
+            const QString date = day(periodstart(pid).addDays(b % 28));
+            const bool receipt = b % 2 == 0;
+            const int fid = b + 1;
+            const QString num = q(QString(receipt ? "RK%1" : "CK%1").arg(fid, 6, 10, QChar('0')));
+            if (receipt)
+                im << QString("(%1,%2,1,%3,%4,%5,1,0,%6)").arg(fid).arg(pid).arg(num, date).arg(2 + b % 2).arg(q(b % 4 == 0 ? "01" : "02"));
+            else
+                em << QString("(%1,%2,%3,%4,%5,%6,1,0)").arg(fid).arg(pid).arg(date).arg(1 + b % 2).arg(2).arg(num);
+            for (int l = 0; l < size.linesPerBill; ++l, ++line) {
+                const int mid = 10 + (line * 7919) % size.materials;
+                const int qty = 1 + line % 20;
+                if (receipt) {
+                    ib << QString("(%1,%2,%3,10,1,%4,10,%5,'')").arg(fid).arg(mid).arg(qty).arg(qty * 10 + 1).arg(qty * 10);
+                    if (line % 10 == 0)
+                        lots << QString("(%1,%2,%3,%4,%5,%6,%7,10,%8,'RMB',10,%8,'甲公司',%9,'01')")
+                                    .arg(mid).arg(date, num).arg(fid).arg(qty).arg(qty * 10).arg(qty).arg(qty * 10).arg(pid);
+                } else {
+                    eb << QString("(%1,%2,%3,'RMB',10,%4,10,%4)").arg(fid).arg(mid).arg(qty).arg(qty * 10);
+                }
+                if (mid != books.ledgerMid)
+                    ledger << QString("(%1,%2,%3,%4,%5,%6,%7,10,%8)")
+                                  .arg(pid)
+                                  .arg(mid)
+                                  .arg(date, q(receipt ? "入库" : "出库"), q(receipt ? "甲公司" : "一队"), num)
+                                  .arg(qty)
+                                  .arg(qty * 10);
+            }
+        }
+        bulk(dm, "insert into ibmaster (fid,pid,cid,billnum,bdate,cfid,brecorded,breverse,cfcode) values ", im);
+        bulk(dm, "insert into ibdetail (iid,mid,qty,rprice,expense,amount,sprice,dprice,remark) values ", ib);
+        bulk(dm, "insert into ebmaster (fid,pid,bdate,dptid,pjtid,billnum,brecorded,breverse) values ", em);
+        bulk(dm, "insert into ebdetail (eid,mid,qty,currency,rsprice,rdprice,sprice,dprice) values ", eb);
+        bulk(dm, "insert into mrplist (mid,bdate,bnum,iid,orgqty,orgdprice,qty,sprice,dprice,currency,rsprice,rdprice,"
+                 "comefrom,pid,cfcode) values ", lots);
+        // The long ledger of one material, spread evenly over every period.
+        for (int r = 0; r < size.ledgerRows; ++r) {
+            const int pid = 1 + r * books.currentPid / size.ledgerRows;
+            ledger << QString("(%1,%2,%3,'入库','甲公司','RK%4',2,10,20)").arg(pid).arg(books.ledgerMid).arg(day(periodstart(pid))).arg(r);
+        }
+        bulk(dm, "insert into imexsrglist (pid,mid,bdate,comment,dptprj,bnum,iqty,isprice,idprice) values ", ledger);
+        dm.CommitTrans();
+    } catch (...) {
+        dm.RollbackTrans();
+        throw;
+    }
+    return books;
+}

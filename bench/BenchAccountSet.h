@@ -47,3 +47,26 @@ public:
 private:
     Engine engine_;
 };
+
+// The size of the account set the query benchmarks read.
+struct QueryBenchSize {
+    int materials = 2000;
+    int periods = 24;          // closed periods, then the current one
+    int lines = 200000;        // bill lines, half receipts, half issues
+    int linesPerBill = 50;
+    int ledgerRows = 5000;     // ledger rows of the one material the sub-ledger shows
+};
+
+// What a query benchmark reads: the material with the long ledger, the
+// current period, a material name that a tenth of the lines carry.
+struct QueryBenchBooks {
+    qlonglong ledgerMid = 0;
+    qlonglong currentPid = 0;
+    QString commonName;
+};
+
+// Fills the current account set with rows as posting leaves them, written in
+// bulk (posting 200 000 lines one by one would take the run's time): periods,
+// categories, sources, materials, posted bill headers and lines, stock rows,
+// closing stock, lots and ledger rows.
+QueryBenchBooks buildQueryBenchAccountSet(TrmtDM &dm, const QueryBenchSize &size);

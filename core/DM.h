@@ -1,6 +1,7 @@
 #pragma once
 #include "BreedType.h"
 #include "ChooserFilter.h"
+#include "StockFilter.h"
 #include "Connection.h"
 #include "DataPacket.h"
 #include "Messages.h"
@@ -16,6 +17,7 @@
 #include <functional>
 
 class Texecsql;
+struct BillQuery;
 class Topensql;
 class ClientDataSet;
 class BillStock;
@@ -280,6 +282,25 @@ public:
     };
     bool savereportitems(const QVector<ItemListDelta> &lists);
 
+    // The material sub-ledger: the ledger rows of a material in a period, or
+    // in every period when pid is 0, in posting order; and its head, fid,
+    // mname, mtype, munit and the current qty and cost (null without a stock row).
+    DataPacket getledgerrows(qlonglong mid, qlonglong pid);
+    DataPacket getledgerhead(qlonglong mid);
+
+    // The stock query. The current stock of the materials of a category and
+    // of every category below it (through the parent links), whose name holds
+    // mname, with a cost other than 0 (nonzerocost), or a quantity of 0 and a
+    // cost other than 0 (costwithoutqty): mname, mtype, munit, qty, cost,
+    // remark, mid, CODE, by material.
+    DataPacket getstoragelist(const QString &code, const QString &mname, bool nonzerocost, bool costwithoutqty);
+    // The rows of the condition dialog, never of quantity 0, by material: for
+    // the current or a closed period's stock mid, mname, mtype, munit, qty,
+    // cost, remark; for lots mid, bdate, bnum, mname, mtype, munit, qty, the
+    // prices of the receipt bill style (sprice, dprice; or currency, rsprice,
+    // rdprice for style 3), comefrom, remark. Lots under another style: none.
+    DataPacket getstoragequery(const StockFilter &filter);
+
     // Master-data lists. The rows of a table meeting the condition and, when
     // likefield is given, whose likefield holds liketext (without regard to
     // case; % and _ typed are plain characters), in key order.
@@ -323,6 +344,19 @@ public:
     // of the current account set by that name, with their password hashes.
     DataPacket getaccountsets();
     DataPacket getloginusers(const QString &uname);
+
+    // The bill queries. The lines of receipt (true) or issue bills that meet
+    // the query, by the bill style's columns: bdate, billnum, mname, mtype,
+    // munit, the style's quantity and price columns, remark, then fid (the
+    // bill), mid and lineid; in line order; the null packet for a style
+    // without lines.
+    DataPacket getbilllines(bool receipt, const BillQuery &query, int style);
+    // Their totals per material: mname, mtype, munit, qty, dprice, remark, mid;
+    // in material order.
+    DataPacket getbilltotals(bool receipt, const BillQuery &query);
+    // The periods a query chooses from: pid, crtdate and enddate of every
+    // closed period, then the current period without an end.
+    DataPacket getqueryperiods();
 
     // Runs a worker in one transaction: committed when it gives true, rolled
     // back when it gives false or throws.

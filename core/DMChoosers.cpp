@@ -3,6 +3,7 @@
 #include "DM.h"
 
 #include "DbError.h"
+#include "LikePattern.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
@@ -10,18 +11,7 @@
 namespace {
 const int kPage = 20;
 
-// A LIKE pattern that matches the text itself: its wildcards and the escape
-// character '!' are escaped.
-QString likeliteral(const QString &text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c == '!' || c == '%' || c == '_') out += '!';
-        out += c;
-    }
-    return out;
-}
-
-const QString kLike = " like ? escape '!'";
+const QString kLike = kLikeEscape;
 }
 
 DataPacket TrmtDM::pagedselect(const QString &select, const QString &condition, const QVariantList &params,
@@ -75,12 +65,12 @@ void TrmtDM::chooserconditions(const ChooserFilter &filter, QString &condition, 
         break;
     case ChooserFilter::Scope::Subtree:
         condition += " and d.code" + kLike;
-        params << likeliteral(filter.code) + "%";
+        params << LikeLiteral(filter.code) + "%";
         break;
     }
     if (!filter.name.isEmpty()) {
         condition += " and a.mname" + kLike;
-        params << "%" + likeliteral(filter.name) + "%";
+        params << LikeContains(filter.name);
     }
 }
 
@@ -112,7 +102,7 @@ DataPacket TrmtDM::getchooserstock(int pricemodal, const QString &code, const Ch
         break;
     default: return {};
     }
-    QVariantList params{likeliteral(code) + "%"};
+    QVariantList params{LikeLiteral(code) + "%"};
     chooserconditions(filter, condition, params);
     return pagedselect(select, condition, params, "a.fid", "fid", kPage);
 }

@@ -34,6 +34,8 @@ QString querycondition;
 bool bquerytotal = false;
 bool bqueryok = false;
 bool bquerycfsrg = false;
+BillQuery querybill;
+StockFilter querystock;
 
 int savedwidth = 0;
 int savedheight = 0;

@@ -1,4 +1,7 @@
 #pragma once
+#include "BillQuery.h"
+#include "StockFilter.h"
+
 #include <QString>
 
 class TrmtDM;
@@ -43,6 +46,8 @@ extern QString querycondition;
 extern bool bquerytotal;
 extern bool bqueryok;
 extern bool bquerycfsrg;
+extern BillQuery querybill;  // the conditions of a bill query
+extern StockFilter querystock;  // the conditions of a stock query
 
 // Main window geometry saved by the compact view.
 extern int savedwidth;

@@ -294,3 +294,50 @@ void ExcelHeadMaterialList(Worksheet &sheet, const QString &title) {
                                            S("备注")},
                                           {8.75, 13.88, 11.5, 7.13, 11.38, 13.38, 17.5}));
 }
+
+void ExcelHeadMaterialLedger(Worksheet &sheet, const QString &name, const QString &type, const QString &unit,
+                             double quantity, double amount) {
+    sheet.setLandscape();
+    sheet.setCell(1, 1, CellValue::text(S("材 料 分 级 分 户 明 细 帐")));
+    SheetRange title = sheet.Range(S("A1:M1"));
+    title.setHorizontalAlignment(HAlign::Center);
+    title.setRowHeight(30);
+    title.setFontSize(16);
+    title.setBold(true);
+    title.Merge();
+    const struct {
+        CellValue value;
+        HAlign align;
+    } materialrow[] = {
+        {CellValue::text(S("名称：")), HAlign::Center}, {CellValue::text(name), HAlign::General},
+        {CellValue::text(S("型号：")), HAlign::General}, {CellValue::text(type), HAlign::General},
+        {CellValue::text(S("单位：")), HAlign::Center}, {CellValue::text(unit), HAlign::General},
+        {CellValue::text(S("数量：")), HAlign::Center}, {CellValue::number(quantity), HAlign::General},
+        {CellValue::text(S("金额：")), HAlign::Center}, {CellValue::number(amount), HAlign::General},
+    };
+    int col = 1;
+    for (const auto &cell : materialrow) {
+        sheet.setCell(2, col, cell.value);
+        sheet.Range(CellRect{2, col, 2, col}).setHorizontalAlignment(cell.align);
+        ++col;
+    }
+    const HeadCaption heads[] = {
+        {S("A3"), S("A3:A4"), S("日期")},   {S("B3"), S("B3:B4"), S("凭证编号")}, {S("C3"), S("C3:C4"), S("摘要")},
+        {S("D3"), S("D3:D4"), S("来源或领用")}, {S("E3"), S("E3:G3"), S("收入")},   {S("E4"), S(), S("数量")},
+        {S("F4"), S(), S("单价")},          {S("G4"), S(), S("金额")},          {S("H3"), S("H3:J3"), S("支出")},
+        {S("H4"), S(), S("数量")},          {S("I4"), S(), S("单价")},          {S("J4"), S(), S("金额")},
+        {S("K3"), S("K3:L3"), S("结存")},   {S("K4"), S(), S("数量")},          {S("L4"), S(), S("金额")},
+        {S("M3"), S("M3:M4"), S("备注")},
+    };
+    for (const HeadCaption &c : heads) {
+        const CellRect at = parseRangeText(c.cell);
+        sheet.setCell(at.firstRow, at.firstCol, CellValue::text(c.text));
+        if (!c.merge.isEmpty()) sheet.Range(c.merge).Merge();
+    }
+    const double widths[] = {10, 10, 8, 14, 8, 8, 8, 8, 8, 8, 8, 8, 15};
+    for (int c = 0; c < 13; ++c) sheet.Columns(c + 1).setColumnWidth(widths[c]);
+    SheetRange block = sheet.Range(S("A3:M4"));
+    block.setBorders();
+    block.setHorizontalAlignment(HAlign::Center);
+    block.setFontSize(10);
+}

@@ -53,3 +53,9 @@ void ExcelHeadInOutSummary(Worksheet &sheet);
 void ExcelHeadBalance(Worksheet &sheet, const QStringList &captions, const QString &title, const QString &group);
 void ExcelHeadCategorySum(Worksheet &sheet, const QString &title);
 void ExcelHeadMaterialList(Worksheet &sheet, const QString &title);
+
+// Head of the material sub-ledger export: the title in row 1, the material's
+// name, type, unit, stock quantity and amount in row 2, the column heads in
+// rows 3 and 4 (columns A to M); the ledger rows start in row 5.
+void ExcelHeadMaterialLedger(Worksheet &sheet, const QString &name, const QString &type, const QString &unit,
+                             double quantity, double amount);

@@ -1,0 +1,52 @@
+#include "Billquery.h"
+
+#include "ClientDataSet.h"
+#include "DM.h"
+#include "ExcelExport.h"
+#include "ExcelWorkbook.h"
+#include "frmconst.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+TfrmBillquery::TfrmBillquery(QWidget *owner, bool receipt) : TfrmBasicquery(owner), receipt_(receipt) {}
+
+void TfrmBillquery::acQueryExecute() {
+    BillQuery query;
+    query.mname = Edit1->text().trimmed();
+    query.pids = {curpid};
+    query.recorded = CheckBox1->isChecked();
+    bquerytotal = CheckBox2->isChecked();
+    runquery(query, bquerytotal);
+}
+
+void TfrmBillquery::acQueryExExecute() {
+    TfrmBasicquery::acQueryExExecute();
+    if (bqueryok) runquery(querybill, bquerytotal);
+}
+
+void TfrmBillquery::runquery(const BillQuery &query, bool totals) {
+    const int style = billstyle();
+    if (totals)
+        setgridtotaltitle();
+    else
+        setgriddetailtitle();
+    DataPacket rows;
+    if (!runread([&] { rows = totals ? rmtDM->getbilltotals(receipt_, query) : rmtDM->getbilllines(receipt_, query, style); })) {
+        showresult({}, Result::None);
+        return;
+    }
+    resultstyle_ = style;
+    showresult(rows, totals ? Result::Totals : Result::Rows, totals ? QString() : QStringLiteral("bdate"));
+}
+
+void TfrmBillquery::acPrintExecute() {
+    const bool totals = result() == Result::Totals;
+    const Export layout = exportlayout(totals, result() == Result::None ? billstyle() : resultstyle_);
+    RunExcelExport(layout.title, [&](Workbook &book) {
+        Worksheet &sheet = book.Worksheets(1);
+        layout.head(sheet);
+        if (layout.fields > 0 && result() != Result::None)
+            DataSetToSheetNumbered(*cdsdetail, sheet, layout.firstrow, 1, layout.fields);
+    });
+}

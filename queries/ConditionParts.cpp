@@ -1,0 +1,58 @@
+#include "ConditionParts.h"
+
+#include "ClientDataSet.h"
+#include "DataGrid.h"
+#include "Messages.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+QToolButton *pickbutton(QWidget *parent, const char *name) {
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText("...");
+    b->setEnabled(false);
+    return b;
+}
+
+QLineEdit *pickedit(QWidget *parent, const char *name) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setEnabled(false);
+    return e;
+}
+
+void enablepicker(bool on, QLineEdit *edit, QToolButton *button) {
+    edit->setEnabled(on);
+    button->setEnabled(on);
+    if (!on) edit->clear();
+}
+
+void setupperiodgrid(DataGrid *grid, ClientDataSet *periods, QAbstractItemView::SelectionMode mode) {
+    GridColumn start, end;
+    start.field = "crtdate";
+    start.title = QStringLiteral("起始日期");
+    start.width = 67;
+    end.field = "enddate";
+    end.title = QStringLiteral("终止日期");
+    end.width = 67;
+    grid->setColumns({start, end});
+    grid->setReadOnly(true);
+    grid->setRowSelect(true);
+    grid->setSelectionMode(mode);
+    grid->setDataSet(periods);
+    grid->setEnabled(false);
+}
+
+void fillperiods(bool on, DataGrid *grid, ClientDataSet *periods, const std::function<DataPacket()> &read) {
+    grid->setEnabled(on);
+    periods->Close();
+    if (!on) return;
+    try {
+        periods->setData(read());
+        periods->First();
+    } catch (const std::exception &e) {
+        showMessage(MsgKind::Error, QString(), QStringLiteral("读取结算周期出错！\n") + QString::fromStdString(e.what()));
+    }
+}
