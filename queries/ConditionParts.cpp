@@ -1,10 +1,15 @@
 #include "ConditionParts.h"
 
+#include "Basictreeshow.h"
 #include "ClientDataSet.h"
+#include "ControlBottomLeft.h"
 #include "DataGrid.h"
 #include "Messages.h"
+#include "ShowModal.h"
+#include "frmconst.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <QToolButton>
 
 QToolButton *pickbutton(QWidget *parent, const char *name) {
@@ -55,4 +60,19 @@ void fillperiods(bool on, DataGrid *grid, ClientDataSet *periods, const std::fun
     } catch (const std::exception &e) {
         showMessage(MsgKind::Error, QString(), QStringLiteral("读取结算周期出错！\n") + QString::fromStdString(e.what()));
     }
+}
+
+void placepick(QDialog &pick, QWidget *edit, QWidget *button) {
+    const int width = std::max(184, edit->width() + button->width());
+    pick.resize(width, pick.height());
+    const QPoint bottomleft = GetControlBottomLeft(edit);
+    pick.move(bottomleft.x(), bottomleft.y() - pick.height() - edit->height() - 1);
+}
+
+QString picknode(QWidget *owner, const QString &table, QLineEdit *edit, QWidget *button) {
+    TfrmBasictreeshow pick(owner, table);
+    placepick(pick, edit, button);
+    showModal(pick);
+    edit->setText(selectnodename);
+    return selectnodecode;
 }

@@ -2,11 +2,13 @@
 #include "DataPacket.h"
 
 #include <QAbstractItemView>
+#include <QString>
 #include <functional>
 
 class ClientDataSet;
 class DataGrid;
 class QCheckBox;
+class QDialog;
 class QLineEdit;
 class QToolButton;
 class QWidget;
@@ -18,6 +20,11 @@ QToolButton *pickbutton(QWidget *parent, const char *name);
 QLineEdit *pickedit(QWidget *parent, const char *name);
 // A picker's box checked or not: edit and button enabled, or disabled and the edit emptied.
 void enablepicker(bool on, QLineEdit *edit, QToolButton *button);
+// A pick dialog as wide as the picker's edit and button, just above the edit.
+void placepick(QDialog &pick, QWidget *edit, QWidget *button);
+// The node picked from the coded tree of a table, shown above the picker: its
+// name goes into the edit; gives its code (left by the dialog, also on cancel).
+QString picknode(QWidget *owner, const QString &table, QLineEdit *edit, QWidget *button);
 
 // The period grid: start and end dates, read-only rows, disabled until its box is checked.
 void setupperiodgrid(DataGrid *grid, ClientDataSet *periods, QAbstractItemView::SelectionMode mode);

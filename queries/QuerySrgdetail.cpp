@@ -1,13 +1,10 @@
 #include "QuerySrgdetail.h"
 
-#include "Basictreeshow.h"
 #include "ClientDataSet.h"
 #include "ConditionParts.h"
 #include "DM.h"
 #include "DataGrid.h"
-#include "ShowModal.h"
 #include "frmconst.h"
-#include "querydetail.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -127,19 +124,11 @@ void TfrmQuerySrgdetail::CheckBox3Click() {
 void TfrmQuerySrgdetail::CheckBox5Click() { enablepicker(CheckBox5->isChecked(), Edit5, SpeedButton1); }
 
 void TfrmQuerySrgdetail::SpeedButton2Click() {
-    TfrmBasictreeshow pick(this, "cflist");
-    Tfrmquerydetail::placepick(pick, Edit4, SpeedButton2);
-    showModal(pick);
-    cfid = selectnodecode;
-    Edit4->setText(selectnodename);
+    cfid = picknode(this, "cflist", Edit4, SpeedButton2);
 }
 
 void TfrmQuerySrgdetail::SpeedButton1Click() {
-    TfrmBasictreeshow pick(this, "breedlist");
-    Tfrmquerydetail::placepick(pick, Edit5, SpeedButton1);
-    showModal(pick);
-    bid = selectnodecode;
-    Edit5->setText(selectnodename);
+    bid = picknode(this, "breedlist", Edit5, SpeedButton1);
 }
 
 void TfrmQuerySrgdetail::Button1Click() {

@@ -2,7 +2,6 @@
 
 #include "ClientDataSet.h"
 #include "ConditionParts.h"
-#include "ControlBottomLeft.h"
 #include "DM.h"
 #include "DataGrid.h"
 #include "Messages.h"
@@ -262,9 +261,3 @@ void Tfrmquerydetail::restoreconditions(const BillConditions &c) {
     bquerytotal = c.bchecktotal;
 }
 
-void Tfrmquerydetail::placepick(QDialog &pick, QWidget *edit, QWidget *button) {
-    const int width = std::max(184, edit->width() + button->width());
-    pick.resize(width, pick.height());
-    const QPoint bottomleft = GetControlBottomLeft(edit);
-    pick.move(bottomleft.x(), bottomleft.y() - pick.height() - edit->height() - 1);
-}

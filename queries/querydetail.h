@@ -68,9 +68,6 @@ public:
 
     void done(int result) override;
 
-    // Places a pick dialog above the edit beside its button.
-    static void placepick(QDialog &pick, QWidget *edit, QWidget *button);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,6 +1,6 @@
 #include "queryexdetail.h"
 
-#include "Basictreeshow.h"
+#include "ConditionParts.h"
 #include "ShowModal.h"
 #include "basiclistbox.h"
 #include "frmconst.h"
@@ -70,11 +70,7 @@ void Tfrmqueryexdetail::SpeedButton1Click() {
 }
 
 void Tfrmqueryexdetail::SpeedButton5Click() {
-    TfrmBasictreeshow pick(this, "breedlist");
-    placepick(pick, Edit8, SpeedButton5);
-    showModal(pick);
-    bid = selectnodecode;
-    Edit8->setText(selectnodename);
+    bid = picknode(this, "breedlist", Edit8, SpeedButton5);
 }
 
 void Tfrmqueryexdetail::Button3Click() {

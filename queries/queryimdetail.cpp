@@ -1,7 +1,6 @@
 #include "queryimdetail.h"
 
-#include "Basictreeshow.h"
-#include "ShowModal.h"
+#include "ConditionParts.h"
 #include "frmconst.h"
 
 #include <QCheckBox>
@@ -18,19 +17,11 @@ Tfrmqueryimdetail::Tfrmqueryimdetail(QWidget *owner) : Tfrmquerydetail(owner) {
 }
 
 void Tfrmqueryimdetail::SpeedButton2Click() {
-    TfrmBasictreeshow pick(this, "cflist");
-    placepick(pick, Edit4, SpeedButton2);
-    showModal(pick);
-    cfid = selectnodecode;
-    Edit4->setText(selectnodename);
+    cfid = picknode(this, "cflist", Edit4, SpeedButton2);
 }
 
 void Tfrmqueryimdetail::SpeedButton1Click() {
-    TfrmBasictreeshow pick(this, "breedlist");
-    placepick(pick, Edit5, SpeedButton1);
-    showModal(pick);
-    bid = selectnodecode;
-    Edit5->setText(selectnodename);
+    bid = picknode(this, "breedlist", Edit5, SpeedButton1);
 }
 
 BillConditions Tfrmqueryimdetail::getconditions() const {
