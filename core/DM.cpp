@@ -11,6 +11,7 @@
 #include "LinkSettings.h"
 #include "Messages.h"
 #include "OpenSql.h"
+#include "RowStream.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
@@ -148,21 +149,16 @@ template <class Work> int TrmtDM::runstatement(const QString &sql, const std::ex
 
 // Paged reads
 
-QString TrmtDM::buildtablepagetext(const QString &TableName, const QString &keyField, const QString &condition,
-                                   const QString &keycondition) const {
-    const QString where = keycondition.isEmpty() ? condition : keycondition + " and " + condition;
-    return "select * from " + TableName + " where " + where + " order by " + keyField;
+QString TrmtDM::buildtablepagetext(const QString &TableName, const QString &keyField, const QString &condition) const {
+    return "select * from " + TableName + " where " + condition + " order by " + keyField;
 }
 
-QString TrmtDM::buildsqlpagetext(const QString &strSql, const QString &orderkeyfield, const QString &condition,
-                                 const QString &keycondition) const {
-    const QString where = keycondition.isEmpty() ? condition : keycondition + " and " + condition;
-    return strSql + " where " + where + " order by " + orderkeyfield;
+QString TrmtDM::buildsqlpagetext(const QString &strSql, const QString &orderkeyfield, const QString &condition) const {
+    return strSql + " where " + condition + " order by " + orderkeyfield;
 }
 
-bool TrmtDM::loadpagedata(ClientDataSet &dataset, const QString &statement, int pagesize, const QVariantList &params) {
-    if (params.isEmpty()) dataset.setData(GetLargeData(statement, pagesize));
-    else dataset.setData(ADOCon.select(statement, params, pagesize));
+bool TrmtDM::loadpagedata(ClientDataSet &dataset, RowStream &rows, int pagesize) {
+    dataset.setData(rows.take(pagesize));
     return true;
 }
 
@@ -176,56 +172,37 @@ bool TrmtDM::clearpagedata(ClientDataSet &dataset) {
     return true;
 }
 
-// Reads page after page, each after the last key of the one before (bound,
-// so that every page after the first runs one prepared statement). A page
-// asks for one row more than it keeps: when that row has the page's last key,
-// the key repeats across the boundary, and all rows of that key are read at
-// once, so no row is lost or read twice when the key is not unique.
-template <class PageText>
-DataPacket TrmtDM::pagedread(const QString &keyField, const QString &orderkey, int pagesize, PageText pagetext) {
+// Takes the pages one after another from one select that the engine streams,
+// so that a long read costs one round trip to the server, not one a page; the
+// message loop runs between pages. Every row comes once, in the select's
+// order, also where the key repeats across a page boundary.
+DataPacket TrmtDM::pagedread(const QString &keyField, const QString &statement, int pagesize) {
     pagesize = std::max(pagesize, 1);
     const TransientDataSet page(createclientdataset());
     const TransientDataSet result(createclientdataset());
     OpenindicatinnDB(accdbname);
-    QString keycondition;
-    QVariantList after;
+    RowStream rows(ADOCon, statement);
     for (;;) {
-        loadpagedata(*page, pagetext(keycondition) + ADOCon.dialect().limit(pagesize + 1), pagesize + 1, after);
-        DataPacket rows = page->Data();
-        const bool full = rows.rowCount() >= pagesize;
-        if (full) {
-            const int key = rows.fieldIndex(keyField);
-            if (key < 0) throw DbError("key field not in the result: " + keyField);
-            const QVariant last = rows.rows[pagesize - 1].values[key];
-            const bool tie = rows.rowCount() > pagesize && sameValue(rows.rows[pagesize].values[key], last);
-            rows.rows.resize(pagesize);
-            if (tie) {
-                rows.rows.removeIf([&](const PacketRow &r) { return sameValue(r.values[key], last); });
-                rows.rows += ADOCon.select(pagetext(orderkey + "=?"), {last}).rows;
-            }
-            keycondition = orderkey + ">?";
-            after = {last};
-            page->setData(rows);
-        }
+        loadpagedata(*page, rows, pagesize);
+        const bool full = page->RecordCount() >= pagesize;
+        if (full && page->fieldIndex(keyField) < 0) throw DbError("key field not in the result: " + keyField);
         appendpagedata(*page, *result);
         if (!full) break;
         clearpagedata(*page);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    return result->Data();
+    DataPacket whole = result->Data();
+    rows.settle(whole);
+    return whole;
 }
 
 DataPacket TrmtDM::gettabledata(const QString &TableName, const QString &keyField, const QString &ssql, int Maxrec) {
-    return pagedread(keyField, keyField, Maxrec, [&](const QString &keycondition) {
-        return buildtablepagetext(TableName, keyField, ssql, keycondition);
-    });
+    return pagedread(keyField, buildtablepagetext(TableName, keyField, ssql), Maxrec);
 }
 
 DataPacket TrmtDM::getsqldata(const QString &strSql, const QString &orderkeyfield, const QString &keyField,
                               const QString &strcon, int maxrec) {
-    return pagedread(keyField, orderkeyfield, maxrec, [&](const QString &keycondition) {
-        return buildsqlpagetext(strSql, orderkeyfield, strcon, keycondition);
-    });
+    return pagedread(keyField, buildsqlpagetext(strSql, orderkeyfield, strcon), maxrec);
 }
 
 DataPacket TrmtDM::GetLargeData(const QString &cmdstr, int Rcount) {

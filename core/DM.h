@@ -20,6 +20,7 @@ class Texecsql;
 struct BillQuery;
 class Topensql;
 class ClientDataSet;
+class RowStream;
 class BillStock;
 struct MaterialStock;
 enum class LotKey;
@@ -366,13 +367,10 @@ private:
     qlonglong countrows(const QString &sql, const QVariantList &params = {});
     // The row and all rows below it in a coded tree, through the parent links.
     QVector<qlonglong> subtreeids(const QString &table, qlonglong fid);
-    QString buildtablepagetext(const QString &TableName, const QString &keyField, const QString &condition,
-                               const QString &keycondition) const;
-    QString buildsqlpagetext(const QString &strSql, const QString &orderkeyfield, const QString &condition,
-                             const QString &keycondition) const;
-    template <class PageText>
-    DataPacket pagedread(const QString &keyField, const QString &orderkey, int pagesize, PageText pagetext);
-    bool loadpagedata(ClientDataSet &dataset, const QString &statement, int pagesize, const QVariantList &params = {});
+    QString buildtablepagetext(const QString &TableName, const QString &keyField, const QString &condition) const;
+    QString buildsqlpagetext(const QString &strSql, const QString &orderkeyfield, const QString &condition) const;
+    DataPacket pagedread(const QString &keyField, const QString &statement, int pagesize);
+    bool loadpagedata(ClientDataSet &dataset, RowStream &rows, int pagesize);
     bool appendpagedata(ClientDataSet &page, ClientDataSet &result);
     bool clearpagedata(ClientDataSet &dataset);
     void opentempqry(Query &query, const QString &sql);

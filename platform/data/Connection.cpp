@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Decimal.h"
+#include "RowStream.h"
 #include "SqliteDialect.h"
 
 #include <QFileInfo>
@@ -85,6 +86,7 @@ void Connection::requireServer() const {
 }
 
 void Connection::close() {
+    if (RowStream *s = std::exchange(stream_, nullptr)) s->cut("数据库连接已关闭");
     forgetPrepared();
     if (db_.isValid()) {
         db_.close();
@@ -99,7 +101,12 @@ void Connection::close() {
     current_.clear();
 }
 
+void Connection::bufferStream() {
+    if (RowStream *s = std::exchange(stream_, nullptr)) s->readRest();
+}
+
 void Connection::raw(const QString &sql) {
+    bufferStream();
     QSqlQuery q(db_);
     if (!q.exec(sql)) throw DbError(q.lastError().text(), sql);
 }
@@ -107,6 +114,7 @@ void Connection::raw(const QString &sql) {
 bool Connection::serverLost() {
     if (!configured_ || singleFile_ || !dialect_->reconnects() || inTransaction_) return false;
     if (!open_) return true;
+    bufferStream();
     QSqlQuery probe(db_);
     return !probe.exec("SELECT 1");
 }
@@ -148,6 +156,7 @@ void Connection::switchDatabase(const QString &name) {
 
 bool Connection::databaseExists(const QString &name) {
     requireServer();
+    bufferStream();
     return Dialect::isValidDatabaseName(name) && dialect_->databaseExists(*this, name);
 }
 
@@ -224,6 +233,7 @@ void Connection::rollback() {
 
 template <class Work> auto Connection::guarded(const QString &sql, Work work) -> decltype(work()) {
     if (!open_ && !serverLost()) throw DbError("没有连接数据库", sql);
+    bufferStream();
     if (observer_) observer_(sql);
     if (!inTransaction_) return reconnecting(work);
     const bool savepoint = savepoints_ && dialect_->failureEndsTransaction();
@@ -312,24 +322,44 @@ DataPacket Connection::select(const QString &sql, const QVariantList &params, in
         QSqlQuery &q = run(sql, params, once);
         const Finished done{q};
         DataPacket p;
-        const QSqlRecord rec = q.record();
         QVector<bool> known;
         p.fields = dialect_->resultFields(q, known);
-        while ((maxRows < 0 || p.rows.size() < maxRows) && q.next()) {
-            PacketRow row;
-            row.values.resize(rec.count());
-            for (int i = 0; i < rec.count(); ++i)
-                if (!q.isNull(i)) row.values[i] = q.value(i);
-            p.rows << row;
-        }
-        // A read that stops on an error (a damaged file, a lost server) is no result.
-        if (q.lastError().isValid()) throw DbError(q.lastError().text(), sql);
-        for (int i = 0; i < p.fields.size(); ++i) {
-            if (!known[i]) p.fields[i].type = typeOfValues(p.rows, i);
-            for (PacketRow &r : p.rows) r.values[i] = toFieldType(r.values[i], p.fields[i].type);
-        }
+        readRows(q, p.rows, maxRows, sql);
+        for (int i = 0; i < p.fields.size(); ++i) typeColumn(p, i, known[i]);
         return p;
     });
+}
+
+void Connection::openStream(RowStream &stream, const QVariantList &params) {
+    guarded(stream.sql_, [&] {
+        QSqlQuery &q = run(stream.sql_, params, stream.once_);
+        stream.query_ = &q;
+        stream.fields_ = dialect_->resultFields(q, stream.known_);
+        stream_ = &stream;
+        return 0;
+    });
+}
+
+bool Connection::readRows(QSqlQuery &q, QVector<PacketRow> &rows, qsizetype maxRows, const QString &sql) {
+    const int columns = q.record().count();
+    while (maxRows < 0 || rows.size() < maxRows) {
+        if (!q.next()) {
+            // A read that stops on an error (a damaged file, a lost server) is no result.
+            if (q.lastError().isValid()) throw DbError(q.lastError().text(), sql);
+            return true;
+        }
+        PacketRow row;
+        row.values.resize(columns);
+        for (int i = 0; i < columns; ++i)
+            if (!q.isNull(i)) row.values[i] = q.value(i);
+        rows << row;
+    }
+    return false;
+}
+
+void Connection::typeColumn(DataPacket &p, int col, bool known) {
+    if (!known) p.fields[col].type = typeOfValues(p.rows, col);
+    for (PacketRow &r : p.rows) r.values[col] = toFieldType(r.values[col], p.fields[col].type);
 }
 
 QStringList Connection::columns(const QString &table) { return dialect_->columns(*this, table); }

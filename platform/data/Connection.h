@@ -27,6 +27,8 @@ struct ConnectionSettings {
 // One connection to the server: the master database and the account-set
 // databases on it, one transaction at a time. Where the engines differ it
 // asks its dialect (SqliteDialect, PostgresDialect).
+class RowStream;
+
 class Connection {
 public:
     Connection();
@@ -99,6 +101,7 @@ private:
     // The engine's own work runs on the handle and state of the connection.
     friend class SqliteDialect;
     friend class PostgresDialect;
+    friend class RowStream;
 
     template <class Work> auto guarded(const QString &sql, Work work) -> decltype(work());
     // Runs work outside a transaction; when the server connection was lost
@@ -113,7 +116,20 @@ private:
     void raw(const QString &sql);
     // The statement prepared for this text, prepared now when it is new.
     QSqlQuery &prepared(const QString &sql);
-    void forgetPrepared() { prepared_.clear(); }
+    void forgetPrepared() {
+        bufferStream();
+        prepared_.clear();
+    }
+    // Runs the select of a row stream and makes it the open one.
+    void openStream(RowStream &stream, const QVariantList &params);
+    // Reads the rest of an open row stream into it: the engine is needed now.
+    void bufferStream();
+    // Reads rows of a run query until rows holds maxRows (all when < 0);
+    // true when the result ended. Throws DbError when the read fails.
+    static bool readRows(QSqlQuery &q, QVector<PacketRow> &rows, qsizetype maxRows, const QString &sql);
+    // Converts a column's values to its type; one the engine did not type
+    // (known false) takes the type of its values first.
+    static void typeColumn(DataPacket &p, int col, bool known);
     // Runs the statement: with values on its kept prepared statement, without
     // on once. Gives the query holding the result.
     QSqlQuery &run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &once);
@@ -134,4 +150,5 @@ private:
         size_t operator()(const QString &s) const { return qHash(s); }
     };
     std::unordered_map<QString, QSqlQuery, TextHash> prepared_;
+    RowStream *stream_ = nullptr;  // a stream whose rows the engine still holds
 };

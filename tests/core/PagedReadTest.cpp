@@ -1,5 +1,30 @@
 #include "DmTest.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <functional>
+
+namespace {
+// Counts the turns of the message loop, running a handler on each.
+class LoopTurns : public QObject {
+public:
+    std::function<void()> onTurn;
+    int turns = 0;
+    LoopTurns() { post(); }
+    ~LoopTurns() override { QCoreApplication::removePostedEvents(this); }
+    bool event(QEvent *e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        ++turns;
+        if (onTurn) onTurn();
+        post();
+        return true;
+    }
+
+private:
+    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+};
+}
+
 class PagedReadTest : public DmTest {
 protected:
     void SetUp() override {
@@ -22,17 +47,42 @@ protected:
 };
 VELLUMARK_ON_ENGINES(PagedReadTest);
 
+// One statement serves every page; the message loop turns between pages,
+// and after a page that is exactly full one more page comes back empty.
 TEST_P(PagedReadTest, PagesStopAfterTheFirstShortPage) {
-    struct Case { int rows, page, queries; } cases[] = {{20, 20, 2}, {19, 20, 1}, {45, 20, 3}, {0, 20, 1}};
+    struct Case { int rows, page, turns; } cases[] = {{20, 20, 1}, {19, 20, 0}, {45, 20, 2}, {0, 20, 0}};
     for (const auto &c : cases) {
         dm->execsql("DELETE FROM m");
         insertRows(c.rows);
         pageQueries = 0;
+        LoopTurns loop;
         const DataPacket p = dm->gettabledata("m", "fid", "1=1", c.page);
         QList<qlonglong> want;
         for (int i = 1; i <= c.rows; ++i) want << i;
         EXPECT_EQ(ids(p), want) << c.rows;
-        EXPECT_EQ(pageQueries, c.queries) << c.rows;
+        EXPECT_EQ(pageQueries, 1) << c.rows;
+        EXPECT_EQ(loop.turns, c.turns) << c.rows;
+    }
+}
+
+// Statements that run between pages (from a message handled there, or inside
+// the caller's transaction) neither cut the read short nor see it repeat rows.
+TEST_P(PagedReadTest, OtherStatementsDuringTheReadLoseNoRows) {
+    insertRows(45);
+    for (const bool inTransaction : {false, true}) {
+        LoopTurns loop;
+        int seen = -1;
+        loop.onTurn = [&] { seen = dm->GetLargeData("select * from m where fid < 10", 0).rowCount(); };
+        if (inTransaction) dm->BeginTrans();
+        const DataPacket p = dm->getsqldata("select fid, code, grp from m", "grp", "grp", "1=1", 10);
+        if (inTransaction) dm->CommitTrans();
+        QList<qlonglong> got = ids(p);
+        std::sort(got.begin(), got.end());
+        QList<qlonglong> want;
+        for (int i = 1; i <= 45; ++i) want << i;
+        EXPECT_EQ(got, want) << inTransaction;
+        EXPECT_EQ(seen, 9) << inTransaction;
+        EXPECT_GE(loop.turns, 4) << inTransaction;
     }
 }
 

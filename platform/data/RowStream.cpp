@@ -1,0 +1,59 @@
+#include "RowStream.h"
+
+#include "Connection.h"
+#include "DbError.h"
+
+RowStream::RowStream(Connection &con, const QString &sql, const QVariantList &params) : con_(con), sql_(sql) {
+    try {
+        con.openStream(*this, params);
+    } catch (...) {
+        end();
+        throw;
+    }
+}
+
+RowStream::~RowStream() { end(); }
+
+DataPacket RowStream::take(int count) {
+    if (!error_.isEmpty()) throw DbError(error_, sql_);
+    DataPacket p;
+    p.fields = fields_;
+    while (taken_ < rest_.size() && p.rows.size() < count) p.rows << std::move(rest_[taken_++]);
+    if (query_ && p.rows.size() < count) {
+        try {
+            if (Connection::readRows(*query_, p.rows, count, sql_)) end();
+        } catch (...) {
+            end();
+            throw;
+        }
+    }
+    for (int i = 0; i < p.fields.size(); ++i)
+        if (known_[i]) Connection::typeColumn(p, i, true);
+    return p;
+}
+
+void RowStream::settle(DataPacket &whole) const {
+    for (int i = 0; i < whole.fields.size() && i < known_.size(); ++i)
+        if (!known_[i]) Connection::typeColumn(whole, i, false);
+}
+
+void RowStream::readRest() {
+    try {
+        Connection::readRows(*query_, rest_, -1, sql_);
+    } catch (const DbError &e) {
+        error_ = e.message();
+    }
+    end();
+}
+
+void RowStream::cut(const QString &why) {
+    error_ = why;
+    end();
+}
+
+void RowStream::end() {
+    if (con_.stream_ == this) con_.stream_ = nullptr;
+    if (query_) query_->finish();
+    query_ = nullptr;
+    once_.reset();
+}
