@@ -15,6 +15,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 
 bool TrmtDM::billtransaction(const std::function<bool()> &worker) {
     lastError_.clear();
@@ -60,6 +61,21 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     return setbillassessor(table, fid, post ? username : QString(""));
 }
 
+namespace {
+// Whether two values of a field read the same once written as SQL text:
+// numbers by value, texts trimmed, anything else by its text.
+bool sameastext(const QVariant &stored, const QVariant &held, FieldType type) {
+    const QVariant a = toFieldType(stored, type), b = toFieldType(held, type);
+    if (isNullValue(a) || isNullValue(b)) return isNullValue(a) == isNullValue(b);
+    switch (type) {
+    case FieldType::Integer: return a.toLongLong() == b.toLongLong();
+    case FieldType::Decimal: return a.value<Decimal>() == b.value<Decimal>();
+    case FieldType::Text: return QStringView(a.toString()).trimmed() == QStringView(b.toString()).trimmed();
+    default: return VarToSqlText(a) == VarToSqlText(b);
+    }
+}
+}
+
 bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &detail) {
     const bool receipt = table == "ibmaster";
     const QStringList columns = receipt
@@ -73,16 +89,16 @@ bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &det
     QVector<int> fields;
     for (const QString &c : columns) fields << detail.fieldIndex(c);
     if (fields.contains(-1)) return false;
+    // The first held row of each line id.
+    std::unordered_map<qlonglong, int> rows;
+    rows.reserve(size_t(detail.RecordCount()));
+    for (int row = 0; row < detail.RecordCount(); ++row) rows.try_emplace(detail.valueAt(row, fields[0]).toLongLong(), row);
     for (q->First(); !q->Eof(); q->Next()) {
-        int row = 0;
-        while (row < detail.RecordCount() && detail.valueAt(row, fields[0]).toLongLong() != q->Fields(0).AsInteger()) ++row;
-        if (row == detail.RecordCount()) return false;
-        for (int i = 1; i < columns.size(); ++i) {
-            const FieldType type = detail.fields()[fields[i]].type;
-            if (VarToSqlText(toFieldType(q->Fields(i).Value(), type))
-                != VarToSqlText(toFieldType(detail.valueAt(row, fields[i]), type)))
+        const auto held = rows.find(q->Fields(0).AsInteger());
+        if (held == rows.end()) return false;
+        for (int i = 1; i < columns.size(); ++i)
+            if (!sameastext(q->Fields(i).Value(), detail.valueAt(held->second, fields[i]), detail.fields()[fields[i]].type))
                 return false;
-        }
     }
     return true;
 }
