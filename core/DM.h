@@ -418,7 +418,8 @@ private:
                       Decimal price, Decimal cost, const QString &remark, Decimal stockqty, Decimal stockcost);
     // The average price of a stock of quantity and cost written for the material.
     bool writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost);
-    bool setlotvalues(const QString &keyfield, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
+    // Sets the values of the lots the statement finds by its key.
+    bool setlotvalues(const QString &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
     // Moves a turnover material's store part and its total ("") or in-use ("e")
     // part by the given quantities and costs, in one statement.
     bool movecycledb(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part, Decimal partqty,
@@ -433,8 +434,9 @@ private:
     // True when the lines hold the values the posting reads of the bill's stored lines.
     bool storedlines(const QString &table, qlonglong fid, ClientDataSet &detail);
     // What the lines of a bill need of their materials and lots, read once
-    // under the locks that keep other bills off them; dptid is the department.
-    BillStock readbillstock(ClientDataSet &detail, bool receipt, qlonglong dptid);
+    // under the locks that keep other bills off them, by the ids of the bill's
+    // stored lines (billid); dptid is the department.
+    BillStock readbillstock(ClientDataSet &detail, bool receipt, qlonglong billid, qlonglong dptid);
     // True when the lot found by the key is one of the material's.
     bool lotofmaterial(BillStock &stock, LotKey key, qlonglong value, qlonglong mid);
     // The stock row moved, or written anew, and the bill's copy with it.

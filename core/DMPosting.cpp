@@ -15,6 +15,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 
 bool TrmtDM::billtransaction(const std::function<bool()> &worker) {
     lastError_.clear();
@@ -54,10 +55,25 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
         notify(MsgKind::Plain, lastError_);
         return false;
     }
-    BillStock stock = readbillstock(detail, table == "ibmaster", dptid);
+    BillStock stock = readbillstock(detail, table == "ibmaster", fid, dptid);
     for (detail.First(); !detail.Eof(); detail.Next())
         if (!line(stock)) return false;
     return setbillassessor(table, fid, post ? username : QString(""));
+}
+
+namespace {
+// Whether two values of a field read the same once written as SQL text:
+// numbers by value, texts trimmed, anything else by its text.
+bool sameastext(const QVariant &stored, const QVariant &held, FieldType type) {
+    const QVariant a = toFieldType(stored, type), b = toFieldType(held, type);
+    if (isNullValue(a) || isNullValue(b)) return isNullValue(a) == isNullValue(b);
+    switch (type) {
+    case FieldType::Integer: return a.toLongLong() == b.toLongLong();
+    case FieldType::Decimal: return a.value<Decimal>() == b.value<Decimal>();
+    case FieldType::Text: return QStringView(a.toString()).trimmed() == QStringView(b.toString()).trimmed();
+    default: return VarToSqlText(a) == VarToSqlText(b);
+    }
+}
 }
 
 bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &detail) {
@@ -73,16 +89,16 @@ bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &det
     QVector<int> fields;
     for (const QString &c : columns) fields << detail.fieldIndex(c);
     if (fields.contains(-1)) return false;
+    // The first held row of each line id.
+    std::unordered_map<qlonglong, int> rows;
+    rows.reserve(size_t(detail.RecordCount()));
+    for (int row = 0; row < detail.RecordCount(); ++row) rows.try_emplace(detail.valueAt(row, fields[0]).toLongLong(), row);
     for (q->First(); !q->Eof(); q->Next()) {
-        int row = 0;
-        while (row < detail.RecordCount() && detail.valueAt(row, fields[0]).toLongLong() != q->Fields(0).AsInteger()) ++row;
-        if (row == detail.RecordCount()) return false;
-        for (int i = 1; i < columns.size(); ++i) {
-            const FieldType type = detail.fields()[fields[i]].type;
-            if (VarToSqlText(toFieldType(q->Fields(i).Value(), type))
-                != VarToSqlText(toFieldType(detail.valueAt(row, fields[i]), type)))
+        const auto held = rows.find(q->Fields(0).AsInteger());
+        if (held == rows.end()) return false;
+        for (int i = 1; i < columns.size(); ++i)
+            if (!sameastext(q->Fields(i).Value(), detail.valueAt(held->second, fields[i]), detail.fields()[fields[i]].type))
                 return false;
-        }
     }
     return true;
 }
@@ -94,12 +110,6 @@ qlonglong TrmtDM::storedperiod() {
 }
 
 namespace {
-QString idlist(const std::set<qlonglong> &ids) {
-    QStringList texts;
-    for (const qlonglong id : ids) texts << idtext(id);
-    return texts.join(",");
-}
-
 int categorynumber(const QVariant &value) {
     return int(toFieldType(value, FieldType::Decimal).value<Decimal>().rounded(0).units() / Decimal::kScale);
 }
@@ -118,31 +128,33 @@ const QString lotcolumns = "select fid,mid,iid,eid,qty,rdprice,dprice from mrpli
 
 // Locks the bill's materials in id order, so that bills moving the same
 // materials run one after the other (a transaction that holds the write lock
-// of the whole database needs no row locks), then reads what the lines need of them.
-BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, qlonglong dptid) {
-    std::set<qlonglong> mids, lines, lotids;
-    const Field mid = detail.FieldByName("mid"), fid = detail.FieldByName("fid");
-    const Field link = detail.FieldByName(receipt ? "idid" : "rpid");
+// of the whole database needs no row locks), then reads what the lines need of
+// them. The stored lines are the held ones (checked before), so each read takes
+// its ids from them by the bill's id: one prepared statement serves every bill.
+BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, qlonglong billid, qlonglong dptid) {
+    std::set<qlonglong> mids;
+    bool linked = false;
+    const Field mid = detail.FieldByName("mid"), link = detail.FieldByName(receipt ? "idid" : "rpid");
     for (detail.First(); !detail.Eof(); detail.Next()) {
         mids.insert(mid.AsInteger());
-        lines.insert(fid.AsInteger());
         const qlonglong lot = link.AsInteger();
-        if (receipt ? lot > 0 : lot != 0) lotids.insert(lot);
+        linked = linked || (receipt ? lot > 0 : lot != 0);
     }
     const Dialect &d = ADOCon.dialect();
-    const QString in = " in (" + idlist(mids) + ")";
-    if (!d.writeHoldsDatabase())
-        ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdate());
+    const QString lines = receipt ? " from ibdetail where iid=?" : " from ebdetail where eid=?";
+    const QString in = " in (select mid" + lines + ")";
+    if (!d.writeHoldsDatabase()) ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdate(), {billid});
     BillStock stock;
     for (const qlonglong mid : mids) stock.material(mid);
     // A material without its row counts as first in first out of no kind,
     // for which no price or turnover row is looked at.
-    const QString held = receipt ? QString("0")
-                                 : "exists(select 1 from cyldptlist h where h.mid=a.fid and h.dptid=" + idtext(dptid) + ")";
+    const QString held = receipt ? QString("0") : "exists(select 1 from cyldptlist h where h.mid=a.fid and h.dptid=?)";
+    const QVariantList heldparams = receipt ? QVariantList{billid} : QVariantList{dptid, billid};
     for (const PacketRow &r :
          ADOCon.select("select a.fid,b.pricemodal,b.breedtype,exists(select 1 from maplist p where p.mid=a.fid),"
                        "exists(select 1 from mpplist p where p.mid=a.fid),exists(select 1 from cyldb c where c.mid=a.fid),"
-                       + held + " from mtrlist a left join breedlist b on a.bid=b.fid where a.fid" + in)
+                       + held + " from mtrlist a left join breedlist b on a.bid=b.fid where a.fid" + in,
+                       heldparams)
              .rows) {
         MaterialStock &m = stock.material(r.values[0].toLongLong());
         m.pricemodal = categorynumber(r.values[1]);
@@ -152,15 +164,19 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, qlonglong d
         m.cycled = r.values[5].toBool();
         m.held = r.values[6].toBool();
     }
-    for (const PacketRow &r : ADOCon.select("select mid,qty,cost from msrglist where mid" + in + d.forUpdate()).rows)
+    for (const PacketRow &r : ADOCon.select("select mid,qty,cost from msrglist where mid" + in + d.forUpdate(), {billid}).rows)
         BillStock::place(stock.material(r.values[0].toLongLong()), decimalof(r.values[1]), decimalof(r.values[2]));
     // Each key column read through its own index; the lots kept in id order.
-    if (receipt) lines.insert(lotids.begin(), lotids.end());
-    QStringList reads{(receipt ? "iid in (" : "eid in (") + idlist(lines) + ")"};
-    if (!receipt && !lotids.empty()) reads << "fid in (" + idlist(lotids) + ")";
+    QVector<QPair<QString, QVariantList>> reads;
+    if (!receipt) reads << qMakePair("eid in (select fid" + lines + ")", QVariantList{billid});
+    else if (!linked) reads << qMakePair("iid in (select fid" + lines + ")", QVariantList{billid});
+    else
+        reads << qMakePair("iid in (select fid" + lines + " union select idid" + lines + " and idid>0)",
+                           QVariantList{billid, billid});
+    if (!receipt && linked) reads << qMakePair("fid in (select rpid" + lines + " and rpid<>0)", QVariantList{billid});
     std::map<qlonglong, PriceLot> lots;
-    for (const QString &read : reads)
-        for (const PacketRow &r : ADOCon.select(lotcolumns + read + d.forUpdate()).rows) {
+    for (const auto &[read, params] : reads)
+        for (const PacketRow &r : ADOCon.select(lotcolumns + read + d.forUpdate(), params).rows) {
             const PriceLot lot = lotof(r);
             lots.emplace(lot.fid, lot);
         }

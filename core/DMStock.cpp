@@ -58,8 +58,8 @@ bool TrmtDM::addnewstorage(qlonglong materialid, Decimal quantity, Decimal cost)
 
 // Changes the row relative to what it holds, in one statement.
 bool TrmtDM::movestorage(qlonglong materialid, Decimal quantity, Decimal cost) {
-    return execbound("update msrglist set " + movedcolumn("qty") + "," + movedcolumn("cost") + " where mid=?",
-                     {bound(quantity), bound(cost), materialid});
+    static const QString sql = "update msrglist set " + movedcolumn("qty") + "," + movedcolumn("cost") + " where mid=?";
+    return execbound(sql, {bound(quantity), bound(cost), materialid});
 }
 
 bool TrmtDM::imaddstorage(qlonglong materialid, Decimal quantity, Decimal cost) {
@@ -148,23 +148,22 @@ bool TrmtDM::updatepricelistbyiid(qlonglong IID, const QString &billnum, const Q
                       boundtext(cfcode), IID});
 }
 
-bool TrmtDM::setlotvalues(const QString &keyfield, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice) {
-    return execbound("update mrplist set qty=?,rdprice=?,dprice=? where " + keyfield + "=?",
-                     {bound(qty), bound(rdprice), bound(dprice), key});
+bool TrmtDM::setlotvalues(const QString &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice) {
+    return execbound(sql, {bound(qty), bound(rdprice), bound(dprice), key});
 }
 
 bool TrmtDM::updatepricelistbyiid_1(qlonglong iid, Decimal qty, Decimal rdprice, Decimal dprice) {
-    return setlotvalues("iid", iid, qty, rdprice, dprice);
+    return setlotvalues(QStringLiteral("update mrplist set qty=?,rdprice=?,dprice=? where iid=?"), iid, qty, rdprice, dprice);
 }
 
 bool TrmtDM::updatepricelistbyeid_1(qlonglong eid, Decimal qty, Decimal rdprice, Decimal dprice) {
-    return setlotvalues("eid", eid, qty, rdprice, dprice);
+    return setlotvalues(QStringLiteral("update mrplist set qty=?,rdprice=?,dprice=? where eid=?"), eid, qty, rdprice, dprice);
 }
 
 bool TrmtDM::expricelist(qlonglong pricelistID, Decimal Qty, Decimal rdprice, Decimal dprice) {
-    return execbound("update mrplist set " + movedcolumn("qty") + "," + movedcolumn("rdprice") + ","
-                         + movedcolumn("dprice") + " where fid=?",
-                     {bound(-Qty), bound(-rdprice), bound(-dprice), pricelistID});
+    static const QString sql = "update mrplist set " + movedcolumn("qty") + "," + movedcolumn("rdprice") + ","
+                             + movedcolumn("dprice") + " where fid=?";
+    return execbound(sql, {bound(-Qty), bound(-rdprice), bound(-dprice), pricelistID});
 }
 
 bool TrmtDM::setmrplistlock(qlonglong fid, bool value) {

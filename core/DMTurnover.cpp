@@ -12,8 +12,12 @@ bool TrmtDM::addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal
 
 bool TrmtDM::movecycledb(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part,
                          Decimal partqty, Decimal partcost) {
-    return execbound("update cyldb set " + movedcolumn("srgqty") + "," + movedcolumn("srgcost") + ","
-                         + movedcolumn(part + "qty") + "," + movedcolumn(part + "cost") + " where mid=?",
+    const auto text = [](const QString &part) {
+        return "update cyldb set " + movedcolumn("srgqty") + "," + movedcolumn("srgcost") + ","
+            + movedcolumn(part + "qty") + "," + movedcolumn(part + "cost") + " where mid=?";
+    };
+    static const QString total = text(""), used = text("e");
+    return execbound(part.isEmpty() ? total : part == "e" ? used : text(part),
                      {bound(storeqty), bound(storecost), bound(partqty), bound(partcost), materialid});
 }
 
@@ -47,8 +51,8 @@ bool TrmtDM::addnewcycledptlist(qlonglong departmentid, qlonglong materialid, De
 }
 
 bool TrmtDM::movecycledptlist(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost) {
-    return execbound("update cyldptlist set " + movedcolumn("qty") + "," + movedcolumn("cost") + " where dptid=? and mid=?",
-                     {bound(qty), bound(cost), departmentid, materialid});
+    static const QString sql = "update cyldptlist set " + movedcolumn("qty") + "," + movedcolumn("cost") + " where dptid=? and mid=?";
+    return execbound(sql, {bound(qty), bound(cost), departmentid, materialid});
 }
 
 bool TrmtDM::excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost) {

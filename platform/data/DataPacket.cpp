@@ -35,6 +35,9 @@ QVariant toFieldType(const QVariant &v, FieldType type) {
     const bool decimal = v.metaType() == QMetaType::fromType<Decimal>();
     switch (type) {
     case FieldType::Integer: {
+        if (id == QMetaType::LongLong) return v;
+        if (id == QMetaType::Int || id == QMetaType::UInt || id == QMetaType::Short || id == QMetaType::UShort)
+            return v.toLongLong();
         if (decimal) return qlonglong(v.value<Decimal>().rounded(0).units() / Decimal::kScale);
         if (id == QMetaType::Double) return qlonglong(std::llround(v.toDouble()));
         if (id == QMetaType::Bool) return qlonglong(v.toBool() ? 1 : 0);

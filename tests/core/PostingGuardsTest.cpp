@@ -106,6 +106,39 @@ TEST_P(PostingGuards, LinesSavedElsewhereSinceTheyWereReadAreNotPosted) {
     EXPECT_EQ(messages->shown.last().text, "此票据已在别处修改！");
 }
 
+// A stored line changed in one value since the window read it is refused; a
+// remark that differs only by blanks at its ends reads the same and posts.
+TEST_P(PostingGuards, LinesChangedElsewhereInOneValueAreNotPosted) {
+    struct Case {
+        const char *change;  // on the bill's second line
+        bool posts;
+    };
+    const Case cases[] = {{"qty=3", false}, {"dprice=dprice+0.0001", false}, {"mid=5", false},
+                          {"remark='other'", false}, {"remark=' note  '", true}};
+    for (const BillKind kind : kinds)
+        for (const Case &c : cases) {
+            const bool receipt = kind == BillKind::Receipt;
+            BillLine second = line(2, "2", "5");
+            second.remark = "note";
+            const BillRef b = bill(kind, {line(2, "1", "10"), second});
+            const QString view = receipt ? "vib" : "veb", owner = receipt ? "iid" : "eid";
+            ClientDataSet head, lines;
+            head.setData(dm->GetLargeData("select * from " + view + "master where fid=" + n(b.fid), 0));
+            lines.setData(dm->GetLargeData("select * from " + view + "detail where " + owner + "=" + n(b.fid) + " order by fid", 0));
+            const QString detail = receipt ? "ibdetail" : "ebdetail";
+            ASSERT_TRUE(dm->execsql("update " + detail + " set " + c.change + " where fid="
+                                    + lines.valueAt(1, lines.fieldIndex("fid")).toString()));
+            const QList<QStringList> before = written();
+            const bool posted = receipt ? dm->imbillrecord(head, lines) : dm->exbillrecord(head, lines);
+            EXPECT_EQ(posted, c.posts) << name(kind) << " " << c.change;
+            if (!c.posts) {
+                EXPECT_EQ(dm->lastError(), "此票据已在别处修改！") << name(kind) << " " << c.change;
+                EXPECT_EQ(written(), before) << name(kind) << " " << c.change;
+            }
+            EXPECT_EQ(brokeninvariants(*dm), QStringList()) << name(kind) << " " << c.change;
+        }
+}
+
 TEST_P(PostingGuards, BillsThatCannotMoveWhatTheySayAreRefused) {
     const BillRef planned = book->receipt({line(4, "5", "8")});
     const BillRef fifo = book->receipt({line(2, "5", "10")});
