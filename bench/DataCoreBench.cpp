@@ -3,6 +3,7 @@
 // its goal, the ratio the goal sets and whether it is met.
 //   bench_datacore [--materials N] [--periods N] [--bills N] [--lines N] [--closing N]
 //                  [--loaded N] [--lots N] [--repeats N]
+//                  [--only posting|closing|statistics|paged|counters]
 #include "AccountSet.h"
 #include "BenchAccountSet.h"
 #include "ClientDataSet.h"
@@ -23,6 +24,7 @@ struct Options {
     int loaded = 20000;    // materials of the loaded account set
     int lots = 50000;      // its price lots
     int repeats = 9;       // runs a figure is the median of, after one to warm up
+    QString only;          // one part of the benchmark: posting, closing, statistics, paged or counters
 };
 
 std::map<QString, double> figures;  // "engine/name" -> seconds
@@ -184,37 +186,130 @@ void benchPosting(TrmtDM &dm, const QString &engine, const Options &o) {
     }
 }
 
-// Closings of consecutive periods of an account set holding stock rows of
-// the given number of materials.
-double closingOver(TrmtDM &dm, int materials, int repeats) {
-    newAccountSet(dm, "close" + QString::number(materials));
-    dm.BeginTrans();
-    require(dm.execsql("insert into billtype (typename,code) values ('入库单','R1')"), "bill type");
-    for (int i = 0; i < materials; i += 500) {
-        QStringList stock;
-        for (int m = i; m < std::min(materials, i + 500); ++m)
-            stock << QString("(%1,'%2','%3')").arg(m + 10).arg(m % 50 + 1).arg((m % 50 + 1) * 10);
-        require(dm.execsql("insert into msrglist (mid,qty,cost) values " + stock.join(",")), "stock rows");
+// A closing's time and the time of each of its statements, by the first three
+// words of its text, each until the next statement starts (the last one holds
+// the commit).
+struct ClosingSample {
+    double seconds = 0;
+    std::map<QString, double> steps;
+};
+
+QString stepOf(const QString &sql) { return sql.simplified().section(' ', 0, 2); }
+
+// An account set whose periods are closed one after the other: stock rows of
+// its materials, one in ten of them a turnover material held by two
+// departments, each with two issue lines in the first period.
+struct ClosingSet {
+    QString name;
+    int materials = 0;
+    QDate start{2026, 1, 1};
+    QVector<ClosingSample> samples;
+};
+
+void insertInBatches(TrmtDM &dm, const QString &head, int count, const std::function<QString(int)> &row) {
+    for (int i = 0; i < count; i += 500) {
+        QStringList rows;
+        for (int r = i; r < std::min(count, i + 500); ++r) rows << row(r);
+        require(dm.execsql(head + rows.join(",")), qPrintable(head));
     }
-    dm.CommitTrans();
-    QDate start(2026, 1, 1);
-    return medianOf(repeats, [&] {
-        const QDate end = start.addMonths(1).addDays(-1);
-        const double seconds = timed([&] {
-            require(dm.billbalance(QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(0, 0)),
-                                   QDateTime(end.addDays(1), QTime(0, 0))),
-                    "closing");
-        });
-        start = end.addDays(1);
-        return seconds;
-    });
 }
 
+ClosingSet closingSet(TrmtDM &dm, int materials) {
+    ClosingSet set{"close" + QString::number(materials), materials};
+    newAccountSet(dm, set.name);
+    const int turnover = materials / 10;
+    const auto mid = [](int m) { return m + 10; };
+    dm.BeginTrans();
+    require(dm.execsql("insert into billtype (typename,code) values ('入库单','R1')"), "bill type");
+    require(dm.execsql("insert into dptlist (dptname) values ('一队'),('二队')"), "departments");
+    insertInBatches(dm, "insert into msrglist (mid,qty,cost) values ", materials, [&](int m) {
+        return QString("(%1,'%2','%3')").arg(mid(m)).arg(m % 50 + 1).arg((m % 50 + 1) * 10);
+    });
+    insertInBatches(dm, "insert into cyldb (mid,qty,cost,srgqty,srgcost,eqty,ecost) values ", turnover, [&](int m) {
+        return QString("(%1,'8','80','4','40','4','40')").arg(mid(m * 10));
+    });
+    insertInBatches(dm, "insert into cyldptlist (dptid,mid,qty,cost) values ", 2 * turnover, [&](int m) {
+        return QString("(%1,%2,'2','20')").arg(m % 2 + 1).arg(mid(m / 2 * 10));
+    });
+    insertInBatches(dm, "insert into cyldetaillist (eid,pid,mid,dptid,crtdate,qty,cost,remark) values ", 4 * turnover,
+                    [&](int m) {
+                        return QString("(%1,%2,%3,%4,'2026-01-05 00:00:00','1','10','a')")
+                            .arg(m + 1).arg(curpid).arg(mid(m / 4 * 10)).arg(m / 2 % 2 + 1);
+                    });
+    dm.CommitTrans();
+    return set;
+}
+
+// The work of a period before its closing, untimed: a quarter of the
+// materials move, and a quarter of the turnover ones get an issue line more.
+void movePeriod(TrmtDM &dm) {
+    const QString pid = QString::number(curpid);
+    dm.BeginTrans();
+    require(dm.execsql("update msrglist set qty=qty+1,cost=cost+10 where mid%4=0"), "stock moves");
+    require(dm.execsql("insert into cyldetaillist (eid,pid,mid,dptid,crtdate,qty,cost,remark) select eid," + pid
+                       + ",mid,dptid,crtdate,'1','10','b' from cyldetaillist where pid=" + pid + " and mid%40=10"),
+            "issue lines");
+    dm.CommitTrans();
+}
+
+// The next closing of an account set, timed statement by statement.
+void closeNext(TrmtDM &dm, ClosingSet &set) {
+    accdbname = set.name;
+    dm.OpenindicatinnDB(set.name);
+    curpid = int(dm.GetID("pid"));
+    movePeriod(dm);
+    const QDate end = set.start.addMonths(1).addDays(-1);
+    ClosingSample s;
+    QString step;
+    QElapsedTimer t;
+    const auto mark = [&](const QString &next) {
+        if (!step.isEmpty()) s.steps[step] += double(t.nsecsElapsed()) / 1e9;
+        step = next;
+        t.start();
+    };
+    dm.ADOCon.setStatementObserver([&](const QString &sql) { mark(stepOf(sql)); });
+    s.seconds = timed([&] {
+        require(dm.billbalance(QDateTime(set.start, QTime(0, 0)), QDateTime(end, QTime(0, 0)),
+                               QDateTime(end.addDays(1), QTime(0, 0))),
+                "closing");
+    });
+    mark({});
+    dm.ADOCon.setStatementObserver({});
+    set.start = end.addDays(1);
+    set.samples << s;
+}
+
+// The medians of a set's closings after its first, which warmed up.
+ClosingSample medianClosing(const ClosingSet &set) {
+    const QVector<ClosingSample> runs = set.samples.mid(1);
+    ClosingSample m;
+    QVector<double> totals;
+    for (const ClosingSample &s : runs) totals << s.seconds;
+    m.seconds = median(totals);
+    for (const auto &[name, seconds] : runs.first().steps) {
+        QVector<double> v;
+        for (const ClosingSample &s : runs) v << (s.steps.count(name) ? s.steps.at(name) : 0.0);
+        m.steps[name] = median(v);
+    }
+    return m;
+}
+
+// Both sizes are built alike and closed in turn, so that the load of the
+// machine weighs on both alike.
 void benchClosing(TrmtDM &dm, const QString &engine, const Options &o) {
-    const double half = closingOver(dm, o.closing / 2, o.repeats);
-    const double whole = closingOver(dm, o.closing, o.repeats);
-    report(engine, QString("period closing over %1 materials").arg(o.closing / 2), half);
-    goal(engine, QString("period closing over %1 materials").arg(o.closing), whole, "x half", whole / half, 2.0);
+    ClosingSet small = closingSet(dm, o.closing / 2), large = closingSet(dm, o.closing);
+    for (int i = 0; i <= o.repeats; ++i) {
+        closeNext(dm, small);
+        closeNext(dm, large);
+    }
+    const ClosingSample half = medianClosing(small), whole = medianClosing(large);
+    report(engine, QString("period closing over %1 materials").arg(small.materials), half.seconds);
+    goal(engine, QString("period closing over %1 materials").arg(large.materials), whole.seconds, "x half",
+         whole.seconds / half.seconds, 2.0);
+    for (const auto &[name, seconds] : whole.steps)
+        if (seconds >= whole.seconds / 50)
+            std::printf("%-10s   step %-44s %10.3f s  x half %.2f\n", qPrintable(engine), qPrintable(name), seconds,
+                        half.steps.count(name) ? seconds / half.steps.at(name) : 0.0);
 }
 
 double statisticsPass(TrmtDM &dm, const QStringList &codes, const QVector<qlonglong> &mids, qlonglong pid) {
@@ -311,11 +406,12 @@ void benchEngine(Engine engine, const Options &o) {
     TrmtDM dm;
     rmtDM = &dm;
     dm.ADOCon.open(database.settings());
-    benchPosting(dm, name, o);
-    benchClosing(dm, name, o);
-    benchStatistics(dm, name, o);
-    benchPagedReads(dm, name, o);
-    benchCounters(dm, name);
+    const auto part = [&](const char *part) { return o.only.isEmpty() || o.only == part; };
+    if (part("posting")) benchPosting(dm, name, o);
+    if (part("closing")) benchClosing(dm, name, o);
+    if (part("statistics")) benchStatistics(dm, name, o);
+    if (part("paged")) benchPagedReads(dm, name, o);
+    if (part("counters")) benchCounters(dm, name);
     rmtDM = nullptr;
 }
 
@@ -331,6 +427,7 @@ Options parse(const QStringList &args) {
         else if (args[i] == "--loaded") o.loaded = v;
         else if (args[i] == "--lots") o.lots = v;
         else if (args[i] == "--repeats") o.repeats = std::max(1, v);
+        else if (args[i] == "--only") o.only = args[i + 1];
         else throw std::invalid_argument(("unknown option " + args[i]).toStdString());
     }
     return o;

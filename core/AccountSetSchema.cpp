@@ -169,7 +169,7 @@ SchemaDef makeSchema() {
         {"cyldetaillist",
          {identity(), integer("eid"), integer("pid", NotNull), integer("mid", NotNull), integer("dptid", NotNull),
           datetime("crtdate"), datetime("enddate"), decimal("qty"), decimal("cost"), text("remark", 50)},
-         "PK_cyldataillist", "fid", {{"IX_cyldetaillist", "mid"}, {"IX_cyldetaillist_1", "pid"}}},
+         "PK_cyldataillist", "fid", {{"IX_cyldetaillist", "mid"}, {"IX_cyldetaillist_1", "pid,dptid,mid"}}},
         {"currentpid", {integer("periodid", NotNull), datetime("crtdate")}, "PK_curpid", "periodid", {},
          {{1, NUL}}},
         {"periodlist",

@@ -64,8 +64,10 @@ bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, con
         // 5. Stock snapshot.
         "insert into premsrglist (pid,mid,qty,cost,preqty,precost) select " + QString::number(old)
             + ",mid,qty,cost,preqty,precost from msrglist",
-        // 6. The closing stock becomes the opening stock.
-        "update msrglist set preqty=qty,precost=cost where mid>0",
+        // 6. The closing stock becomes the opening stock; rows that already
+        // hold it (stock that did not move) are left as they are.
+        "update msrglist set preqty=qty,precost=cost where mid>0 and (preqty<>qty or precost<>cost"
+        " or (preqty is null)<>(qty is null) or (precost is null)<>(cost is null))",
         // 7, 8. Turnover stock and department holdings snapshots.
         "insert into precyldb (pid,mid,qty,cost,srgqty,srgcost,eqty,ecost) select " + o
             + ",mid,qty,cost,srgqty,srgcost,eqty,ecost from cyldb",

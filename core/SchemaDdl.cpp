@@ -40,8 +40,11 @@ QString createTableSql(const Dialect &dialect, const TableDef &table, const QStr
 
 QStringList createIndexSql(const TableDef &table) {
     QStringList sql;
-    for (const IndexDef &i : table.indexes)
-        sql << QString(i.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + plainName(i.name) + " ON " + plainName(table.name) + " (" + plainName(i.column) + ')';
+    for (const IndexDef &i : table.indexes) {
+        QStringList columns;
+        for (const QString &c : i.column.split(',')) columns << plainName(c);
+        sql << QString(i.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + plainName(i.name) + " ON " + plainName(table.name) + " (" + columns.join(", ") + ')';
+    }
     return sql;
 }
 

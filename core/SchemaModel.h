@@ -32,7 +32,7 @@ struct ColumnDef {
 
 struct IndexDef {
     QString name;
-    QString column;
+    QString column;       // or columns, separated by commas, in the index's order
     bool unique = false;  // no two rows hold one value
 };
 

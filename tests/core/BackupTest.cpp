@@ -244,6 +244,16 @@ TEST_P(BackupTest, ARestoreOfABackupWithoutTheLotIndexesFindsLotsByTheirLinesThr
     }
 }
 
+// The closing sums a period's turnover issue lines by department and
+// material: an index finds them and, to SQLite, hands them over in that order,
+// without a sort (PostgreSQL weighs a sort or a hash by its statistics).
+TEST_P(BackupTest, ThePeriodsTurnoverIssueLinesAreReadInDepartmentAndMaterialOrderThroughAnIndex) {
+    freshAccountSet("acc");
+    const QString plan = planOf(*con, "SELECT dptid, mid, sum(qty) FROM cyldetaillist WHERE pid = 3 GROUP BY dptid, mid");
+    EXPECT_TRUE(plan.contains("ix_cyldetaillist_1", Qt::CaseInsensitive)) << plan.toStdString();
+    if (GetParam() == Engine::SQLite) EXPECT_FALSE(plan.contains("TEMP B-TREE", Qt::CaseInsensitive)) << plan.toStdString();
+}
+
 TEST(TemplateBackup, IsASqliteFileInTheProgramsDataFolderHoldingAnEmptyAccountSet) {
     const QString file = VELLUMARK_TEMPLATE_BACKUP;
     EXPECT_TRUE(file.endsWith("/vlmdata/materialdb"));

@@ -144,3 +144,25 @@ TEST_P(ClosingTest, WithoutBillTypesTheClosingFails) {
     EXPECT_EQ(count("select * from periodlist"), 0);
     EXPECT_EQ(dm->GetID("pid"), 1);
 }
+
+// The opening stock becomes the closing stock on every row, whether it moved,
+// stayed, or had either side empty.
+TEST_P(ClosingTest, TheOpeningStockEqualsTheClosingStockOnEveryRow) {
+    billType();
+    for (const char *row : {"(1,'5','50','5','50')", "(2,'6','60','5','50')", "(3,'5','70','5','50')",
+                            "(4,'5','50',null,null)", "(5,null,null,'5','50')", "(6,null,null,null,null)",
+                            "(7,'0','0','0','0')", "(8,'5',null,'5','50')"})
+        exec(QString("insert into msrglist (mid,qty,cost,preqty,precost) values ") + row);
+    ASSERT_TRUE(dm->billbalance(kStart, kEnd, kNext));
+    const DataPacket stock = rows("select mid,qty,cost,preqty,precost from msrglist order by mid");
+    ASSERT_EQ(stock.rowCount(), 8);
+    for (int r = 0; r < stock.rowCount(); ++r) {
+        const qlonglong mid = stock.value(r, "mid").toLongLong();
+        for (const auto &[pre, now] : {std::pair{"preqty", "qty"}, std::pair{"precost", "cost"}}) {
+            const QVariant before = stock.value(r, pre), after = stock.value(r, now);
+            EXPECT_EQ(isNullValue(before), isNullValue(after)) << mid << pre;
+            if (!isNullValue(after)) EXPECT_EQ(before.value<Decimal>(), after.value<Decimal>()) << mid << pre;
+        }
+    }
+    EXPECT_EQ(count("select * from premsrglist where pid=1 and preqty='5'"), 5);
+}
