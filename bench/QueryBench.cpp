@@ -66,6 +66,29 @@ void readgoal(const QString &engine, const QString &name, double limit, const ch
     goal(engine, name, seconds, limit, QString("%1 %2").arg(rows.rowCount()).arg(unit));
 }
 
+// Prints a goal, or only the figure when there is no limit.
+void goalorfigure(const QString &engine, const QString &name, double seconds, double limit, const QString &note) {
+    if (limit > 0)
+        goal(engine, name, seconds, limit, note);
+    else
+        figure(engine, name, seconds, note);
+}
+
+// Times a read of bill lines as the query windows run it: until its first
+// page can be shown (a result of one page shows when it is read) and until
+// the whole result is read; a limit of 0 sets no goal.
+void linesgoal(TrmtDM &dm, const QString &engine, const QString &name, bool receipt, const BillQuery &query, int style,
+               double firstlimit, double wholelimit, DataPacket &rows) {
+    QElapsedTimer t;
+    t.start();
+    qint64 first = -1;
+    rows = dm.getbilllines(receipt, query, style, [&](const DataPacket &) { first = t.nsecsElapsed(); });
+    const qint64 whole = t.nsecsElapsed();
+    goalorfigure(engine, name + ", first page shown", double(first < 0 ? whole : first) / 1e9, firstlimit,
+                 first < 0 ? QString("one page") : QString("20 lines"));
+    goalorfigure(engine, name + ", whole result", double(whole) / 1e9, wholelimit, QString("%1 lines").arg(rows.rowCount()));
+}
+
 double saving(Workbook &book, const std::function<void(Workbook &)> &fill) {
     QTemporaryDir dir;
     return timed([&] {
@@ -99,16 +122,13 @@ void benchBills(TrmtDM &dm, const QString &name, const QueryBenchBooks &books, b
     current.mname = books.commonName;
     current.pids = {books.currentPid};
     DataPacket rows;
-    readgoal(name, QString("%1 query, name filter, current period").arg(kind), 0.2, "lines",
-             [&] { return dm.getbilllines(receipt, current, style); }, rows);
+    linesgoal(dm, name, QString("%1 query, name filter, current period").arg(kind), receipt, current, style, 0.2, 0, rows);
     BillQuery every;
     every.mname = books.commonName;
-    readgoal(name, QString("%1 query, name filter, every period").arg(kind), 0.2, "lines",
-             [&] { return dm.getbilllines(receipt, every, style); }, rows);
+    linesgoal(dm, name, QString("%1 query, name filter, every period").arg(kind), receipt, every, style, 0.2, 0, rows);
     exportlines(name, QString("%1 query export of those lines").arg(kind), rows, receipt, style);
     BillQuery all;
-    readgoal(name, QString("%1 query, every line of every period").arg(kind), 5, "lines",
-             [&] { return dm.getbilllines(receipt, all, style); }, rows);
+    linesgoal(dm, name, QString("%1 query, every line of every period").arg(kind), receipt, all, style, 0, 5, rows);
     exportlines(name, QString("%1 query export of every line").arg(kind), rows, receipt, style);
     readgoal(name, QString("%1 totals, every period").arg(kind), 1, "materials",
              [&] { return dm.getbilltotals(receipt, all); }, rows);
@@ -168,10 +188,12 @@ void benchEngine(Engine engine, const Options &o) {
              {o.size.periods});
     }
     if (o.plans) {
-        plan(db.dm, engine, "a receipt query's page",
-             "select a.bdate,b.mname,b.fid as lineid from vibmaster a,vibdetail b where a.fid=b.iid and b.mname like ? "
-             "escape '!' and a.pid in (?) and a.brecorded=? order by b.fid limit 21",
-             {"%" + books.commonName + "%", books.currentPid, 1});
+        const QString lines = "select a.bdate,b.mname,b.fid as lineid from vibmaster a,vibdetail b where a.fid=b.iid and "
+                              "b.mid in (select m.fid from mtrlist m where 1=1 and m.mname like ? escape '!') and a.brecorded=?";
+        const QVariantList values = {"%" + books.commonName + "%", 1};
+        plan(db.dm, engine, "a receipt query's first page, every period",
+             lines + " order by a.bdate nulls first,b.fid limit 21", values);
+        plan(db.dm, engine, "a receipt query's whole result, every period", lines + " order by b.fid", values);
         plan(db.dm, engine, "receipt totals",
              "select b.mid,sum(b.qty) from vibmaster a,vibdetail b where a.fid=b.iid and a.brecorded=? group by b.mid", {1});
     }

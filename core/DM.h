@@ -350,8 +350,12 @@ public:
     // the query, by the bill style's columns: bdate, billnum, mname, mtype,
     // munit, the style's quantity and price columns, remark, then fid (the
     // bill), mid and lineid; in line order; the null packet for a style
-    // without lines.
-    DataPacket getbilllines(bool receipt, const BillQuery &query, int style);
+    // without lines. When the result is longer than a page, firstpage (when
+    // given) receives its first page, the first lines by bill date and then
+    // line, as soon as that is read; the event loop runs once, then the whole
+    // result is read.
+    DataPacket getbilllines(bool receipt, const BillQuery &query, int style,
+                            const std::function<void(const DataPacket &)> &firstpage = {});
     // Their totals per material: mname, mtype, munit, qty, dprice, remark, mid;
     // in material order.
     DataPacket getbilltotals(bool receipt, const BillQuery &query);

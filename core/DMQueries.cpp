@@ -7,6 +7,9 @@
 #include "QueryConditions.h"
 #include "frmconst.h"
 
+#include <QCoreApplication>
+#include <algorithm>
+
 namespace {
 const int kPage = 20;
 
@@ -14,8 +17,17 @@ const int kPage = 20;
 // columns) for a query, with its values in order.
 void billconditions(const BillQuery &q, bool receipt, QString &condition, QVariantList &params) {
     condition = receipt ? "a.fid=b.iid" : "a.fid=b.eid";
-    contains(condition, params, "b.mname", q.mname);
-    contains(condition, params, "b.mtype", q.mtype);
+    // The materials first, then their lines through the index on the lines'
+    // material: a name matches few materials but no index of the lines.
+    QString material;
+    contains(material, params, "m.mname", q.mname);
+    contains(material, params, "m.mtype", q.mtype);
+    if (!q.categorycode.isEmpty()) {
+        material += " and m.bid in (" + subtreeselect("breedlist") + ")";
+        params << q.categorycode;
+    }
+    if (!material.isEmpty())
+        condition += " and b.mid in (select m.fid from mtrlist m where 1=1" + material + ")";
     contains(condition, params, "a.billnum", q.billnum);
     if (!q.pids.isEmpty()) {
         QStringList marks;
@@ -48,10 +60,6 @@ void billconditions(const BillQuery &q, bool receipt, QString &condition, QVaria
         condition += " and a.pjtid=?";
         params << q.pjtid;
     }
-    if (!q.categorycode.isEmpty()) {
-        condition += " and b.mid in (select m.fid from mtrlist m where m.bid in (" + subtreeselect("breedlist") + "))";
-        params << q.categorycode;
-    }
     if (q.reverse) condition += " and a.breverse=1";
 }
 
@@ -68,19 +76,35 @@ QString linecolumns(bool receipt, int style) {
 }
 }
 
-DataPacket TrmtDM::getbilllines(bool receipt, const BillQuery &query, int style) {
+DataPacket TrmtDM::getbilllines(bool receipt, const BillQuery &query, int style,
+                                const std::function<void(const DataPacket &)> &firstpage) {
     const QString columns = linecolumns(receipt, style);
     if (columns.isEmpty()) return {};
     QString condition;
     QVariantList params;
     billconditions(query, receipt, condition, params);
     const QString views = receipt ? " from vibmaster a,vibdetail b" : " from vebmaster a,vebdetail b";
-    // One statement ordered on the line id, last, a key unique in the result:
-    // every line once, without a statement per page.
+    const QString select = "select a.bdate,a.billnum,b.mname,b.mtype,b.munit," + columns
+        + ",a.fid,b.mid,b.fid as lineid" + views + " where " + condition;
     OpenindicatinnDB(accdbname);
-    return ADOCon.select("select a.bdate,a.billnum,b.mname,b.mtype,b.munit," + columns + ",a.fid,b.mid,b.fid as lineid"
-                             + views + " where " + condition + " order by b.fid",
-                         params);
+    // The first page in the order the windows show, nulls first as they sort
+    // them; one row more tells whether there is more than a page.
+    DataPacket rows = ADOCon.select(select + " order by a.bdate nulls first,b.fid" + ADOCon.dialect().limit(kPage + 1), params);
+    if (rows.rowCount() <= kPage) {
+        const int line = rows.fieldIndex("lineid");
+        std::sort(rows.rows.begin(), rows.rows.end(), [line](const PacketRow &x, const PacketRow &y) {
+            return x.values[line].toLongLong() < y.values[line].toLongLong();
+        });
+        return rows;
+    }
+    if (firstpage) {
+        rows.rows.resize(kPage);
+        firstpage(rows);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // The whole result in one statement ordered on the line id, a key unique
+    // in the result: every line once, without a statement per page.
+    return ADOCon.select(select + " order by b.fid", params);
 }
 
 DataPacket TrmtDM::getbilltotals(bool receipt, const BillQuery &query) {

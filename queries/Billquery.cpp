@@ -31,13 +31,21 @@ void TfrmBillquery::runquery(const BillQuery &query, bool totals) {
         setgridtotaltitle();
     else
         setgriddetailtitle();
+    const QString sortfield = totals ? QString() : QStringLiteral("bdate");
+    // A long result shows its first page while the rest is read.
+    const auto firstpage = [&](const DataPacket &page) {
+        resultstyle_ = style;
+        showresult(page, Result::Rows, sortfield);
+    };
     DataPacket rows;
-    if (!runread([&] { rows = totals ? rmtDM->getbilltotals(receipt_, query) : rmtDM->getbilllines(receipt_, query, style); })) {
+    if (!runread([&] {
+            rows = totals ? rmtDM->getbilltotals(receipt_, query) : rmtDM->getbilllines(receipt_, query, style, firstpage);
+        })) {
         showresult({}, Result::None);
         return;
     }
     resultstyle_ = style;
-    showresult(rows, totals ? Result::Totals : Result::Rows, totals ? QString() : QStringLiteral("bdate"));
+    showresult(rows, totals ? Result::Totals : Result::Rows, sortfield);
 }
 
 void TfrmBillquery::acPrintExecute() {

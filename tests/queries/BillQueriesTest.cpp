@@ -131,6 +131,37 @@ TEST_P(BillQueriesTest, LinesOfOneMaterialOverManyPagesAreEachReadOnce) {
     EXPECT_EQ(QSet<QString>(read.begin(), read.end()).size(), 45);
 }
 
+TEST_P(BillQueriesTest, ALongResultGivesItsFirstPageByDateBeforeTheWholeResultInLineOrder) {
+    manylines(45);
+    exec("insert into ibmaster (fid,pid,cfid,billnum,bdate,brecorded,breverse) values (31,2,2,'RK02-031',NULL,1,0)");
+    exec("insert into ibdetail (iid,mid,qty,sprice,dprice,remark) values (31,1,1,1,1,'undated')");
+    BillQuery q;
+    q.pids = {2};
+    int pages = 0;
+    QStringList first;
+    const DataPacket all = dm->getbilllines(true, q, 1, [&](const DataPacket &page) {
+        ++pages;
+        first = remarks(page);
+    });
+    // An undated bill first, as the window sorts it; ties of one date by line.
+    QStringList expected = {"undated", "r3", "r1", "r2", "r4"};
+    for (int i = 0; i < 15; ++i) expected << QString("n%1").arg(i);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(first, expected);
+    const QStringList read = remarks(all);
+    ASSERT_EQ(read.size(), 50);
+    EXPECT_EQ(read.mid(0, 5), (QStringList{"r1", "r2", "r3", "r4", "n0"}));
+    EXPECT_EQ(read.last(), "undated");
+    EXPECT_EQ(QSet<QString>(read.begin(), read.end()).size(), 50);
+
+    // A result of one page comes whole, in line order, without a first page.
+    q.billnum = "RK02-00";
+    pages = 0;
+    EXPECT_EQ(remarks(dm->getbilllines(true, q, 1, [&](const DataPacket &) { ++pages; })),
+              (QStringList{"r1", "r2", "r3", "r4"}));
+    EXPECT_EQ(pages, 0);
+}
+
 TEST_P(BillQueriesTest, ThePeriodsAreTheClosedOnesThenTheCurrentOne) {
     const DataPacket periods = dm->getqueryperiods();
     ASSERT_EQ(periods.rowCount(), 2);

@@ -131,6 +131,27 @@ TEST_P(BillQueryWindowsTest, TheQuickQueryListsTheCurrentPeriodByDateOrAsTotals)
     EXPECT_TRUE(messages->shown.isEmpty());
 }
 
+TEST_P(BillQueryWindowsTest, ALongResultShowsItsFirstPageBeforeTheRestAndSumsEveryRow) {
+    manylines(45);
+    Tfrmqueryimbill window;
+    window.show();
+    QVector<int> shown;
+    QStringList firstpage;
+    QObject::connect(window.cdsdetail, &ClientDataSet::contentReset, &window, [&] {
+        const int rows = window.DBGridEh1->model()->rowCount();
+        if (rows == 0 || (!shown.isEmpty() && shown.last() == rows)) return;
+        shown << rows;
+        if (shown.size() == 1) firstpage = remarks(*window.cdsdetail);
+    });
+    window.ToolButton1->click();
+    EXPECT_EQ(shown, (QVector<int>{20, 49}));
+    EXPECT_EQ(firstpage, remarks(*window.cdsdetail).mid(0, 20));
+    EXPECT_EQ(window.DBGridEh1->footer()->text(5), "62");
+    const ReadSheet sheet = exported(window);
+    EXPECT_EQ(sheet.maxRow(), 2 + 49);
+    EXPECT_EQ(sheet.text("A51"), "49");
+}
+
 TEST_P(BillQueryWindowsTest, ARowOpensItsBillOrTheMaterialsSubLedgerButTotalsOpenNothing) {
     registerWindow<FakeBill>("Tfrmbasicexbill");
     registerWindow<FakeLedger>("Tfrmmtrimexsrg");
