@@ -3,8 +3,10 @@
 #include "PriceModal.h"
 
 #include <QtGlobal>
+#include <array>
 #include <deque>
 #include <unordered_map>
+#include <vector>
 
 // What posting reads of a bill's materials once, under the bill's locks, and
 // keeps as its lines write: the valuation mode and kind of each material's
@@ -49,6 +51,12 @@ public:
     static void place(MaterialStock &m, Decimal qty, Decimal cost);
 
 private:
+    // Positions in lots_ of the lots with a key value, in lots_ order.
+    using Positions = std::vector<std::size_t>;
+    const Positions *positions(LotKey key, qlonglong value) const;
+    void index(std::size_t pos);
+
     std::unordered_map<qlonglong, MaterialStock> materials_;
     std::deque<PriceLot> lots_;
+    std::array<std::unordered_map<qlonglong, Positions>, 3> bykey_;
 };
