@@ -303,9 +303,11 @@ void benchClosing(TrmtDM &dm, const QString &engine, const Options &o) {
         closeNext(dm, large);
     }
     const ClosingSample half = medianClosing(small), whole = medianClosing(large);
+    // Linear growth doubles the time; a tenth more is left for the noise of a
+    // shared machine, over which a linear closing lands on either side of 2.
     report(engine, QString("period closing over %1 materials").arg(small.materials), half.seconds);
     goal(engine, QString("period closing over %1 materials").arg(large.materials), whole.seconds, "x half",
-         whole.seconds / half.seconds, 2.0);
+         whole.seconds / half.seconds, 2.2);
     for (const auto &[name, seconds] : whole.steps)
         if (seconds >= whole.seconds / 50)
             std::printf("%-10s   step %-44s %10.3f s  x half %.2f\n", qPrintable(engine), qPrintable(name), seconds,
