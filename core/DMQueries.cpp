@@ -87,6 +87,10 @@ DataPacket TrmtDM::getbilllines(bool receipt, const BillQuery &query, int style,
     const QString select = "select a.bdate,a.billnum,b.mname,b.mtype,b.munit," + columns
         + ",a.fid,b.mid,b.fid as lineid" + views + " where " + condition;
     OpenindicatinnDB(accdbname);
+    // The whole result in one statement ordered on the line id, a key unique
+    // in the result: every line once, without a statement per page.
+    const QString whole = select + " order by b.fid";
+    if (!firstpage) return ADOCon.select(whole, params);
     // The first page in the order the windows show, nulls first as they sort
     // them; one row more tells whether there is more than a page.
     DataPacket rows = ADOCon.select(select + " order by a.bdate nulls first,b.fid" + ADOCon.dialect().limit(kPage + 1), params);
@@ -97,14 +101,10 @@ DataPacket TrmtDM::getbilllines(bool receipt, const BillQuery &query, int style,
         });
         return rows;
     }
-    if (firstpage) {
-        rows.rows.resize(kPage);
-        firstpage(rows);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    // The whole result in one statement ordered on the line id, a key unique
-    // in the result: every line once, without a statement per page.
-    return ADOCon.select(select + " order by b.fid", params);
+    rows.rows.resize(kPage);
+    firstpage(rows);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return ADOCon.select(whole, params);
 }
 
 DataPacket TrmtDM::getbilltotals(bool receipt, const BillQuery &query) {
