@@ -81,6 +81,13 @@ void newAccountSet(TrmtDM &dm, const QString &name) {
     BillBook::postingState("bench");
 }
 
+// Each timed piece starts from an empty write-ahead log on SQLite: the engine
+// copies the log into the database at the commit that finds it long, and that
+// commit would pay for the pages of the pieces before it.
+void emptyLog(TrmtDM &dm) {
+    if (dm.ADOCon.dialect().engine() == Engine::SQLite) dm.ADOCon.select("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
 // The statements a piece of work ran to change rows, with their values.
 struct Writes {
     QVector<QPair<QString, QVariantList>> statements;
@@ -89,6 +96,7 @@ struct Writes {
 double recorded(TrmtDM &dm, Writes &writes, const std::function<void()> &work) {
     writes.statements.clear();
     dm.ADOCon.setWriteObserver([&](const QString &sql, const QVariantList &params) { writes.statements.append({sql, params}); });
+    emptyLog(dm);
     const double seconds = timed(work);
     dm.ADOCon.setWriteObserver({});
     return seconds;
@@ -99,6 +107,7 @@ double recorded(TrmtDM &dm, Writes &writes, const std::function<void()> &work) {
 // once more (lots and ledger rows twice, stock moved twice), which the
 // figures that follow only make slower.
 double floorOf(TrmtDM &dm, const Writes &writes) {
+    emptyLog(dm);
     return timed([&] {
         dm.ADOCon.beginTransaction();
         dm.ADOCon.setStatementSavepoints(false);
@@ -366,22 +375,30 @@ void benchPagedReads(TrmtDM &dm, const QString &engine, const Options &o) {
         require(dm.execsql("insert into pagerows (fid,name,qty) values " + rows.join(",")), "rows");
     }
     dm.CommitTrans();
-    const double plain = medianOf(o.repeats, [&] {
+    // The plain read and the paged ones take turns, so that the load of the
+    // machine and the state of the heap weigh on all of them alike.
+    const QVector<int> pages{0, 20, 100, 1000};  // 0: the plain read
+    const auto read = [&](int page) {
         int count = 0;
-        const double seconds = timed([&] { count = dm.GetLargeData("select * from pagerows where 1=1 order by fid", 0).rowCount(); });
-        require(count == 100000, "plain read");
-        return seconds;
-    });
-    report(engine, "one plain read of 100000 rows", plain);
-    for (const int page : {20, 100, 1000}) {
-        const double paged = medianOf(o.repeats, [&] {
-            int count = 0;
-            const double seconds = timed([&] { count = dm.gettabledata("pagerows", "fid", "1=1", page).rowCount(); });
-            require(count == 100000, "paged read");
-            return seconds;
+        const double seconds = timed([&] {
+            count = page ? dm.gettabledata("pagerows", "fid", "1=1", page).rowCount()
+                         : dm.GetLargeData("select * from pagerows where 1=1 order by fid", 0).rowCount();
         });
-        const QString name = QString("paged read of 100000 rows, page %1").arg(page);
-        if (page == 100) goal(engine, name, paged, "x plain", paged / plain, 1.3);
+        require(count == 100000, page ? "paged read" : "plain read");
+        return seconds;
+    };
+    QVector<QVector<double>> samples(pages.size());
+    for (int i = 0; i <= o.repeats; ++i)
+        for (int k = 0; k < pages.size(); ++k) {
+            const double seconds = read(pages[k]);
+            if (i > 0) samples[k] << seconds;  // the first round warms up
+        }
+    const double plain = median(samples[0]);
+    report(engine, "one plain read of 100000 rows", plain);
+    for (int k = 1; k < pages.size(); ++k) {
+        const double paged = median(samples[k]);
+        const QString name = QString("paged read of 100000 rows, page %1").arg(pages[k]);
+        if (pages[k] == 100) goal(engine, name, paged, "x plain", paged / plain, 1.3);
         else report(engine, name, paged, ratio("x plain", paged / plain));
     }
 }

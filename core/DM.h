@@ -440,7 +440,7 @@ private:
     // What the lines of a bill need of their materials and lots, read once
     // under the locks that keep other bills off them, by the ids of the bill's
     // stored lines (billid); dptid is the department.
-    BillStock readbillstock(ClientDataSet &detail, bool receipt, qlonglong billid, qlonglong dptid);
+    BillStock readbillstock(ClientDataSet &detail, bool receipt, bool post, qlonglong billid, qlonglong dptid);
     // True when the lot found by the key is one of the material's.
     bool lotofmaterial(BillStock &stock, LotKey key, qlonglong value, qlonglong mid);
     // The stock row moved, or written anew, and the bill's copy with it.

@@ -5,6 +5,7 @@
 
 #include "Base_C.h"
 #include "BillStock.h"
+#include "BreedType.h"
 #include "ClientDataSet.h"
 #include "DataPacket.h"
 #include "DataProcess.h"
@@ -55,7 +56,7 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
         notify(MsgKind::Plain, lastError_);
         return false;
     }
-    BillStock stock = readbillstock(detail, table == "ibmaster", fid, dptid);
+    BillStock stock = readbillstock(detail, table == "ibmaster", post, fid, dptid);
     for (detail.First(); !detail.Eof(); detail.Next())
         if (!line(stock)) return false;
     return setbillassessor(table, fid, post ? username : QString(""));
@@ -131,7 +132,7 @@ const QString lotcolumns = "select fid,mid,iid,eid,qty,rdprice,dprice from mrpli
 // of the whole database needs no row locks), then reads what the lines need of
 // them. The stored lines are the held ones (checked before), so each read takes
 // its ids from them by the bill's id: one prepared statement serves every bill.
-BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, qlonglong billid, qlonglong dptid) {
+BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, qlonglong billid, qlonglong dptid) {
     std::set<qlonglong> mids;
     bool linked = false;
     const Field mid = detail.FieldByName("mid"), link = detail.FieldByName(receipt ? "idid" : "rpid");
@@ -146,15 +147,24 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, qlonglong b
     if (!d.writeHoldsDatabase()) ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdate(), {billid});
     BillStock stock;
     for (const qlonglong mid : mids) stock.material(mid);
-    // A material without its row counts as first in first out of no kind,
-    // for which no price or turnover row is looked at.
-    const QString held = receipt ? QString("0") : "exists(select 1 from cyldptlist h where h.mid=a.fid and h.dptid=?)";
-    const QVariantList heldparams = receipt ? QVariantList{billid} : QVariantList{dptid, billid};
+    // A material without its row counts as first in first out of no kind.
+    // Only what the lines ask is looked up: an average or planned price of a
+    // material valued so, a turnover row (receipt) or the department's holding
+    // (issue) of a turnover material; cancelling asks none of them.
+    const auto askedif = [&](bool asked, const QString &test, const QString &row) {
+        return asked ? "case when " + test + " then exists(select 1 from " + row + ") else false end" : QString("false");
+    };
+    const QString average = "b.pricemodal=" + QString::number(int(PriceModal::MovingAverage));
+    const QString plan = "b.pricemodal=" + QString::number(int(PriceModal::Planned));
+    const QString turnover = "b.breedtype=" + QString::number(int(BreedType::Turnover));
+    const QVariantList params = post && !receipt ? QVariantList{dptid, billid} : QVariantList{billid};
     for (const PacketRow &r :
-         ADOCon.select("select a.fid,b.pricemodal,b.breedtype,exists(select 1 from maplist p where p.mid=a.fid),"
-                       "exists(select 1 from mpplist p where p.mid=a.fid),exists(select 1 from cyldb c where c.mid=a.fid),"
-                       + held + " from mtrlist a left join breedlist b on a.bid=b.fid where a.fid" + in,
-                       heldparams)
+         ADOCon.select("select a.fid,b.pricemodal,b.breedtype," + askedif(post, average, "maplist p where p.mid=a.fid") + ","
+                           + askedif(post && receipt, plan, "mpplist p where p.mid=a.fid") + ","
+                           + askedif(post && receipt, turnover, "cyldb c where c.mid=a.fid") + ","
+                           + askedif(post && !receipt, turnover, "cyldptlist h where h.mid=a.fid and h.dptid=?")
+                           + " from mtrlist a left join breedlist b on a.bid=b.fid where a.fid" + in,
+                       params)
              .rows) {
         MaterialStock &m = stock.material(r.values[0].toLongLong());
         m.pricemodal = categorynumber(r.values[1]);
