@@ -151,7 +151,7 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
     // Only what the lines ask is looked up: an average or planned price of a
     // material valued so, a turnover row (receipt) or the department's holding
     // (issue) of a turnover material; cancelling asks none of them.
-    const auto askedif = [&](bool asked, const QString &test, const QString &row) {
+    const auto askedif = [](bool asked, const QString &test, const QString &row) {
         return asked ? "case when " + test + " then exists(select 1 from " + row + ") else false end" : QString("false");
     };
     const QString average = "b.pricemodal=" + QString::number(int(PriceModal::MovingAverage));
