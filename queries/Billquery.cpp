@@ -14,7 +14,8 @@ TfrmBillquery::TfrmBillquery(QWidget *owner, bool receipt) : TfrmBasicquery(owne
 void TfrmBillquery::acQueryExecute() {
     BillQuery query;
     query.mname = Edit1->text().trimmed();
-    query.pids = {curpid};
+    // The account set's open period, the one new bills are given.
+    query.pids = {rmtDM->GetID("pid")};
     query.recorded = CheckBox1->isChecked();
     bquerytotal = CheckBox2->isChecked();
     runquery(query, bquerytotal);

@@ -359,6 +359,14 @@ void TCMainform::N6Click() {
         return;
     }
     openWindow("TfrmDBRestore");
+    if (!isloggedin) loggedout();
+}
+
+void TCMainform::loggedout() {
+    for (QLabel *label : {Label6, Label8, Label9}) label->clear();
+    StatusBar1->setPanelText(1, QString());
+    StatusBar1->setPanelText(3, QString());
+    SpeedButton1Click();
 }
 
 void TCMainform::N2Click() {

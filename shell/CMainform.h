@@ -86,5 +86,8 @@ private:
     void openWindow(const QString &name, bool newBill = false);
     QSize frameExtra() const;
     void placeFrame(const QRect &frame);
+    // After the login ended: the panel and the status bar forget it and the
+    // login dialog opens.
+    void loggedout();
     void showNodeImage(QTreeWidgetItem *node);
 };

@@ -3,6 +3,7 @@
 #include "AccountSetAdmin.h"
 #include "DM.h"
 #include "DataProcess.h"
+#include "Login.h"
 #include "Messages.h"
 #include "SqlWaitCursor.h"
 #include "frmconst.h"
@@ -39,6 +40,11 @@ void TfrmDBRestore::Button1Click() {
         setModalResultNone();
         return;
     }
-    if (runWithWaitCursor(MsgKind::Error, failure, [&] { restoreAccountSetOver(rmtDM->ADOCon, file, accdbname.trimmed()); }))
-        showMessage(MsgKind::Information, QString(), QStringLiteral("帐套还原成功！"));
+    if (!runWithWaitCursor(MsgKind::Error, failure,
+                           [&] { restoreAccountSetOver(rmtDM->ADOCon, file, accdbname.trimmed()); }))
+        return;
+    // What the login copied (user, rights, bill month, period, print styles)
+    // belongs to the set as it was: the login ends and is asked for again.
+    endlogin();
+    showMessage(MsgKind::Information, QString(), QStringLiteral("帐套还原成功！"));
 }

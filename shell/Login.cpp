@@ -257,3 +257,8 @@ void TfrmLogin::loadlogin() {
     imbillprint = prints.imbillprint;
     exbillprint = prints.exbillprint;
 }
+
+void endlogin() {
+    isloggedin = false;
+    bmanager = false;
+}

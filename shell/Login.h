@@ -38,3 +38,7 @@ private:
     // value is read before any is set, so a failed read changes nothing.
     void loadlogin();
 };
+
+// Ends the login: nothing that needs one opens until the next login, which
+// reads every value again.
+void endlogin();

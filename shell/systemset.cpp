@@ -32,7 +32,11 @@
 
 namespace {
 const QString kCaption = QStringLiteral("系统参数设置");
-const QString kFilter = QStringLiteral("票据打印样式(*.prt);;All files(*)");
+// The picker offers the templates of its own bill kind first, then every template.
+QString templatefilter(bool issue) {
+    return (issue ? QStringLiteral("出库单打印样式(*出库单*.prt);;") : QStringLiteral("入库单打印样式(*入库单*.prt);;"))
+           + QStringLiteral("票据打印样式(*.prt);;All files(*)");
+}
 
 // The images of the category tree (ImageList1): a leaf and a folder, selected
 // (2, 3) and not offered in pick dialogs (4, 5).
@@ -197,18 +201,18 @@ QWidget *Tfrmsystemset::otherpage() {
         return box;
     };
     auto *grid = new QGridLayout(Panel7);
+    // The fields of names span the panel's width; the numbers and dates share a row.
     grid->addWidget(group(QStringLiteral("帐套参数"), {{QStringLiteral("帐套名称"), {Edit1}}, {QStringLiteral("帐套备注"), {Edit4}}}),
-                    0, 0);
+                    0, 0, 1, 2);
     grid->addWidget(group(QStringLiteral("票据小数位数"),
                           {{QStringLiteral("单价小数点位数"), {SpinEdit1}}, {QStringLiteral("复价小数点位数"), {SpinEdit2}}}),
-                    0, 1);
+                    1, 0);
     grid->addWidget(group(QStringLiteral("初始票据日期设置"), {{QStringLiteral("系统启用初始日期"), {DateTimePicker1}},
                                                                {QStringLiteral("本期票据月份"), {ComboBox1}}}),
-                    1, 0);
+                    1, 1);
     grid->addWidget(group(QStringLiteral("票据打印样式"), {{QStringLiteral("入库单打印样式"), {Edit2, SpeedButton2}},
                                                            {QStringLiteral("出库单打印样式"), {Edit3, SpeedButton1}}}),
-                    1, 1);
-    Panel7->setFixedSize(520, 240);
+                    2, 0, 1, 2);
     page->installEventFilter(this);
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -276,6 +280,19 @@ void Tfrmsystemset::FormShow() {
     TreeView1->expandAll();
     DateTimePicker1->setDate(Fshown.startdate.date());
     DateTimePicker1->setEnabled(data.startdateenabled());
+    fitprintfields();
+}
+
+void Tfrmsystemset::fitprintfields() {
+    QStringList names = QDir(GetAppSubDir("vlmprt")).entryList({"*.prt"}, QDir::Files);
+    names << Edit2->text() << Edit3->text();
+    int widest = 0;
+    for (const QString &name : names) widest = std::max(widest, Edit2->fontMetrics().horizontalAdvance(name));
+    // The frame and the inner margins of a line edit, with room for the caret.
+    const int width = std::min(widest + 16, 420);
+    for (QLineEdit *edit : {Edit2, Edit3}) edit->setMinimumWidth(width);
+    Panel7->setFixedSize(Panel7->sizeHint().expandedTo(QSize(560, 240)));
+    FormResize();
 }
 
 bool Tfrmsystemset::eventFilter(QObject *watched, QEvent *event) {
@@ -296,9 +313,9 @@ void Tfrmsystemset::RadioGroup1Click() { Notebook1->setCurrentIndex(std::max(0, 
 
 void Tfrmsystemset::RadioGroup2Click() { Notebook2->setCurrentIndex(std::max(0, RadioGroup2Buttons->checkedId())); }
 
-void Tfrmsystemset::picktemplate(const QString &title, QLineEdit *edit) {
+void Tfrmsystemset::picktemplate(const QString &title, QLineEdit *edit, bool issue) {
     const QString folder = GetAppSubDir("vlmprt");
-    const QString chosen = OpenDialog1(title, folder, kFilter);
+    const QString chosen = OpenDialog1(title, folder, templatefilter(issue));
     if (chosen.isEmpty()) return;
     // Only a template of the template folder: the name is kept without its folder.
     if (QFileInfo(chosen).absoluteDir() != QDir(folder)) {
@@ -306,11 +323,12 @@ void Tfrmsystemset::picktemplate(const QString &title, QLineEdit *edit) {
         return;
     }
     edit->setText(QFileInfo(chosen).fileName());
+    fitprintfields();
 }
 
-void Tfrmsystemset::SpeedButton2Click() { picktemplate(QStringLiteral("选择入库单打印样式"), Edit2); }
+void Tfrmsystemset::SpeedButton2Click() { picktemplate(QStringLiteral("选择入库单打印样式"), Edit2, false); }
 
-void Tfrmsystemset::SpeedButton1Click() { picktemplate(QStringLiteral("选择出库单打印样式"), Edit3); }
+void Tfrmsystemset::SpeedButton1Click() { picktemplate(QStringLiteral("选择出库单打印样式"), Edit3, true); }
 
 void Tfrmsystemset::TreeView1Change(QTreeWidgetItem *Node) { Frsnodes->onTreeViewChange(TreeView1, Node); }
 

@@ -80,7 +80,9 @@ private:
     QWidget *otherpage();
     QWidget *currencypage();
     SystemsetValues edits() const;
-    void picktemplate(const QString &title, QLineEdit *edit);
+    void picktemplate(const QString &title, QLineEdit *edit, bool issue);
+    // The print-style fields as wide as the longest template name they may hold.
+    void fitprintfields();
 
     std::unique_ptr<TRSNodes> Frsnodes;
     SystemsetValues Fshown;

@@ -145,13 +145,18 @@ bool BillDocument::choosebillcode(const QString &typecode, const QString &typeNa
     const QString column = (billtype ? "ex" : "im") + typecode;
     if (!code.isEmpty() && code.compare(column, Qt::CaseInsensitive) == 0) return false;
     const qlonglong base = dm_.getbillcodebnum(typecode, billtype);
+    // The month and the period of a new bill are read from the account set at
+    // the same moment, never from what the login once copied.
+    const int month = dm_.getsystemvalue("monthid");
+    const qlonglong period = dm_.GetID("pid");
     const qlonglong slot = dm_.reservebillcode(column);
     if (slot == 0) {
         say(MsgKind::Error, QStringLiteral("票据编号已用完，又无法增加新编号，请稍后再试！"));
         return false;
     }
     if (cdsmaster.state() == ClientDataSet::State::Browse) cdsmaster.Edit();
-    cdsmaster.FieldByName("billnum").setValue(typeName + " " + QString::number(monthid) + "-"
+    if (FbtnState == 1) cdsmaster.FieldByName("pid").setValue(period);
+    cdsmaster.FieldByName("billnum").setValue(typeName + " " + QString::number(month) + "-"
                                               + QString::number(base + slot - 1));
     releasenew();
     fid = slot;

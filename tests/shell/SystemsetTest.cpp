@@ -1,4 +1,5 @@
 #include "AccountSet.h"
+#include "BillTemplates.h"
 #include "DataGrid.h"
 #include "DataProcess.h"
 #include "DmTest.h"
@@ -7,6 +8,7 @@
 #include "frmconst.h"
 #include "systemset.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -249,4 +252,33 @@ TEST_P(SystemsetTest, TwoAccountSetsKeepTheirTemplatesApartAndOnlyTemplateFileNa
     EXPECT_EQ(ini.ReadString("acc_test", "exbillprint", ""), "b.prt");
     EXPECT_EQ(ini.ReadString("acc_two", "imbillprint", ""), "c.prt");
     EXPECT_EQ(imbillprint, "c.prt");
+}
+
+// The templates the program comes with show whole in their fields, and each
+// picker offers the templates of its own bill kind first.
+TEST_P(SystemsetTest, PrintStyleFieldsHoldWholeTemplateNamesAndEachPickerOffersItsOwnKindFirst) {
+    const QString folder = GetAppSubDir("vlmprt");
+    for (const BillTemplate &t : billTemplates()) QFile(folder + t.fileName).open(QIODevice::WriteOnly);
+    auto dialog = open();
+    dialog->PageControl1->setCurrentIndex(3);
+    QApplication::processEvents();
+    QStringList first;  // the filter each picker offers first: receipt, issue
+    dialog->OpenDialog1 = [&](const QString &, const QString &, const QString &filter) {
+        const QString offered = filter.section(";;", 0, 0);
+        first << offered.section('(', 1).chopped(1);
+        return QString();
+    };
+    dialog->SpeedButton2Click();
+    dialog->SpeedButton1Click();
+    ASSERT_EQ(first.size(), 2);
+    for (const BillTemplate &t : billTemplates()) {
+        SCOPED_TRACE(t.fileName.toStdString());
+        EXPECT_TRUE(QDir::match(first[t.billtype], t.fileName));
+        EXPECT_FALSE(QDir::match(first[1 - t.billtype], t.fileName));
+        QLineEdit *edit = t.billtype == 1 ? dialog->Edit3 : dialog->Edit2;
+        edit->setText(t.fileName);
+        // The frame and the inner margins take 8 pixels.
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(t.fileName) + 8);
+        EXPECT_LE(dialog->Panel7->geometry().right(), dialog->Panel7->parentWidget()->width());
+    }
 }

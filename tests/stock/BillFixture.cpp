@@ -8,6 +8,7 @@ void BillFixture::SetUp() {
     ASSERT_TRUE(dm->execsql("insert into billtype (typename,code,ibnum,ebnum) values ('钢材','gancai',4,1)"));
     ASSERT_TRUE(dm->execsql("insert into billtype (typename,code,ibnum,ebnum) values ('木材','mucai',1,1)"));
     ASSERT_TRUE(dm->rebuildbilltypelist({"gancai", "mucai"}));
+    ASSERT_TRUE(dm->setsystemid("monthid", 3));
     monthid = 3;
     setClockNow(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
 }
