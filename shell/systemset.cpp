@@ -4,6 +4,8 @@
 #include "DataProcess.h"
 #include "DataGrid.h"
 #include "Messages.h"
+#include "ShowModal.h"
+#include "TemplatePicker.h"
 #include "TreeImages.h"
 #include "frmconst.h"
 #include "rsnodeprocess.h"
@@ -13,7 +15,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,11 +33,6 @@
 
 namespace {
 const QString kCaption = QStringLiteral("系统参数设置");
-// The picker offers the templates of its own bill kind first, then every template.
-QString templatefilter(bool issue) {
-    return (issue ? QStringLiteral("出库单打印样式(*出库单*.prt);;") : QStringLiteral("入库单打印样式(*入库单*.prt);;"))
-           + QStringLiteral("票据打印样式(*.prt);;All files(*)");
-}
 
 // The images of the category tree (ImageList1): a leaf and a folder, selected
 // (2, 3) and not offered in pick dialogs (4, 5).
@@ -92,8 +88,9 @@ Tfrmsystemset::Tfrmsystemset(QWidget *owner) : TfrmBaseform(owner), data(*rmtDM)
     auto *client = new QVBoxLayout(Panel3);
     client->setContentsMargins(4, 4, 4, 4);
     client->addWidget(PageControl1);
-    OpenDialog1 = [this](const QString &title, const QString &folder, const QString &filter) {
-        return QFileDialog::getOpenFileName(this, title, folder, filter);
+    OpenDialog1 = [this](const QString &title, const QString &folder, const QString &kind) {
+        TemplatePicker picker(this, title, folder, kind);
+        return showModal(picker) == QDialog::Accepted ? picker.selectedFiles().value(0) : QString();
     };
     FormCreate();
 }
@@ -315,7 +312,7 @@ void Tfrmsystemset::RadioGroup2Click() { Notebook2->setCurrentIndex(std::max(0, 
 
 void Tfrmsystemset::picktemplate(const QString &title, QLineEdit *edit, bool issue) {
     const QString folder = GetAppSubDir("vlmprt");
-    const QString chosen = OpenDialog1(title, folder, templatefilter(issue));
+    const QString chosen = OpenDialog1(title, folder, issue ? QStringLiteral("出库单") : QStringLiteral("入库单"));
     if (chosen.isEmpty()) return;
     // Only a template of the template folder: the name is kept without its folder.
     if (QFileInfo(chosen).absoluteDir() != QDir(folder)) {

@@ -54,8 +54,8 @@ public:
     DataGrid *DBGridEh1;
 
     TSystemset data;
-    // The template picker (OpenDialog1): title, folder and filter, gives the
-    // chosen file or "" (tests put their own in place of the file dialog).
+    // The template picker (OpenDialog1): title, folder and the bill kind's word
+    // whose templates it offers first; gives the chosen file or "".
     std::function<QString(const QString &, const QString &, const QString &)> OpenDialog1;
 
     void FormCreate();

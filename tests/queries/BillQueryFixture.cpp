@@ -14,6 +14,7 @@ void BillQueryFixture::SetUp() {
     const char *rows[] = {
         "insert into periodlist (pid,crtdate,enddate) values (1,'2024-01-01 00:00:00','2024-01-31 00:00:00')",
         "update currentpid set periodid=2,crtdate='2024-02-01 00:00:00'",
+        "update IDlist set id=2 where IDname='PID'",
         "update breedlist set bparent=1 where fid=1",
         "insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype,adminrate) "
         "values (2,1,'02',1,1,'钢材',0,0,0)",

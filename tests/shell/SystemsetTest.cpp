@@ -5,6 +5,8 @@
 #include "DmTest.h"
 #include "IniFile.h"
 #include "MasterList.h"
+#include "ShowModal.h"
+#include "TemplatePicker.h"
 #include "frmconst.h"
 #include "systemset.h"
 
@@ -19,6 +21,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -255,30 +258,54 @@ TEST_P(SystemsetTest, TwoAccountSetsKeepTheirTemplatesApartAndOnlyTemplateFileNa
 }
 
 // The templates the program comes with show whole in their fields, and each
-// picker offers the templates of its own bill kind first.
+// picker lists the templates of its own bill kind first, then all of them.
 TEST_P(SystemsetTest, PrintStyleFieldsHoldWholeTemplateNamesAndEachPickerOffersItsOwnKindFirst) {
     const QString folder = GetAppSubDir("vlmprt");
-    for (const BillTemplate &t : billTemplates()) QFile(folder + t.fileName).open(QIODevice::WriteOnly);
+    QStringList kinds[2], all;
+    for (const BillTemplate &t : billTemplates()) {
+        QFile(folder + t.fileName).open(QIODevice::WriteOnly);
+        kinds[t.billtype] << t.fileName;
+        all << t.fileName;
+    }
     auto dialog = open();
     dialog->PageControl1->setCurrentIndex(3);
     QApplication::processEvents();
-    QStringList first;  // the filter each picker offers first: receipt, issue
-    dialog->OpenDialog1 = [&](const QString &, const QString &, const QString &filter) {
-        const QString offered = filter.section(";;", 0, 0);
-        first << offered.section('(', 1).chopped(1);
-        return QString();
-    };
-    dialog->SpeedButton2Click();
-    dialog->SpeedButton1Click();
-    ASSERT_EQ(first.size(), 2);
     for (const BillTemplate &t : billTemplates()) {
         SCOPED_TRACE(t.fileName.toStdString());
-        EXPECT_TRUE(QDir::match(first[t.billtype], t.fileName));
-        EXPECT_FALSE(QDir::match(first[1 - t.billtype], t.fileName));
         QLineEdit *edit = t.billtype == 1 ? dialog->Edit3 : dialog->Edit2;
         edit->setText(t.fileName);
         // The frame and the inner margins take 8 pixels.
         EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(t.fileName) + 8);
         EXPECT_LE(dialog->Panel7->geometry().right(), dialog->Panel7->parentWidget()->width());
     }
+
+    // The real picker: what it lists once its folder is read, then after Down
+    // on the file type chooses the next filter.
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+    QStringList offered[2];
+    QStringList afterDown;
+    setModalDriver([&](QDialog &shown) {
+        auto &picker = dynamic_cast<TemplatePicker &>(shown);
+        const int kind = picker.windowTitle() == "选择出库单打印样式" ? 1 : 0;
+        for (int i = 0; i < 500 && picker.listed().size() < kinds[kind].size(); ++i) QTest::qWait(10);
+        offered[kind] = sorted(picker.listed());
+        if (kind == 0) {
+            auto *types = picker.findChild<QComboBox *>("fileTypeCombo");
+            ASSERT_NE(types, nullptr);
+            QTest::keyClick(types, Qt::Key_Down);
+            for (int i = 0; i < 500 && picker.listed().size() < all.size(); ++i) QTest::qWait(10);
+            afterDown = sorted(picker.listed());
+        }
+        picker.reject();
+    });
+    dialog->SpeedButton2Click();
+    dialog->SpeedButton1Click();
+    setModalDriver({});
+    EXPECT_EQ(offered[0], sorted(kinds[0]));
+    EXPECT_EQ(offered[1], sorted(kinds[1]));
+    EXPECT_EQ(afterDown, sorted(all));
+    EXPECT_EQ(dialog->Edit2->text(), kinds[0].last());  // a cancelled pick keeps the name
 }
