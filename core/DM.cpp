@@ -60,7 +60,7 @@ bool TrmtDM::OpenindicatinnDB(const QString &DBname) {
     return true;
 }
 
-void TrmtDM::BeginTrans() { ADOCon.beginTransaction(); }
+void TrmtDM::BeginTrans() { waitingfor([&] { ADOCon.beginTransaction(); }); }
 
 void TrmtDM::CommitTrans() { endtransaction(&Connection::commit); }
 

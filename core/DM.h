@@ -367,6 +367,11 @@ public:
     // back when it gives false or throws.
     template <class Worker> bool runInTransaction(Worker worker);
 
+    // The time this connection has spent waiting for a transaction that
+    // writes and for the locks that keep postings and closings apart, in
+    // nanoseconds since it opened.
+    qint64 lockwaited() const { return lockwaited_; }
+
 private:
     qlonglong countrows(const QString &sql, const QVariantList &params = {});
     // The row and all rows below it in a coded tree, through the parent links.
@@ -473,9 +478,14 @@ private:
     void failed(const std::exception_ptr &error);
     // A query on this module's own connection.
     Query *newquery();
-    // The current period as the database holds it, read under a lock that a
-    // closing in progress must give up first.
+    // The current period as the database holds it, read under the period's
+    // lock, which a closing in progress must give up first.
     qlonglong storedperiod();
+    // Holds the current period until the transaction ends: shared by postings
+    // and cancellings, alone by a closing.
+    void holdperiod(bool alone);
+    // Runs a statement that may wait for a lock, its time counted as waiting.
+    void waitingfor(const std::function<void()> &work);
 
     QString lastError_;
     QList<QPair<MsgKind, QString>> notices_;
@@ -483,6 +493,7 @@ private:
     Topensql *aopensql = nullptr;
     bool keepConnection_ = false;
     bool loginPrompt_ = false;
+    qint64 lockwaited_ = 0;
 };
 
 template <class Work> auto TrmtDM::joinorown(Work work) -> decltype(work()) {

@@ -33,7 +33,9 @@ bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, con
     }
 
     // 2. The period being closed, locked first so that a closing on another
-    // workstation waits and then finds it closed; and the next one.
+    // workstation waits and then finds it closed, and postings wait until it
+    // is closed; and the next one.
+    holdperiod(true);
     const TransientQuery locked(newquery());
     Topensql(locked.get(), "select id from IDlist where IDname='pid'" + ADOCon.dialect().forUpdate()).Execute();
     const qlonglong old = locked->IsEmpty() ? 0 : locked->FieldByName("id").AsInteger();

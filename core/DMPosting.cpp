@@ -44,7 +44,10 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     // Only a header in the other state changes, so a bill that another
     // instance or a stale window has already moved is refused here, and
     // told apart from a failure by its reason.
-    if (!setbillrecorded(table, "fid", post ? 1 : 0, fid)) {
+    // Waits while another transaction holds the header.
+    bool marked = false;
+    waitingfor([&] { marked = setbillrecorded(table, "fid", post ? 1 : 0, fid); });
+    if (!marked) {
         if (lastError_.isEmpty()) lastError_ = post ? "此票据已在别处记帐！" : "此票据已在别处反记帐！";
         return false;
     }
@@ -105,8 +108,9 @@ bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &det
 }
 
 qlonglong TrmtDM::storedperiod() {
+    holdperiod(false);
     const TransientQuery q(newquery());
-    Topensql(q.get(), "select id from IDlist where IDname='pid'" + ADOCon.dialect().forShare()).Execute();
+    Topensql(q.get(), "select id from IDlist where IDname='pid'").Execute();
     return q->IsEmpty() ? 0 : q->FieldByName("id").AsInteger();
 }
 
@@ -144,7 +148,8 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
     const Dialect &d = ADOCon.dialect();
     const QString lines = receipt ? " from ibdetail where iid=?" : " from ebdetail where eid=?";
     const QString in = " in (select mid" + lines + ")";
-    if (!d.writeHoldsDatabase()) ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdate(), {billid});
+    if (!d.writeHoldsDatabase())
+        waitingfor([&] { ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdate(), {billid}); });
     BillStock stock;
     for (const qlonglong mid : mids) stock.material(mid);
     // A material without its row counts as first in first out of no kind.

@@ -1,7 +1,10 @@
 #include "OpeningStock.h"
 
+#include "BatchInsert.h"
 #include "DM.h"
 #include "DataProcess.h"
+#include "DbError.h"
+#include "DecimalSql.h"
 
 namespace {
 
@@ -9,28 +12,65 @@ namespace {
 constexpr int kNameLength = 50;
 constexpr int kRemarkLength = 50;
 
-bool writerow(TrmtDM &dm, const OpeningCategory &c, const OpeningStockRow &r, bool listonly, qlonglong period,
-              const QDateTime &today) {
-    const qlonglong mid = dm.GetnewID("mid");
-    if (!dm.addnewmtrlist(mid, c.fid, c.code, r.mname, r.mtype, r.munit, r.remark)) return false;
-    if (listonly) return true;
-    const Decimal price = (r.dprice / r.qty).rounded(3);
-    const QString opening = QStringLiteral("初始倒入");
-    if (!dm.imaddimexsrglist(period, 0, mid, opening, today, QString(), QString(), r.qty, price, r.dprice, r.remark))
-        return false;
-    if (!dm.addnewstorage(mid, r.qty, r.dprice)) return false;
-    bool priced = true;
-    switch (PriceModal(c.pricemodal)) {
-    case PriceModal::Fifo:
-        priced = dm.addpricelist(mid, opening, today, 0, 0, r.qty, QString(), 0, 0, price, r.dprice,
-                                 QStringLiteral("以前帐本"), r.remark, period, QStringLiteral("0"));
-        break;
-    case PriceModal::MovingAverage: priced = dm.addnewavgprice(mid, price); break;
-    case PriceModal::Planned: priced = dm.addnewplanprice(mid, price); break;
-    default: break;
+// The tables an import writes, each through its batches.
+class OpeningWriter {
+public:
+    OpeningWriter(Connection &con, const OpeningCategory &c, bool listonly, qlonglong period)
+        : c_(c), listonly_(listonly), period_(period), today_(GetToday().startOfDay()),
+          materials_(con, "mtrlist", {"fid", "bid", "code", "mname", "mtype", "munit", "remark"}),
+          ledger_(con, "imexsrglist",
+                  {"mid", "pid", "iid", "bdate", "bnum", "comment", "dptprj", "iqty", "isprice", "idprice", "srgqty",
+                   "srgcost", "remark"}),
+          stock_(con, "msrglist", {"mid", "qty", "cost"}),
+          lots_(con, "mrplist",
+                {"mid", "bdate", "bnum", "iid", "eid", "orgqty", "orgdprice", "qty", "currency", "rsprice", "rdprice",
+                 "sprice", "dprice", "comefrom", "remark", "pid", "cfcode"}),
+          averages_(con, "maplist", {"mid", "maprice"}), plans_(con, "mpplist", {"mid", "pprice"}),
+          turnover_(con, "cyldb", {"mid", "qty", "cost", "srgqty", "srgcost", "eqty", "ecost"}) {}
+
+    void add(qlonglong mid, const OpeningStockRow &r) {
+        materials_.add({mid, c_.fid, boundtext(c_.code), boundtext(r.mname), boundtext(r.mtype), boundtext(r.munit),
+                        boundtext(r.remark)});
+        if (listonly_) return;
+        const Decimal price = (r.dprice / r.qty).rounded(3);
+        const QVariant opening = boundtext(QStringLiteral("初始倒入")), none = boundtext(QString());
+        // The material had no stock before: the ledger's balance is the row itself.
+        ledger_.add({mid, period_, 0, today_, opening, none, none, bound(r.qty), bound(price), bound(r.dprice),
+                     bound(r.qty), bound(r.dprice), boundtext(r.remark)});
+        stock_.add({mid, bound(r.qty), bound(r.dprice)});
+        switch (PriceModal(c_.pricemodal)) {
+        case PriceModal::Fifo:
+            lots_.add({mid, today_, opening, 0, 0, bound(r.qty), bound(r.dprice), bound(r.qty), none, bound(Decimal()),
+                       bound(Decimal()), bound(price), bound(r.dprice), boundtext(QStringLiteral("以前帐本")),
+                       boundtext(r.remark), period_, boundtext(QStringLiteral("0"))});
+            break;
+        case PriceModal::MovingAverage: averages_.add({mid, bound(price)}); break;
+        case PriceModal::Planned: plans_.add({mid, bound(price)}); break;
+        default: break;
+        }
+        if (c_.breedtype == BreedType::Turnover)
+            turnover_.add({mid, bound(r.qty), bound(r.dprice), bound(r.qty), bound(r.dprice), bound(Decimal()),
+                           bound(Decimal())});
     }
-    if (!priced) return false;
-    return c.breedtype != BreedType::Turnover || dm.addnewcycledatabase(mid, r.qty, r.dprice);
+
+    // Materials first: every other row refers to its material.
+    void flush() {
+        for (BatchInsert *b : {&materials_, &ledger_, &stock_, &lots_, &averages_, &plans_, &turnover_}) b->flush();
+    }
+
+private:
+    const OpeningCategory &c_;
+    bool listonly_;
+    qlonglong period_;
+    QDateTime today_;
+    BatchInsert materials_, ledger_, stock_, lots_, averages_, plans_, turnover_;
+};
+
+// Draws count material ids at once: the first of them.
+qlonglong newmaterialids(Connection &con, qsizetype count) {
+    const DataPacket p = con.select("update IDlist set id=id+? where IDname='mid' returning id", {qlonglong(count)});
+    if (p.rowCount() == 0) throw DbError("no id counter named mid");
+    return p.rows[0].values[0].toLongLong() - count + 1;
 }
 
 }  // namespace
@@ -54,18 +94,26 @@ QString checkopeningstockrow(const OpeningStockRow &row, int rowno, bool listonl
 }
 
 OpeningStockSave saveopeningstock(TrmtDM &dm, const OpeningCategory &category, const QVector<OpeningStockRow> &rows,
-                                  bool listonly) {
+                                  bool listonly, const std::function<void(int, int)> &progress) {
     if (rows.isEmpty()) return OpeningStockSave::Empty;
     for (int i = 0; i < rows.size(); ++i)
         if (!checkopeningstockrow(rows[i], i + 1, listonly).isEmpty()) return OpeningStockSave::Failed;
     bool threw = false;
+    const int total = int(rows.size());
     const bool saved = dm.runInTransaction([&] {
         try {
-            const qlonglong period = dm.GetID("pid");
-            const QDateTime today = GetToday().startOfDay();
-            for (const OpeningStockRow &row : rows)
-                if (!writerow(dm, category, row, listonly, period, today)) return false;
+            OpeningWriter writer(dm.ADOCon, category, listonly, dm.GetID("pid"));
+            const qlonglong first = newmaterialids(dm.ADOCon, rows.size());
+            for (int i = 0; i < total; ++i) {
+                writer.add(first + i, rows[i]);
+                if ((i + 1) % BatchInsert::kBatchRows == 0 || i + 1 == total) {
+                    writer.flush();
+                    if (progress) progress(i + 1, total);
+                }
+            }
             return true;
+        } catch (const DbError &) {
+            return false;
         } catch (...) {
             threw = true;
             return false;

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class TrmtDM;
 
@@ -39,6 +40,7 @@ enum class OpeningStockSave { Saved, Empty, Failed, Error };
 // price being amount / quantity to 3 decimals) and for a turnover material its
 // turnover record. Empty: no rows; Failed: a row that checkopeningstockrow
 // refuses (nothing is written) or a write that failed; Error: something threw
-// on the way.
+// on the way. The rows go in batches; progress (when given) hears the rows
+// written so far and the total after each batch.
 OpeningStockSave saveopeningstock(TrmtDM &dm, const OpeningCategory &category, const QVector<OpeningStockRow> &rows,
-                                  bool listonly);
+                                  bool listonly, const std::function<void(int, int)> &progress = {});

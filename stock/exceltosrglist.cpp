@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QToolBar>
@@ -234,7 +235,14 @@ void Tfrmexceltosrglist::acSaveExecute() {
         rows << row;
     }
     SqlWaitCursor cursor;
-    switch (saveopeningstock(*rmtDM, {FBid, fcode, Fpricemodal, FBreedtype}, rows, listonly)) {
+    // Modal, without a cancel button: nothing else may run while the rows go in.
+    QProgressDialog progress(QStringLiteral("正在倒入材料…"), QString(), 0, int(rows.size()), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    const OpeningStockSave saved = saveopeningstock(*rmtDM, {FBid, fcode, Fpricemodal, FBreedtype}, rows, listonly,
+                                                    [&progress](int done, int) { progress.setValue(done); });
+    progress.reset();
+    switch (saved) {
     case OpeningStockSave::Saved:
         plain(QStringLiteral("倒入成功！！！"));
         ToolButton4Click();  // what is saved cannot be saved twice

@@ -25,9 +25,12 @@ public:
     QString limit(int rows) const;
     // Appended to a select that reads rows it will write in the same transaction.
     virtual QString forUpdate() const = 0;
-    // Appended to a select whose rows must not change until the transaction
-    // ends, while other transactions may read them the same way.
-    virtual QString forShare() const = 0;
+    // A statement that holds a table until the transaction ends: shared
+    // alongside other shared holders, or alone against them (plain reads go
+    // on). The engine queues both kinds in turn, so a stream of shared holders
+    // cannot keep a waiting lone one out. Empty where a transaction that
+    // writes holds the whole database.
+    virtual QString lockTable(const QString &table, bool alone) const = 0;
 
     // Column types of table definitions that the engines spell differently.
     virtual QString dateTimeType() const = 0;

@@ -8,7 +8,9 @@ public:
     Engine engine() const override { return Engine::PostgreSQL; }
 
     QString forUpdate() const override { return " FOR UPDATE"; }
-    QString forShare() const override { return " FOR SHARE"; }
+    QString lockTable(const QString &table, bool alone) const override {
+        return "LOCK TABLE " + quoteIdent(table) + (alone ? " IN EXCLUSIVE MODE" : " IN ROW SHARE MODE");
+    }
     QString dateTimeType() const override { return "timestamp(0)"; }
     QString textType(const QString &column, int size, bool ignoreCase) const override;
     QString ignoreCaseText(const QString &literal) const override { return literal + "::citext"; }

@@ -12,7 +12,7 @@ public:
     Engine engine() const override { return Engine::SQLite; }
 
     QString forUpdate() const override { return {}; }
-    QString forShare() const override { return {}; }
+    QString lockTable(const QString &, bool) const override { return {}; }
     QString dateTimeType() const override { return "datetime"; }
     QString textType(const QString &column, int size, bool ignoreCase) const override;
     // The collation of the column side decides.

@@ -97,3 +97,30 @@ TEST(OpeningStockRowCheck, TextsLongerThanTheirColumnsAndZeroQuantities) {
     EXPECT_EQ(checkopeningstockrow(r, 4, false), QStringLiteral("第4行：数量为0，不能倒入"));
     EXPECT_EQ(checkopeningstockrow(r, 4, true), "");
 }
+
+// More rows than one batch holds: each row keeps its own values and ids, the
+// progress hears every batch, and a failure in the last batch leaves nothing
+// of the ones before it, the id counter included.
+TEST_P(OpeningStockTest, ManyRowsGoInBatchesAndAllOrNothing) {
+    QVector<OpeningStockRow> many;
+    for (int i = 1; i <= 250; ++i)
+        many << stockrow(QStringLiteral("材料%1").arg(i), QByteArray::number(i).constData(), "7.5");
+    QVector<QPair<int, int>> heard;
+    ASSERT_EQ(saveopeningstock(*dm, category(3, 1, 1), many, false,
+                               [&](int done, int total) { heard << qMakePair(done, total); }),
+              OpeningStockSave::Saved);
+    EXPECT_EQ(heard, (QVector<QPair<int, int>>{{100, 250}, {200, 250}, {250, 250}}));
+    EXPECT_EQ(dm->GetID("mid"), 350);
+    EXPECT_EQ(count("mtrlist", "fid>100"), 250);
+    for (const char *table : {"msrglist", "imexsrglist", "maplist", "cyldb"}) EXPECT_EQ(count(table, "mid>100"), 250) << table;
+    EXPECT_EQ(rows("select a.fid,a.mname,b.qty,b.cost,c.maprice from mtrlist a join msrglist b on b.mid=a.fid "
+                   "join maplist c on c.mid=a.fid where a.fid in (101,250,350) order by a.fid"),
+              (Rows{{"101", "材料1", "1", "7.5", "7.5"}, {"250", "材料150", "150", "7.5", "0.05"},
+                    {"350", "材料250", "250", "7.5", "0.03"}}));
+
+    ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (590,2,'02','已有')"));
+    EXPECT_EQ(saveopeningstock(*dm, category(2, 0, 0), many, false), OpeningStockSave::Failed);
+    EXPECT_EQ(dm->GetID("mid"), 350);
+    EXPECT_EQ(count("mtrlist", "fid>350"), 1);
+    EXPECT_EQ(count("mrplist"), 0);
+}

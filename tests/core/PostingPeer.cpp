@@ -3,8 +3,9 @@
 // a new one or saving an unposted one with changed lines, and prints how many
 // it moved and saved, how many another instance had moved first, how many were
 // refused because the period had been closed meanwhile, and every other
-// failure as an error. As a closer it closes the current period every PAUSE
-// milliseconds.
+// failure as an error, then the time of each bill it moved. As a closer it
+// closes the current period every PAUSE milliseconds and prints how long each
+// closing took from being asked.
 //   posting_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME SEED STEPS [post | close:PAUSE]
 // STEPS is a number of steps (of closings for a closer), or a number of
 // seconds followed by "s". The connection comes as WorkerArguments.h says.
@@ -52,6 +53,7 @@ int post(TrmtDM &dm, unsigned seed, const Run &run, QTextStream &out) {
     BillBook book(dm);
     RandomBills random(book, dm, seed);
     PostingOutcome outcome;
+    QVector<PostingLatency> latencies;
     QVector<BillRef> bills;
     for (qlonglong step = 0; run.more(step); ++step) {
         try {
@@ -66,13 +68,18 @@ int post(TrmtDM &dm, unsigned seed, const Run &run, QTextStream &out) {
                 outcome.count(book.addone(b), dm.lastError());
                 continue;
             }
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 waited = dm.lockwaited();
             const bool ok = recorded ? book.cancel(b) : book.post(b);
+            if (ok) latencies << PostingLatency{clock.nsecsElapsed() / 1000, (dm.lockwaited() - waited) / 1000};
             outcome.count(ok, dm.lastError());
         } catch (const std::exception &e) {
             outcome.count(false, QString::fromUtf8(e.what()));
         }
     }
     out << outcome.text();
+    for (const PostingLatency &l : latencies) out << l.text() << "\n";
     return 0;
 }
 
@@ -80,6 +87,7 @@ int close(TrmtDM &dm, int pause, const Run &run, QTextStream &out) {
     curpid = int(dm.GetID("pid"));
     int closed = 0;
     QStringList errors;
+    QVector<qint64> waits;  // milliseconds from asking to closed
     for (qlonglong step = 0; run.more(step); ++step) {
         QThread::msleep(pause);
         if (!run.more(step)) break;
@@ -87,10 +95,17 @@ int close(TrmtDM &dm, int pause, const Run &run, QTextStream &out) {
         QDateTime start = dm.GetLargeData("select crtdate from currentpid", 0).rows.value(0).values.value(0).toDateTime();
         if (!start.isValid()) start = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
         const QDateTime end = start.addDays(27);
-        if (dm.billbalance(start, end, end.addDays(1))) ++closed;
-        else errors << dm.lastError();
+        QElapsedTimer asked;
+        asked.start();
+        if (dm.billbalance(start, end, end.addDays(1))) {
+            ++closed;
+            waits << asked.elapsed();
+        } else {
+            errors << dm.lastError();
+        }
     }
     out << "closed " << closed << " errors " << errors.size() << "\n";
+    for (const qint64 w : waits) out << "closing " << w << "\n";
     for (const QString &e : errors) out << "error: " << e << "\n";
     return 0;
 }

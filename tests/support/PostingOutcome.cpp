@@ -56,3 +56,15 @@ std::optional<PostingOutcome> PostingOutcome::parse(const QString &printed) {
     if (o.errors.size() != m.captured(6).toInt()) return std::nullopt;
     return o;
 }
+
+QString PostingLatency::text() const { return QString("latency %1 %2").arg(total).arg(waited); }
+
+QVector<PostingLatency> PostingLatency::parse(const QString &printed) {
+    static const QRegularExpression line("^latency (\\d+) (\\d+)$", QRegularExpression::MultilineOption);
+    QVector<PostingLatency> all;
+    for (auto m = line.globalMatch(printed); m.hasNext();) {
+        const QRegularExpressionMatch l = m.next();
+        all << PostingLatency{l.captured(1).toLongLong(), l.captured(2).toLongLong()};
+    }
+    return all;
+}

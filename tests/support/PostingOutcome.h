@@ -28,3 +28,15 @@ struct PostingOutcome {
     // The outcome a program instance printed; nullopt when it printed none.
     static std::optional<PostingOutcome> parse(const QString &printed);
 };
+
+// The time one posting or cancelling that moved its bill took, and the part of
+// it spent waiting for locks, in microseconds.
+struct PostingLatency {
+    qint64 total = 0;
+    qint64 waited = 0;
+    qint64 work() const { return total - waited; }
+    // "latency TOTAL WAITED".
+    QString text() const;
+    // Every latency line of what an instance printed.
+    static QVector<PostingLatency> parse(const QString &printed);
+};

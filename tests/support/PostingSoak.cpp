@@ -64,13 +64,16 @@ SoakResult runsoak(TrmtDM &dm, BillBook &book, const ConnectionSettings &setting
         if (said.isEmpty()) continue;
         if (const auto outcome = PostingOutcome::parse(said)) result.postings += *outcome;
         else result.failures << who + " printed: " + said.trimmed();
+        result.latencies << PostingLatency::parse(said);
     }
     const QString said = finished(*closer, timeout, "closer", result.failures);
     const QRegularExpressionMatch m = QRegularExpression("closed (\\d+) errors (\\d+)").match(said);
     if (m.hasMatch()) result.closed = m.captured(1).toInt();
     else if (!said.isEmpty()) result.failures << "closer printed: " + said.trimmed();
-    for (const QString &l : said.split('\n'))
+    for (const QString &l : said.split('\n')) {
         if (l.startsWith("error: ")) result.failures << "closing failed: " + l.mid(7);
+        if (l.startsWith("closing ")) result.closingtimes << l.mid(8).toLongLong();
+    }
 
     result.violations << brokeninvariants(dm) << brokenclosedperiods(dm);
     curpid = int(dm.GetID("pid"));

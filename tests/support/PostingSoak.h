@@ -16,6 +16,8 @@ struct SoakPlan {
 struct SoakResult {
     PostingOutcome postings;      // of all posters together
     int closed = 0;               // periods closed
+    QVector<PostingLatency> latencies;  // of every bill the posters moved
+    QVector<qint64> closingtimes;  // milliseconds from asking to closed, of each closing
     QStringList failures;         // closings that failed, instances that crashed, hung or printed nothing
     int cancelled = 0;            // posted bills of the current period cancelled afterwards
     QStringList violations;       // broken invariants, after the soak and after cancelling

@@ -1,0 +1,27 @@
+// The locks that keep postings, cancellings and closings of several
+// workstations apart, and the time spent waiting for them.
+#include "DM.h"
+
+#include <QElapsedTimer>
+
+void TrmtDM::waitingfor(const std::function<void()> &work) {
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        work();
+    } catch (...) {
+        lockwaited_ += clock.nsecsElapsed();
+        throw;
+    }
+    lockwaited_ += clock.nsecsElapsed();
+}
+
+// Postings and cancellings hold the period shared, a closing alone. The
+// period's row lock alone would not do: a row shared by a stream of
+// transactions lets each new one in while an exclusive one waits, so a
+// closing could wait as long as the postings go on. The table lock is queued:
+// once a closing waits, postings that come after it wait behind it.
+void TrmtDM::holdperiod(bool alone) {
+    const QString sql = ADOCon.dialect().lockTable("currentpid", alone);
+    if (!sql.isEmpty()) waitingfor([&] { ADOCon.exec(sql); });
+}
