@@ -15,7 +15,9 @@
 // is shown over the newest posted bill of the window that opens it, on the
 // first category that has rows; the issue chooser also with a lot view
 // (OUTDIR/Tfrmexdetail-style<n>-lots.png), and the edit dialogs of the
-// choosers as OUTDIR/<dialog class>.png.
+// choosers as OUTDIR/<dialog class>.png. 系统参数 is also shown on its page of
+// the other settings with the build's templates as print styles and with the
+// receipt template picker (OUTDIR/Tfrmsystemset-other.png, -picker.png).
 #include "AccountSetAdmin.h"
 #include "Application.h"
 #include "Basicdetail.h"
@@ -39,10 +41,12 @@
 #include "StockWindows.h"
 #include "TReportControl.h"
 #include "TableSettings.h"
+#include "TemplatePicker.h"
 #include "WindowRegistry.h"
 #include "exdetail.h"
 #include "frmconst.h"
 #include "reportview.h"
+#include "systemset.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +56,9 @@
 #include <QToolButton>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -248,6 +254,38 @@ bool shootPicker(const QString &name, const QString &file) {
     return saved;
 }
 
+// 系统参数 on its page of the other settings with the build's templates as
+// the print styles, and the receipt template picker over it.
+int shootSystemset(const QString &builtFolder, const QString &outdir) {
+    const QString keptim = imbillprint, keptex = exbillprint;
+    const QDir built(builtFolder);
+    for (const QString &name : built.entryList({"*.prt"}, QDir::Files, QDir::Name)) {
+        QFile::copy(built.filePath(name), GetAppSubDir("vlmprt") + name);
+        (name.contains(QStringLiteral("入库单")) ? imbillprint : exbillprint) = name;
+    }
+    Tfrmsystemset window;
+    window.show();
+    window.PageControl1->setCurrentIndex(3);
+    settle();
+    int failures = !window.grab().save(outdir + "/Tfrmsystemset-other.png");
+    setModalDriver([&](QDialog &dialog) {
+        auto *picker = dynamic_cast<TemplatePicker *>(&dialog);
+        for (int i = 0; picker && i < 200 && picker->listed().isEmpty(); ++i) {
+            QThread::msleep(10);  // the folder is read on a thread of the dialog's model
+            QApplication::processEvents();
+        }
+        settle();
+        failures += !dialog.grab().save(outdir + "/Tfrmsystemset-picker.png");
+        dialog.reject();
+    });
+    window.SpeedButton2Click();
+    setModalDriver({});
+    window.close();
+    imbillprint = keptim;
+    exbillprint = keptex;
+    return failures;
+}
+
 // The main window logged in, then shrunk to its compact view by 缩放.
 int shootMain(const QString &outdir) {
     TCMainform main;
@@ -367,6 +405,7 @@ int main(int argc, char **argv) {
                 ++failures;
             }
             if (name == "TfrmDBRestore" && !shootPicker(name, args[3] + "/" + name + "-picker.png")) ++failures;
+            if (name == "Tfrmsystemset") failures += shootSystemset(QFileInfo(args[1]).dir().filePath("../vlmprt"), args[3]);
             failures += shootQuery(name, args[3]);
         }
         if (args.size() == 4 || names.contains("Tfrmexdetail")) failures += shootlots(dm, args[3]);
