@@ -7,10 +7,13 @@
 namespace {
 using Table = std::vector<std::pair<const char16_t *, const char *>>;
 
+// The handler of a bill (#交验员, #领用经办) is the employee its ckid or rcid
+// names; the bill views give that employee's name as emyname.
+
 const Table kReceiptHead = {
     {u"#材料来源", "prtname"},  {u"#币种", "cryname"},  {u"#备注", "remark"},
     {u"#票据字号", "billnum"},  {u"#入库日期", "bdate"}, {u"#计划编号", "ivoicenum"},
-    {u"#制表人", "lister"},     {u"#审核人", "assessor"}, {u"#交验员", "dirctor"},
+    {u"#制表人", "lister"},     {u"#审核人", "assessor"}, {u"#交验员", "emyname"},
 };
 const Table kReceiptBody = {
     {u"#材料名称", "mname"}, {u"#规格型号", "mtype"}, {u"#单位", "munit"}, {u"#数量", "Qty"},
@@ -19,7 +22,7 @@ const Table kReceiptBody = {
 };
 const Table kIssueHead = {
     {u"#领用单位", "dptname"}, {u"#使用项目", "pjtname"}, {u"#出库日期", "bdate"}, {u"#票据编号", "billnum"},
-    {u"#制表人", "lister"},    {u"#审核人", "assessor"},  {u"#领用经办", "dirctor"}, {u"#备注", "remark"},
+    {u"#制表人", "lister"},    {u"#审核人", "assessor"},  {u"#领用经办", "emyname"}, {u"#备注", "remark"},
 };
 const Table kIssueBody = {
     {u"#材料名称", "mname"},   {u"#规格型号", "mtype"},   {u"#单位", "munit"},  {u"#数量", "qty"},

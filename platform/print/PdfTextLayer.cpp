@@ -7,8 +7,10 @@
 #include <QRegularExpression>
 
 namespace {
-// The CJK radical blocks, which lie below the ideographs they share glyphs with.
-constexpr char32_t kRadicalsFirst = 0x2E80, kRadicalsLast = 0x2FDF;
+// The blocks below the unified ideographs whose characters a CJK font may draw
+// with an ideograph's glyph: radicals, strokes, Hangzhou and kanbun numerals,
+// the first extension.
+constexpr char32_t kLookalikesFirst = 0x2E80, kLookalikesLast = 0x4DBF;
 constexpr char32_t kIdeographsFirst = 0x4E00, kIdeographsLast = 0x9FFF;
 
 QHash<char32_t, char32_t> radicalIdeographs() {
@@ -21,7 +23,7 @@ QHash<char32_t, char32_t> radicalIdeographs() {
     QHash<quint32, char32_t> byGlyph;
     for (qsizetype i = 0; i < glyphs.size(); ++i)
         if (glyphs[i] != 0 && !byGlyph.contains(glyphs[i])) byGlyph.insert(glyphs[i], kIdeographsFirst + char32_t(i));
-    for (char32_t c = kRadicalsFirst; c <= kRadicalsLast; ++c) {
+    for (char32_t c = kLookalikesFirst; c <= kLookalikesLast; ++c) {
         const QList<quint32> g = font.glyphIndexesForString(QString(QChar(char16_t(c))));
         if (!g.isEmpty() && g[0] != 0 && byGlyph.contains(g[0])) table.insert(c, byGlyph.value(g[0]));
     }
@@ -49,7 +51,7 @@ bool mendLine(QByteArray &line, bool range) {
 }
 
 char32_t ideographOfRadical(char32_t codePoint) {
-    if (codePoint < kRadicalsFirst || codePoint > kRadicalsLast) return codePoint;
+    if (codePoint < kLookalikesFirst || codePoint > kLookalikesLast) return codePoint;
     static const QHash<char32_t, char32_t> table = radicalIdeographs();
     return table.value(codePoint, codePoint);
 }

@@ -3,12 +3,13 @@
 
 // The PDF writer maps each glyph back to the lowest code point that shows
 // it, and a CJK font draws a radical and its ideograph with one glyph: 页
-// would read back as the radical ⻚. This rewrites, in place and at the same
-// length, every such radical of the file's text maps to its ideograph, so
+// would read back as the radical ⻚, 一 as a stroke. This rewrites, in place
+// and at the same length, every such look-alike of the file's text maps to its
+// ideograph, so
 // that the text copied or searched in a printed bill is the text printed.
 // False when the file cannot be read or written.
 bool mendPdfTextLayer(const QString &pdfFile);
 
-// The ideograph drawn with the same glyph as a CJK radical in the program's
-// Chinese font, or the code point itself.
+// The ideograph drawn with the same glyph as a look-alike (a radical, a
+// stroke) in the program's Chinese font, or the code point itself.
 char32_t ideographOfRadical(char32_t codePoint);

@@ -188,9 +188,14 @@ void TfrmPrintSet::AcsaveExecute() {
 }
 
 void TfrmPrintSet::acprintsetExecute() {
-    QPrintDialog dialog(&ReportPrinter::current().device(), this);
+    ReportPrinter &printer = ReportPrinter::current();
+    QPrintDialog dialog(&printer.setupDevice(), this);
     dialog.setObjectName("PrinterSetupDialog1");
+    // A job always holds every page of the bill, on a printer of the print service.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (runDialog(dialog) != QDialog::Accepted) return;
+    printer.takeSetup();
     ReportControl1->CalcWndSize();
 }
 

@@ -8,9 +8,9 @@ TEST(GetBillFieldName, PicksTheTableOfTheBillTypeAndPart) {
         int billtype, part;
         const char *column;
     } cases[] = {
-        {u"#材料来源", 0, 0, "prtname"}, {u"#交验员", 0, 0, "dirctor"},  {u"#数量", 0, 1, "Qty"},
+        {u"#材料来源", 0, 0, "prtname"}, {u"#交验员", 0, 0, "emyname"},  {u"#数量", 0, 1, "Qty"},
         {u"#运什费", 0, 1, "expense"},  {u"#复价", 0, 1, "Dprice"},     {u"#领用单位", 1, 0, "dptname"},
-        {u"#领用经办", 1, 0, "dirctor"}, {u"#数量", 1, 1, "qty"},        {u"#采购单价", 1, 1, "rsprice"},
+        {u"#领用经办", 1, 0, "emyname"}, {u"#数量", 1, 1, "qty"},        {u"#采购单价", 1, 1, "rsprice"},
         {u"#采购单价", 0, 1, "rprice"},  {u"#备注", 1, 1, "remark"},
         // Placeholders of another table, bill type or part name nothing; the text must match whole.
         {u"#运什费", 1, 1, ""},         {u"#材料来源", 0, 1, ""},        {u"#材料名称", 2, 1, ""},

@@ -257,7 +257,12 @@ TEST_F(BillPrintTest, AJobThatCannotStartIsReported) {
     ReportPrinter::current().setOutputFile(path("missing/folder/bill.pdf"));
     control.PrintIt();
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, "打印机无法开始打印");
+    EXPECT_EQ(messages.shown[0].text, "无法写入打印文件：" + path("missing/folder/bill.pdf"));
+    // The printer is ready for the next job.
+    ReportPrinter::current().setOutputFile(path("bill.pdf"));
+    control.PrintIt();
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(pdfInfo(path("bill.pdf"), "Pages"), "1");
 }
 
 // The print date, the page totals and the text read back from the PDF are

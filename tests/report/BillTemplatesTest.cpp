@@ -41,8 +41,8 @@ protected:
         const bool receipt = bill.billtype == 0;
         fill(head,
              receipt ? QStringList{"prtname", "cryname", "remark", "billnum", "bdate", "ivoicenum", "lister", "assessor",
-                                   "dirctor"}
-                     : QStringList{"dptname", "pjtname", "bdate", "billnum", "lister", "assessor", "dirctor", "remark"},
+                                   "emyname"}
+                     : QStringList{"dptname", "pjtname", "bdate", "billnum", "lister", "assessor", "emyname", "remark"},
              1, "h-");
         fill(body,
              receipt ? QStringList{"mname", "mtype", "munit", "Qty", "rprice", "expense", "amount", "Sprice", "Dprice",

@@ -1,6 +1,7 @@
 #include "DesignerTest.h"
 
 #include "DesignerWindows.h"
+#include "PrintServer.h"
 #include "WindowRegistry.h"
 #include "CellFontDialog.h"
 #include "Cellproperty.h"
@@ -16,6 +17,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -420,16 +423,35 @@ TEST(DesignerWindowsTest, TheDesignerAndThePreviewAreRegisteredByTheirClassNames
     registerWindow("Tfrmreportview", {});
 }
 
-TEST_F(DesignerTest, AConfirmedPrinterSetupSizesThePageAfterThePrinter) {
+// The printer setup keeps the template's paper unless the user picks another
+// paper in it for a printer; the page then follows that paper.
+TEST_F(DesignerTest, ThePrinterSetupKeepsTheTemplatePaperUnlessAnotherIsPicked) {
+    PrintServer server;
+    ASSERT_TRUE(server.started() && server.addQueue("bills") && server.setDefault("bills")) << server.error().toStdString();
+    server.use();
     designer.handlers << tableDialog();
     designer.ToolButton1->click();
+    const int page = grid().pagewidth();
+    ASSERT_EQ(page, 907);
     designer.handlers << [](QDialog &dialog) {
-        ReportPrinter::current().setPaperSize(2000, 1000);
         dialog.accept();
         return dialog.result();
     };
     designer.ToolButton8->click();
     EXPECT_EQ(designer.ran.last(), "PrinterSetupDialog1");
+    EXPECT_EQ(ReportPrinter::current().paperSizeMm(), QSizeF(240, 138));
+    EXPECT_EQ(grid().pagewidth(), page);
+
+    // A5 picked in the dialog's paper properties.
+    designer.handlers << [](QDialog &dialog) {
+        dialog.accept();
+        dynamic_cast<QPrintDialog &>(dialog).printer()->setPageSize(QPageSize(QPageSize::A5));
+        return dialog.result();
+    };
+    designer.ToolButton8->click();
+    EXPECT_EQ(ReportPrinter::current().paperSizeMm(), QSizeF(148, 210));
     EXPECT_EQ(grid().pagewidth(), ReportPrinter::current().pageSize().width());
+    EXPECT_EQ(grid().pagewidth(), 559);  // 148 mm at 96 to the inch
     EXPECT_EQ(grid().width(), grid().pagewidth());
+    PrintServer::useNone();
 }
