@@ -1,9 +1,10 @@
 // Figures of the spreadsheet export and the opening-stock import, with ratios
 // measured in the same run:
-//   bench_sheet [--rows N] [--import N]
+//   bench_sheet [--rows N] [--import N] [--runs N]
 // The export of N rows of 20 columns against libxlsxwriter writing the same
-// cells directly, and the memory it adds; the import of pasted rows on SQLite
-// and, when VELLUMARK_TEST_PG names a server, on PostgreSQL.
+// cells directly (medians of the runs), and the memory it adds; the import of
+// pasted rows on SQLite and, when VELLUMARK_TEST_PG names a server, on
+// PostgreSQL.
 #include "BenchAccountSet.h"
 #include "ClientDataSet.h"
 #include "DbTest.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <cstring>
@@ -93,25 +95,48 @@ void writeDirect(ClientDataSet &ds, const QString &path) {
     if (workbook_close(wb) != LXW_NO_ERROR) throw std::runtime_error("direct write failed");
 }
 
-void benchExport(int rows) {
+const char *goal(bool met) { return met ? "met" : "missed"; }
+
+double median(QVector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+void exportOurs(ClientDataSet &ds, const QString &path) {
+    Workbook book;
+    Worksheet &ws = book.Worksheets(1);
+    ExcelHeadMaterialList(ws, QStringLiteral("材料库存统计表"));
+    DataSetToSheet(ds, ws, 0, 3, 1, kColumns);
+    book.save(path);
+}
+
+// Both sides write the same result in turns, after a smaller round of each,
+// so that neither meets a colder cache or a busier machine than the other.
+void benchExport(int rows, int runs) {
+    QTemporaryDir dir;
+    {
+        ClientDataSet warm;
+        fillResult(warm, std::min(rows, 10000));
+        exportOurs(warm, dir.filePath("warm-ours.xlsx"));
+        writeDirect(warm, dir.filePath("warm-direct.xlsx"));
+    }
     ClientDataSet ds;
     fillResult(ds, rows);
-    QTemporaryDir dir;
-    resetPeak();
-    const double before = statusMegabytes("VmRSS:");
-    const double ours = timed([&] {
-        Workbook book;
-        Worksheet &ws = book.Worksheets(1);
-        ExcelHeadMaterialList(ws, QStringLiteral("材料库存统计表"));
-        DataSetToSheet(ds, ws, 0, 3, 1, kColumns);
-        book.save(dir.filePath("ours.xlsx"));
-    });
-    const double added = statusMegabytes("VmHWM:") - before;
-    const double direct = timed([&] { writeDirect(ds, dir.filePath("direct.xlsx")); });
-    std::printf("export %d rows x %d columns     %8.3f s   (goal under 5 s)\n", rows, kColumns, ours);
-    std::printf("libxlsxwriter, same cells        %8.3f s   export / direct %.2f (goal within 3)\n", direct,
-                ours / direct);
-    std::printf("memory the export added          %8.1f MB  (goal under 100 MB)\n", added);
+    QVector<double> ours, direct;
+    double added = 0;
+    for (int i = 0; i < runs; ++i) {
+        resetPeak();
+        const double before = statusMegabytes("VmRSS:");
+        ours << timed([&] { exportOurs(ds, dir.filePath("ours.xlsx")); });
+        added = std::max(added, statusMegabytes("VmHWM:") - before);
+        direct << timed([&] { writeDirect(ds, dir.filePath("direct.xlsx")); });
+    }
+    const double o = median(ours), d = median(direct);
+    std::printf("export %d rows x %d columns     %8.3f s   (median of %d; goal under 5 s): %s\n", rows, kColumns, o,
+                runs, goal(o < 5));
+    std::printf("libxlsxwriter, same cells        %8.3f s   export / direct %.2f (goal at most 1.3): %s\n", d, o / d,
+                goal(o / d <= 1.3));
+    std::printf("memory the export added          %8.1f MB  (goal under 100 MB): %s\n", added, goal(added < 100));
 }
 
 QString pastedRows(int rows) {
@@ -132,8 +157,8 @@ void benchImport(Engine engine, int rows) {
     OpeningStockSave saved = OpeningStockSave::Failed;
     const double save = timed([&] { saved = saveopeningstock(dm, {2, "02", 0, 0}, reading.rows, false); });
     if (saved != OpeningStockSave::Saved) throw std::runtime_error("import not saved");
-    std::printf("%-10s import %d pasted rows: read %6.3f s, save %6.3f s, together %6.3f s (goal under 5 s)\n",
-                bench.engineName(), rows, read, save, read + save);
+    std::printf("%-10s import %d pasted rows: read %6.3f s, save %6.3f s, together %6.3f s (goal under 1 s): %s\n",
+                bench.engineName(), rows, read, save, read + save, goal(read + save < 1));
 }
 
 }  // namespace
@@ -142,17 +167,19 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     int rows = 100000;
     int imports = 10000;
+    int runs = 5;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--rows") rows = args[i + 1].toInt();
         else if (args[i] == "--import") imports = args[i + 1].toInt();
+        else if (args[i] == "--runs") runs = std::max(1, args[i + 1].toInt());
         else {
             std::fprintf(stderr, "unknown option %s\n", qPrintable(args[i]));
             return 1;
         }
     }
     try {
-        benchExport(rows);
+        benchExport(rows, runs);
         for (const Engine e : testEngines()) benchImport(e, imports);
         return 0;
     } catch (const std::exception &e) {

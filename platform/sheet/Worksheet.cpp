@@ -23,6 +23,8 @@ public:
     RowSpool() : file_(QDir::tempPath() + "/vellumark-rows-XXXXXX") {
         if (!file_.open()) throw SheetError(QStringLiteral("无法建立临时文件：%1").arg(file_.errorString()));
         out_.setDevice(&file_);
+        // The machine's own order: texts go out and come back without swapping bytes.
+        out_.setByteOrder(QDataStream::LittleEndian);
     }
 
     void write(int row, const std::vector<Worksheet::Cell> &cells) {
@@ -34,7 +36,13 @@ public:
             case CellValue::Kind::Text: out_ << c.value.textValue(); break;
             case CellValue::Kind::Number: out_ << c.value.numberValue(); break;
             case CellValue::Kind::Date:
-            case CellValue::Kind::DateTime: out_ << c.value.dateValue(); break;
+            case CellValue::Kind::DateTime: {
+                // The day and the time of day alone: a local time read back
+                // would ask the time zone again for every cell.
+                const QDateTime &d = c.value.dateValue();
+                out_ << qint64(d.date().toJulianDay()) << qint32(d.time().msecsSinceStartOfDay());
+                break;
+            }
             }
         }
         if (out_.status() != QDataStream::Ok)
@@ -47,6 +55,7 @@ public:
         if (!in.open(QIODevice::ReadOnly))
             throw SheetError(QStringLiteral("临时文件读取失败：%1").arg(in.errorString()));
         QDataStream s(&in);
+        s.setByteOrder(QDataStream::LittleEndian);
         std::vector<Worksheet::Cell> cells;
         while (!s.atEnd()) {
             qint32 row = 0;
@@ -63,7 +72,14 @@ public:
                 case CellValue::Kind::Text: { QString t; s >> t; v = CellValue::text(t); break; }
                 case CellValue::Kind::Number: { double d = 0; s >> d; v = CellValue::number(d); break; }
                 case CellValue::Kind::Date:
-                case CellValue::Kind::DateTime: { QDateTime d; s >> d; v = CellValue::date(d); break; }
+                case CellValue::Kind::DateTime: {
+                    qint64 day = 0;
+                    qint32 msecs = 0;
+                    s >> day >> msecs;
+                    v = CellValue::date(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(msecs),
+                                                  Qt::UTC));
+                    break;
+                }
                 }
                 cells.push_back({col, v});
             }

@@ -32,10 +32,14 @@ void check(lxw_error err) {
     if (err != LXW_NO_ERROR) throw SheetError(QString::fromUtf8(lxw_strerror(err)));
 }
 
+// A control character that XML refuses.
+bool refused(QChar c) { return c.unicode() < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
 // A text as the file can hold it: no control characters XML refuses, at most 32767 characters.
 QByteArray cellText(const QString &text) {
+    if (text.size() <= 32767 && std::none_of(text.begin(), text.end(), refused)) return text.toUtf8();
     QString t = text;
-    t.removeIf([](QChar c) { return c.unicode() < 0x20 && c != '\t' && c != '\n' && c != '\r'; });
+    t.removeIf(refused);
     if (t.size() > 32767) t.truncate(32767);
     return t.toUtf8();
 }

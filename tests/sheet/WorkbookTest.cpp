@@ -113,6 +113,8 @@ TEST_F(WorkbookTest, StreamedRowsKeepTheirFormatsAndRefuseLateChanges) {
     for (int k = 0; k < rows; ++k) {
         ws.setCell(2 + k, 1, CellValue::number(k + 1));
         ws.setCell(2 + k, 2, CellValue::text(QStringLiteral("行%1").arg(k + 1)));
+        // Dates and date-times come back from the spool as they went in.
+        if (k < 2) ws.setCell(2 + k, 4, CellValue::date(QDateTime(QDate(2024, 1, 5), QTime(k ? 8 : 0, k ? 30 : 0))));
         ws.writeRowsBefore(2 + k);
     }
     EXPECT_THROW(ws.setCell(5, 1, CellValue::number(1)), SheetError);
@@ -131,6 +133,9 @@ TEST_F(WorkbookTest, StreamedRowsKeepTheirFormatsAndRefuseLateChanges) {
     EXPECT_EQ(s.text(QStringLiteral("C%1").arg(rows + 1)), "last");
     EXPECT_EQ(s.border("C2"), "thin");
     EXPECT_EQ(s.border(QStringLiteral("C%1").arg(rows)), "thin");
+    EXPECT_EQ(s.type("D2"), "d");
+    EXPECT_EQ(s.text("D2"), "2024-01-05 00:00:00");
+    EXPECT_EQ(s.text("D3"), "2024-01-05 08:30:00");
 }
 
 TEST_F(WorkbookTest, RefusesBadNamesAndUnwritableFiles) {
