@@ -229,7 +229,7 @@ QueryBenchBooks buildQueryBenchAccountSet(TrmtDM &dm, const QueryBenchSize &size
             else
                 em << QString("(%1,%2,%3,%4,%5,%6,1,0)").arg(fid).arg(pid).arg(date).arg(1 + b % 2).arg(2).arg(num);
             for (int l = 0; l < size.linesPerBill; ++l, ++line) {
-                const int mid = 10 + (line * 7919) % size.materials;
+                const int mid = 10 + int((qlonglong(line) * 7919) % size.materials);
                 const int qty = 1 + line % 20;
                 if (receipt) {
                     ib << QString("(%1,%2,%3,10,1,%4,10,%5,'')").arg(fid).arg(mid).arg(qty).arg(qty * 10 + 1).arg(qty * 10);

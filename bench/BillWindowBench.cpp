@@ -111,9 +111,11 @@ void benchEngine(Engine engine) {
     BillBook book(dm);
     masterdata(dm, book);
 
-    // The data module alone: the same 500-line receipt written and posted.
+    // The data module alone: the same 500-line receipt written and posted,
+    // after one posted untimed, as the window's posting comes after this one.
     QVector<BillLine> lines;
     for (int i = 0; i < kLines; ++i) lines << line(10 + i, "10", "10");
+    require(book.post(book.receipt(lines, 2)), "post receipt to warm up");
     const BillRef alone = book.receipt(lines, 2);
     const double dmpost = timed([&] { require(book.post(alone), "post receipt alone"); });
 
@@ -137,6 +139,7 @@ void benchEngine(Engine engine) {
 
     QVector<BillLine> out;
     for (int i = 0; i < kLines; ++i) out << line(10 + i, "4", "10");
+    require(book.post(book.issue(out, 1, 2)), "post issue to warm up");
     const BillRef issuealone = book.issue(out, 1, 2);
     const double dmissue = timed([&] { require(book.post(issuealone), "post issue alone"); });
 

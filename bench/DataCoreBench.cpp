@@ -8,6 +8,7 @@
 #include "BenchAccountSet.h"
 #include "ClientDataSet.h"
 #include "DbTest.h"
+#include "EngineFloor.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,7 @@ struct Options {
     BenchSize size;
     int closing = 40000;   // materials of the larger closing
     int loaded = 20000;    // materials of the loaded account set
-    int lots = 50000;      // its price lots
+    int lots = 200000;     // its price lots; the growth compares with a set a tenth the size
     int repeats = 9;       // runs a figure is the median of, after one to warm up
     QString only;          // one part of the benchmark: posting, closing, statistics, paged or counters
 };
@@ -90,7 +91,7 @@ void emptyLog(TrmtDM &dm) {
 
 // The statements a piece of work ran to change rows, with their values.
 struct Writes {
-    QVector<QPair<QString, QVariantList>> statements;
+    EngineFloor::Writes statements;
 };
 
 double recorded(TrmtDM &dm, Writes &writes, const std::function<void()> &work) {
@@ -102,19 +103,13 @@ double recorded(TrmtDM &dm, Writes &writes, const std::function<void()> &work) {
     return seconds;
 }
 
-// The floor of a piece of work: the very row writes it made, prepared once and
-// bound, in one transaction without a read, committed. They write their rows
-// once more (lots and ledger rows twice, stock moved twice), which the
-// figures that follow only make slower.
-double floorOf(TrmtDM &dm, const Writes &writes) {
-    emptyLog(dm);
-    return timed([&] {
-        dm.ADOCon.beginTransaction();
-        dm.ADOCon.setStatementSavepoints(false);
-        for (const auto &[sql, params] : writes.statements) dm.ADOCon.exec(sql, params);
-        dm.ADOCon.setStatementSavepoints(true);
-        dm.ADOCon.commit();
-    });
+// The floor of a piece of work: the very rows it wrote, written again by the
+// floor's own code on the engine's C API. They write their rows once more
+// (lots and ledger rows twice, stock moved twice), which the figures that
+// follow only make slower.
+double floorOf(EngineFloor &floor, const Writes &writes) {
+    floor.emptyLog();
+    return floor.run(writes.statements);
 }
 
 // A bill as its window holds it: the header and lines read from the views.
@@ -135,7 +130,8 @@ struct PostingSample {
 };
 
 // Posting and cancelling one new bill, each against the floor of its own writes.
-PostingSample postAndCancel(TrmtDM &dm, BillBook &book, BillKind kind, const QVector<BillLine> &lines) {
+PostingSample postAndCancel(TrmtDM &dm, EngineFloor &floor, BillBook &book, BillKind kind,
+                            const QVector<BillLine> &lines) {
     const BillRef bill = kind == BillKind::Receipt ? book.receipt(lines, 2) : book.issue(lines, 1, 2);
     const bool receipt = kind == BillKind::Receipt;
     PostingSample s;
@@ -146,52 +142,96 @@ PostingSample postAndCancel(TrmtDM &dm, BillBook &book, BillKind kind, const QVe
             require(receipt ? dm.imbillrecord(held.head, held.lines) : dm.exbillrecord(held.head, held.lines), "post");
         });
     }
-    s.postFloor = floorOf(dm, writes);
+    s.postFloor = floorOf(floor, writes);
     {
         HeldBill held(dm, bill);
         s.cancel = recorded(dm, writes, [&] {
             require(receipt ? dm.imbillreverse(held.head, held.lines) : dm.exbillreverse(held.head, held.lines), "cancel");
         });
     }
-    s.cancelFloor = floorOf(dm, writes);
+    s.cancelFloor = floorOf(floor, writes);
     return s;
+}
+
+// An account set loaded with materials with stock and price lots, the floor
+// of its own database, and the 500 lines of the bills posted on it.
+struct PostingSet {
+    QString name;
+    std::unique_ptr<BillBook> book;
+    std::unique_ptr<EngineFloor> floor;
+    QVector<BillLine> in, out;
+};
+
+PostingSet postingSet(TrmtDM &dm, const QString &engine, const QString &name, int materials, int lots,
+                      const QVector<qlonglong> &mids) {
+    PostingSet p{name};
+    newAccountSet(dm, name);
+    p.book = std::make_unique<BillBook>(dm);
+    LoadedSet set;
+    const double loading = timed([&] { set = buildLoadedAccountSet(dm, *p.book, materials, lots); });
+    report(engine, QString("load %1 materials with stock, %2 lots").arg(materials).arg(lots), loading);
+    p.floor = std::make_unique<EngineFloor>(dm.ADOCon.settings(), name);
+    const auto lines = [&](const QVector<qlonglong> &chosen) {
+        for (const qlonglong mid : chosen) {
+            p.in << line(mid, "10", "10");
+            BillLine l = line(mid, "4", "10");
+            l.link = set.lotOf.value(mid);
+            p.out << l;
+        }
+    };
+    if (!mids.isEmpty()) {
+        lines(mids);
+        return p;
+    }
+    QVector<qlonglong> chosen;
+    const int step = std::max(1, int(set.mids.size()) / 500);
+    for (int i = 0; i < 500 && i * step < set.mids.size(); ++i) chosen << set.mids[i * step];
+    lines(chosen);
+    return p;
+}
+
+PostingSample postOn(TrmtDM &dm, PostingSet &p, BillKind kind) {
+    accdbname = p.name;
+    dm.OpenindicatinnDB(p.name);
+    return postAndCancel(dm, *p.floor, *p.book, kind, kind == BillKind::Receipt ? p.in : p.out);
+}
+
+double pick(const QVector<PostingSample> &samples, double PostingSample::*f) {
+    QVector<double> v;
+    for (const PostingSample &s : samples) v << s.*f;
+    return median(v);
 }
 
 // 500-line receipts and issues over every kind of material (turnover ones
 // included), posted and cancelled on an account set already holding many
-// materials and lots; issue lines of materials priced by lot name a lot.
+// materials and lots, each against its floor; issue lines of materials priced
+// by lot name a lot. The same bills are posted on a set a tenth the size, in
+// turn with the large one, for the growth.
 void benchPosting(TrmtDM &dm, const QString &engine, const Options &o) {
-    newAccountSet(dm, "post500");
-    BillBook book(dm);
-    LoadedSet set;
-    const double loading = timed([&] { set = buildLoadedAccountSet(dm, book, o.loaded, o.lots); });
-    report(engine, QString("load %1 materials with stock, %2 lots").arg(o.loaded).arg(o.lots), loading);
-    QVector<BillLine> in, out;
-    const int step = std::max(1, int(set.mids.size()) / 500);
-    for (int i = 0; i < 500 && i * step < set.mids.size(); ++i) {
-        const qlonglong mid = set.mids[i * step];
-        in << line(mid, "10", "10");
-        BillLine l = line(mid, "4", "10");
-        l.link = set.lotOf.value(mid);
-        out << l;
-    }
+    PostingSet small = postingSet(dm, engine, "post1x", o.loaded / 10, o.lots / 10, {});
+    QVector<qlonglong> mids;
+    for (const BillLine &l : small.in) mids << l.mid;
+    PostingSet large = postingSet(dm, engine, "post10x", o.loaded, o.lots, mids);
     for (const BillKind kind : {BillKind::Receipt, BillKind::Issue}) {
         const QString bill = kind == BillKind::Receipt ? "receipt" : "issue";
-        QVector<PostingSample> samples;
-        postAndCancel(dm, book, kind, kind == BillKind::Receipt ? in : out);
-        for (int i = 0; i < o.repeats; ++i) samples << postAndCancel(dm, book, kind, kind == BillKind::Receipt ? in : out);
-        const auto pick = [&](double PostingSample::*f) {
-            QVector<double> v;
-            for (const PostingSample &s : samples) v << s.*f;
-            return median(v);
-        };
-        const double limit = engine == "SQLite" ? 0.3 : 0.6;
-        const double post = pick(&PostingSample::post), postFloor = pick(&PostingSample::postFloor);
-        const double cancel = pick(&PostingSample::cancel), cancelFloor = pick(&PostingSample::cancelFloor);
+        QVector<PostingSample> onSmall, onLarge;
+        postOn(dm, small, kind);
+        postOn(dm, large, kind);
+        for (int i = 0; i < o.repeats; ++i) {
+            onSmall << postOn(dm, small, kind);
+            onLarge << postOn(dm, large, kind);
+        }
+        const double post = pick(onLarge, &PostingSample::post), postFloor = pick(onLarge, &PostingSample::postFloor);
+        const double cancel = pick(onLarge, &PostingSample::cancel);
+        const double cancelFloor = pick(onLarge, &PostingSample::cancelFloor);
+        const double postSmall = pick(onSmall, &PostingSample::post);
         report(engine, "floor: the row writes of posting a 500-line " + bill, postFloor);
-        goal(engine, "post a 500-line " + bill, post, "x floor", post / postFloor, 1.5, limit);
+        goal(engine, "post a 500-line " + bill, post, "x floor", post / postFloor, 1.5);
         report(engine, "floor: the row writes of cancelling a 500-line " + bill, cancelFloor);
-        goal(engine, "cancel a 500-line " + bill, cancel, "x floor", cancel / cancelFloor, 1.5, limit);
+        goal(engine, "cancel a 500-line " + bill, cancel, "x floor", cancel / cancelFloor, 1.5);
+        report(engine, QString("post a 500-line %1 on %2 materials").arg(bill).arg(o.loaded / 10), postSmall);
+        goal(engine, QString("post a 500-line %1 on %2 materials").arg(bill).arg(o.loaded), post, "x tenth",
+             post / postSmall, 1.3);
     }
 }
 

@@ -402,6 +402,7 @@ private:
     int execsqlrows(const QString &sql);
     // A statement with values bound to its marks, run as execsql runs one.
     bool execbound(const QString &sql, const QVariantList &params);
+    bool execbound(const Statement &statement, const QVariantList &params);
     int execboundrows(const QString &sql, const QVariantList &params);
     // Runs work (giving the rows changed) as execsql runs a statement; reason,
     // when given, holds the statement's own failure.
@@ -428,7 +429,7 @@ private:
     // The average price of a stock of quantity and cost written for the material.
     bool writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost);
     // Sets the values of the lots the statement finds by its key.
-    bool setlotvalues(const QString &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
+    bool setlotvalues(const Statement &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
     // Moves a turnover material's store part and its total ("") or in-use ("e")
     // part by the given quantities and costs, in one statement.
     bool movecycledb(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part, Decimal partqty,

@@ -53,12 +53,13 @@ QVector<Decimal> TrmtDM::lockedstock(qlonglong materialid) {
 // Stock row
 
 bool TrmtDM::addnewstorage(qlonglong materialid, Decimal quantity, Decimal cost) {
-    return execbound("insert into msrglist (mid,qty,cost) values (?,?,?)", {materialid, bound(quantity), bound(cost)});
+    static const Statement sql("insert into msrglist (mid,qty,cost) values (?,?,?)");
+    return execbound(sql, {materialid, bound(quantity), bound(cost)});
 }
 
 // Changes the row relative to what it holds, in one statement.
 bool TrmtDM::movestorage(qlonglong materialid, Decimal quantity, Decimal cost) {
-    static const QString sql = "update msrglist set " + movedcolumn("qty") + "," + movedcolumn("cost") + " where mid=?";
+    static const Statement sql("update msrglist set " + movedcolumn("qty") + "," + movedcolumn("cost") + " where mid=?");
     return execbound(sql, {bound(quantity), bound(cost), materialid});
 }
 
@@ -81,12 +82,12 @@ bool TrmtDM::addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, 
                           const QString &billnum, const QDateTime &billdate, const QString &comment,
                           const QString &dptprj, Decimal qty, Decimal price, Decimal cost, const QString &remark,
                           Decimal stockqty, Decimal stockcost) {
-    static const QString receiptrow = "insert into imexsrglist "
+    static const Statement receiptrow("insert into imexsrglist "
                                       "(mid,pid,iid,bdate,bnum,comment,dptprj,iqty,isprice,idprice,srgqty,srgcost,remark) "
-                                      "values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
-    static const QString issuerow = "insert into imexsrglist "
+                                      "values (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    static const Statement issuerow("insert into imexsrglist "
                                     "(mid,pid,eid,bdate,bnum,comment,dptprj,eqty,esprice,edprice,srgqty,srgcost,remark) "
-                                    "values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+                                    "values (?,?,?,?,?,?,?,?,?,?,?,?,?)");
     return execbound(receipt ? receiptrow : issuerow,
                      {materialid, periodid, detailid, billdate, boundtext(billnum), boundtext(comment), boundtext(dptprj),
                       bound(qty), bound(price), bound(cost), bound(stockqty + (receipt ? qty : -qty)),
@@ -129,10 +130,10 @@ bool TrmtDM::addpricelist(qlonglong materialid, const QString &billnum, const QD
                           qlonglong eid, Decimal qty, const QString &currency, Decimal rsprice, Decimal rdprice,
                           Decimal sprice, Decimal dprice, const QString &comefrom, const QString &remark, qlonglong pid,
                           const QString &cfcode) {
-    return execbound("insert into mrplist "
-                     "(mid,bdate,bnum,iid,eid,orgqty,orgdprice,qty,currency,rsprice,rdprice,sprice,dprice,comefrom,remark,"
-                     "pid,cfcode) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                     {materialid, billdate, boundtext(billnum), iiD, eid, bound(qty), bound(dprice), bound(qty),
+    static const Statement sql("insert into mrplist "
+                               "(mid,bdate,bnum,iid,eid,orgqty,orgdprice,qty,currency,rsprice,rdprice,sprice,dprice,"
+                               "comefrom,remark,pid,cfcode) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    return execbound(sql, {materialid, billdate, boundtext(billnum), iiD, eid, bound(qty), bound(dprice), bound(qty),
                       boundtext(currency), bound(rsprice), bound(rdprice), bound(sprice), bound(dprice), boundtext(comefrom),
                       boundtext(remark), pid, boundtext(cfcode)});
 }
@@ -141,28 +142,30 @@ bool TrmtDM::updatepricelistbyiid(qlonglong IID, const QString &billnum, const Q
                                   const QString &currency, Decimal rsprice, Decimal rdprice, Decimal sprice,
                                   Decimal dprice, const QString &comefrom, const QString &remark, const QString &cfcode,
                                   Decimal orgqty, Decimal orgdprice) {
-    return execbound("update mrplist set bnum=?,bdate=?,orgqty=?,orgdprice=?,qty=?,currency=?,rsprice=?,rdprice=?,"
-                     "sprice=?,dprice=?,comefrom=?,remark=?,cfcode=? where iid=?",
-                     {boundtext(billnum), billdate, bound(orgqty), bound(orgdprice), bound(qty), boundtext(currency),
+    static const Statement sql("update mrplist set bnum=?,bdate=?,orgqty=?,orgdprice=?,qty=?,currency=?,rsprice=?,"
+                               "rdprice=?,sprice=?,dprice=?,comefrom=?,remark=?,cfcode=? where iid=?");
+    return execbound(sql, {boundtext(billnum), billdate, bound(orgqty), bound(orgdprice), bound(qty), boundtext(currency),
                       bound(rsprice), bound(rdprice), bound(sprice), bound(dprice), boundtext(comefrom), boundtext(remark),
                       boundtext(cfcode), IID});
 }
 
-bool TrmtDM::setlotvalues(const QString &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice) {
+bool TrmtDM::setlotvalues(const Statement &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice) {
     return execbound(sql, {bound(qty), bound(rdprice), bound(dprice), key});
 }
 
 bool TrmtDM::updatepricelistbyiid_1(qlonglong iid, Decimal qty, Decimal rdprice, Decimal dprice) {
-    return setlotvalues(QStringLiteral("update mrplist set qty=?,rdprice=?,dprice=? where iid=?"), iid, qty, rdprice, dprice);
+    static const Statement sql("update mrplist set qty=?,rdprice=?,dprice=? where iid=?");
+    return setlotvalues(sql, iid, qty, rdprice, dprice);
 }
 
 bool TrmtDM::updatepricelistbyeid_1(qlonglong eid, Decimal qty, Decimal rdprice, Decimal dprice) {
-    return setlotvalues(QStringLiteral("update mrplist set qty=?,rdprice=?,dprice=? where eid=?"), eid, qty, rdprice, dprice);
+    static const Statement sql("update mrplist set qty=?,rdprice=?,dprice=? where eid=?");
+    return setlotvalues(sql, eid, qty, rdprice, dprice);
 }
 
 bool TrmtDM::expricelist(qlonglong pricelistID, Decimal Qty, Decimal rdprice, Decimal dprice) {
-    static const QString sql = "update mrplist set " + movedcolumn("qty") + "," + movedcolumn("rdprice") + ","
-                             + movedcolumn("dprice") + " where fid=?";
+    static const Statement sql("update mrplist set " + movedcolumn("qty") + "," + movedcolumn("rdprice") + ","
+                               + movedcolumn("dprice") + " where fid=?");
     return execbound(sql, {bound(-Qty), bound(-rdprice), bound(-dprice), pricelistID});
 }
 
@@ -186,7 +189,8 @@ bool TrmtDM::delpricelistbyrid(qlonglong rid) { return execsql("DELETE FROM mrpl
 // Average and planned prices
 
 bool TrmtDM::addnewavgprice(qlonglong materialid, Decimal avgprice) {
-    return execbound("insert into maplist (mid,maprice) values (?,?)", {materialid, bound(avgprice)});
+    static const Statement sql("insert into maplist (mid,maprice) values (?,?)");
+    return execbound(sql, {materialid, bound(avgprice)});
 }
 
 // The average of the stock with the movement added, rounded to the unit-price
@@ -199,11 +203,13 @@ bool TrmtDM::updateavgprice(qlonglong materialid, Decimal quantity, Decimal cost
 bool TrmtDM::writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost) {
     const int places = spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces;
     const Decimal price = quantity.isZero() ? Decimal() : averageprice(cost, quantity, places);
-    return execbound("update maplist set maprice=? where mid=?", {formatdots(price, places), materialid});
+    static const Statement sql("update maplist set maprice=? where mid=?");
+    return execbound(sql, {formatdots(price, places), materialid});
 }
 
 bool TrmtDM::addnewplanprice(qlonglong materialid, Decimal planprice) {
-    return execbound("insert into mpplist (mid,pprice) values (?,?)", {materialid, bound(planprice)});
+    static const Statement sql("insert into mpplist (mid,pprice) values (?,?)");
+    return execbound(sql, {materialid, bound(planprice)});
 }
 
 bool TrmtDM::updateplanprice(qlonglong materialid, Decimal planprice) {

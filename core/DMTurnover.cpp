@@ -6,8 +6,8 @@
 #include "DecimalSql.h"
 
 bool TrmtDM::addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal totalcost) {
-    return execbound("insert into cyldb (mid,qty,cost,srgqty,srgcost,eqty,ecost) values (?,?,?,?,?,0,0)",
-                     {materialid, bound(totalqty), bound(totalcost), bound(totalqty), bound(totalcost)});
+    static const Statement sql("insert into cyldb (mid,qty,cost,srgqty,srgcost,eqty,ecost) values (?,?,?,?,?,0,0)");
+    return execbound(sql, {materialid, bound(totalqty), bound(totalcost), bound(totalqty), bound(totalcost)});
 }
 
 bool TrmtDM::movecycledb(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part,
@@ -16,9 +16,10 @@ bool TrmtDM::movecycledb(qlonglong materialid, Decimal storeqty, Decimal storeco
         return "update cyldb set " + movedcolumn("srgqty") + "," + movedcolumn("srgcost") + ","
             + movedcolumn(part + "qty") + "," + movedcolumn(part + "cost") + " where mid=?";
     };
-    static const QString total = text(""), used = text("e");
-    return execbound(part.isEmpty() ? total : part == "e" ? used : text(part),
-                     {bound(storeqty), bound(storecost), bound(partqty), bound(partcost), materialid});
+    static const Statement total(text("")), used(text("e"));
+    const QVariantList values{bound(storeqty), bound(storecost), bound(partqty), bound(partcost), materialid};
+    if (part.isEmpty() || part == "e") return execbound(part.isEmpty() ? total : used, values);
+    return execbound(text(part), values);
 }
 
 bool TrmtDM::imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost) {
@@ -46,12 +47,13 @@ bool TrmtDM::bcylmreverseexcycledb(qlonglong materialid, Decimal exqty, Decimal 
 }
 
 bool TrmtDM::addnewcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal imqty, Decimal imcost) {
-    return execbound("insert into cyldptlist (dptid,mid,qty,cost) values (?,?,?,?)",
-                     {departmentid, materialid, bound(imqty), bound(imcost)});
+    static const Statement sql("insert into cyldptlist (dptid,mid,qty,cost) values (?,?,?,?)");
+    return execbound(sql, {departmentid, materialid, bound(imqty), bound(imcost)});
 }
 
 bool TrmtDM::movecycledptlist(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost) {
-    static const QString sql = "update cyldptlist set " + movedcolumn("qty") + "," + movedcolumn("cost") + " where dptid=? and mid=?";
+    static const Statement sql("update cyldptlist set " + movedcolumn("qty") + "," + movedcolumn("cost")
+                               + " where dptid=? and mid=?");
     return execbound(sql, {bound(qty), bound(cost), departmentid, materialid});
 }
 
@@ -65,10 +67,11 @@ bool TrmtDM::reverseexcycledptlist(qlonglong departmentid, qlonglong materialid,
 
 bool TrmtDM::exaddnewcycledetaillist(qlonglong pid, qlonglong exdetailid, qlonglong materialid, qlonglong dptid,
                                      const QDateTime &bdate, Decimal quantity, const QString &remark) {
-    return execbound("insert into cyldetaillist (eid,mid,dptid,crtdate,qty,remark,pid) values (?,?,?,?,?,?,?)",
-                     {exdetailid, materialid, dptid, bdate, bound(quantity), boundtext(remark), pid});
+    static const Statement sql("insert into cyldetaillist (eid,mid,dptid,crtdate,qty,remark,pid) values (?,?,?,?,?,?,?)");
+    return execbound(sql, {exdetailid, materialid, dptid, bdate, bound(quantity), boundtext(remark), pid});
 }
 
 bool TrmtDM::reverseexcycledetaillist(qlonglong exdetailid) {
-    return execbound("DELETE FROM cyldetaillist where eid=?", {exdetailid});
+    static const Statement sql("DELETE FROM cyldetaillist where eid=?");
+    return execbound(sql, {exdetailid});
 }

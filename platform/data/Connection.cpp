@@ -1,9 +1,12 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "EngineRefusal.h"
 #include "Decimal.h"
 #include "RowStream.h"
 #include "SqliteDialect.h"
+#include "SqliteStatement.h"
+#include "StatementRun.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -44,6 +47,15 @@ FieldType typeOfValues(const QVector<PacketRow> &rows, int col) {
 }
 
 }
+
+Statement::Statement(QString sql) : sql_(std::move(sql)) {
+    static std::atomic<int> counter{0};
+    number_ = counter++;
+}
+
+Connection::Prepared::Prepared() = default;
+Connection::Prepared::Prepared(Prepared &&) noexcept = default;
+Connection::Prepared::~Prepared() = default;
 
 Connection::Connection() : name_(uniqueName()), dialect_(Dialect::make(Engine::SQLite)) {}
 
@@ -93,6 +105,7 @@ void Connection::close() {
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
     }
+    sqlite_ = nullptr;
     dialect_->closed();
     open_ = false;
     configured_ = false;
@@ -251,12 +264,7 @@ template <class Work> auto Connection::guarded(const QString &sql, Work work) ->
 }
 
 namespace {
-[[noreturn]] void fail(const QSqlQuery &q, const QString &sql) {
-    const QString error = q.lastError().text();
-    const QString tooLong = Dialect::tooLongColumn(error);
-    if (!tooLong.isEmpty()) throw DbError(QStringLiteral("字段 %1 的内容太长！").arg(tooLong), sql);
-    throw DbError(error, sql);
-}
+[[noreturn]] void fail(const QSqlQuery &q, const QString &sql) { refuseStatement(q.lastError().text(), sql); }
 
 // Statements whose text names tables or columns that may change under a
 // prepared statement.
@@ -277,70 +285,140 @@ struct Finished {
 constexpr size_t keptStatements = 500;
 }
 
-QSqlQuery &Connection::prepared(const QString &sql) {
-    const auto kept = prepared_.find(sql);
-    if (kept != prepared_.end()) return kept->second;
-    if (prepared_.size() >= keptStatements) forgetPrepared();
-    QSqlQuery q(db_);
+void Connection::forgetPrepared() {
+    bufferStream();
+    prepared_.clear();
+    numbered_.clear();
+}
+
+void Connection::prepare(Prepared &p, const QString &sql) {
+    if (sqlite_) {
+        p.native = std::make_unique<SqliteStatement>(sqlite_, sql);
+        return;
+    }
+    QSqlQuery &q = p.query.emplace(db_);
     q.setForwardOnly(true);
     dialect_->prepareRead(q);
     if (!q.prepare(sql)) fail(q, sql);
-    return prepared_.emplace(sql, std::move(q)).first->second;
 }
 
-QSqlQuery &Connection::run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &once) {
-    if (params.isEmpty()) {
-        if (changesSchema(sql)) forgetPrepared();
-        QSqlQuery &q = once.emplace(db_);
+Connection::Prepared &Connection::prepared(const QString &sql) {
+    const auto kept = prepared_.find(sql);
+    if (kept != prepared_.end()) return kept->second;
+    if (prepared_.size() >= keptStatements) forgetPrepared();
+    Prepared p;
+    prepare(p, sql);
+    return prepared_.emplace(sql, std::move(p)).first->second;
+}
+
+Connection::Prepared &Connection::prepared(const Statement &statement) {
+    const size_t n = size_t(statement.number());
+    if (n >= numbered_.size()) numbered_.resize(n + 1);
+    std::optional<Prepared> &slot = numbered_[n];
+    if (!slot) {
+        Prepared p;
+        prepare(p, statement.sql());
+        slot.emplace(std::move(p));
+    }
+    return *slot;
+}
+
+void Connection::run(const QString &sql, const QVariantList &params, Prepared *kept, StatementRun &r) {
+    if (!kept && changesSchema(sql)) forgetPrepared();
+    if (sqlite_) {
+        r.native = kept ? kept->native.get() : (r.nativeOnce = std::make_unique<SqliteStatement>(sqlite_, sql)).get();
+        r.native->run(params);
+        return;
+    }
+    if (!kept) {
+        QSqlQuery &q = r.once.emplace(db_);
         q.setForwardOnly(true);
         dialect_->prepareRead(q);
         if (!q.exec(sql)) fail(q, sql);
-        return q;
+        r.query = &q;
+        return;
     }
-    QSqlQuery &q = prepared(sql);
+    QSqlQuery &q = *kept->query;
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindable(params[i]));
     if (!q.exec()) {
         const Finished done{q};
         fail(q, sql);
     }
-    return q;
+    r.query = &q;
 }
 
-int Connection::exec(const QString &sql, const QVariantList &params) {
+QVector<FieldDef> Connection::resultFields(const StatementRun &r, QVector<bool> &known) const {
+    return r.native ? r.native->fields(known) : dialect_->resultFields(*r.query, known);
+}
+
+int Connection::execRun(const QString &sql, const QVariantList &params, const Statement *statement) {
     if (writeObserver_) writeObserver_(sql, params);
     return guarded(sql, [&] {
-        std::optional<QSqlQuery> once;
-        QSqlQuery &q = run(sql, params, once);
-        const Finished done{q};
-        return q.numRowsAffected();
+        StatementRun r;
+        struct Done {
+            StatementRun &r;
+            ~Done() { r.finish(); }
+        } done{r};
+        run(sql, params, keptFor(sql, params, statement), r);
+        return r.rowsAffected();
     });
 }
 
-DataPacket Connection::select(const QString &sql, const QVariantList &params, int maxRows) {
+DataPacket Connection::selectRun(const QString &sql, const QVariantList &params, int maxRows,
+                                 const Statement *statement) {
     return guarded(sql, [&] {
-        std::optional<QSqlQuery> once;
-        QSqlQuery &q = run(sql, params, once);
-        const Finished done{q};
+        StatementRun r;
+        struct Done {
+            StatementRun &r;
+            ~Done() { r.finish(); }
+        } done{r};
+        run(sql, params, keptFor(sql, params, statement), r);
         DataPacket p;
         QVector<bool> known;
-        p.fields = dialect_->resultFields(q, known);
-        readRows(q, p.rows, maxRows, sql);
-        for (int i = 0; i < p.fields.size(); ++i) typeColumn(p, i, known[i]);
+        p.fields = resultFields(r, known);
+        r.readRows(p.rows, maxRows, sql);
+        // The engine's own statement has read each value in its column's type already.
+        for (int i = 0; i < p.fields.size(); ++i)
+            if (!r.native || !known[i]) typeColumn(p, i, known[i]);
         return p;
     });
 }
 
+// Resolved inside the guarded work: a reconnection forgets what was prepared.
+Connection::Prepared *Connection::keptFor(const QString &sql, const QVariantList &params, const Statement *statement) {
+    if (statement) return &prepared(*statement);
+    return params.isEmpty() ? nullptr : &prepared(sql);
+}
+
+int Connection::exec(const QString &sql, const QVariantList &params) { return execRun(sql, params, nullptr); }
+
+DataPacket Connection::select(const QString &sql, const QVariantList &params, int maxRows) {
+    return selectRun(sql, params, maxRows, nullptr);
+}
+
+int Connection::exec(const Statement &statement, const QVariantList &params) {
+    return execRun(statement.sql(), params, &statement);
+}
+
+DataPacket Connection::select(const Statement &statement, const QVariantList &params, int maxRows) {
+    return selectRun(statement.sql(), params, maxRows, &statement);
+}
+
 void Connection::openStream(RowStream &stream, const QVariantList &params) {
     guarded(stream.sql_, [&] {
-        QSqlQuery &q = run(stream.sql_, params, stream.once_);
-        stream.query_ = &q;
-        stream.fields_ = dialect_->resultFields(q, stream.known_);
+        run(stream.sql_, params, keptFor(stream.sql_, params, nullptr), stream.run_);
+        stream.fields_ = resultFields(stream.run_, stream.known_);
+        stream.native_ = stream.run_.native != nullptr;
         stream_ = &stream;
         return 0;
     });
 }
 
-bool Connection::readRows(QSqlQuery &q, QVector<PacketRow> &rows, qsizetype maxRows, const QString &sql) {
+int StatementRun::rowsAffected() const { return native ? native->changes() : query ? query->numRowsAffected() : 0; }
+
+bool StatementRun::readRows(QVector<PacketRow> &rows, qsizetype maxRows, const QString &sql) {
+    if (native) return native->readRows(rows, maxRows);
+    QSqlQuery &q = *query;
     const int columns = q.record().count();
     while (maxRows < 0 || rows.size() < maxRows) {
         if (!q.next()) {
@@ -355,6 +433,15 @@ bool Connection::readRows(QSqlQuery &q, QVector<PacketRow> &rows, qsizetype maxR
         rows << row;
     }
     return false;
+}
+
+void StatementRun::finish() {
+    if (native) native->finish();
+    if (query) query->finish();
+    native = nullptr;
+    query = nullptr;
+    nativeOnce.reset();
+    once.reset();
 }
 
 void Connection::typeColumn(DataPacket &p, int col, bool known) {

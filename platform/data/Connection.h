@@ -10,6 +10,25 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+class SqliteStatement;
+class StatementRun;
+
+// A statement text that its caller keeps for good (a static): a connection
+// finds the statement it prepared for it by the statement's number, never by
+// hashing its text.
+class Statement {
+public:
+    explicit Statement(QString sql);
+    const QString &sql() const { return sql_; }
+    int number() const { return number_; }
+
+private:
+    QString sql_;
+    int number_;
+};
 
 struct ConnectionSettings {
     Engine engine = Engine::SQLite;
@@ -77,6 +96,9 @@ public:
     int exec(const QString &sql, const QVariantList &params = {});
     // Runs a statement that returns rows; at most maxRows of them when >= 0.
     DataPacket select(const QString &sql, const QVariantList &params = {}, int maxRows = -1);
+    // The same for a kept statement, prepared once on this connection.
+    int exec(const Statement &statement, const QVariantList &params = {});
+    DataPacket select(const Statement &statement, const QVariantList &params = {}, int maxRows = -1);
 
     // Column names of a table of the current database, in their order.
     QStringList columns(const QString &table);
@@ -114,25 +136,35 @@ private:
     // Makes the connection's dialect that of an engine; one of the same engine is kept.
     void useEngine(Engine engine);
     void raw(const QString &sql);
+    // A statement prepared once and kept: on the engine's own handle where the
+    // connection has it, else a Qt query.
+    struct Prepared {
+        std::unique_ptr<SqliteStatement> native;
+        std::optional<QSqlQuery> query;
+        Prepared();
+        Prepared(Prepared &&) noexcept;
+        ~Prepared();
+    };
     // The statement prepared for this text, prepared now when it is new.
-    QSqlQuery &prepared(const QString &sql);
-    void forgetPrepared() {
-        bufferStream();
-        prepared_.clear();
-    }
+    Prepared &prepared(const QString &sql);
+    Prepared &prepared(const Statement &statement);
+    void prepare(Prepared &p, const QString &sql);
+    void forgetPrepared();
     // Runs the select of a row stream and makes it the open one.
     void openStream(RowStream &stream, const QVariantList &params);
     // Reads the rest of an open row stream into it: the engine is needed now.
     void bufferStream();
-    // Reads rows of a run query until rows holds maxRows (all when < 0);
-    // true when the result ended. Throws DbError when the read fails.
-    static bool readRows(QSqlQuery &q, QVector<PacketRow> &rows, qsizetype maxRows, const QString &sql);
     // Converts a column's values to its type; one the engine did not type
     // (known false) takes the type of its values first.
     static void typeColumn(DataPacket &p, int col, bool known);
-    // Runs the statement: with values on its kept prepared statement, without
-    // on once. Gives the query holding the result.
-    QSqlQuery &run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &once);
+    // Runs the statement: with values on its kept prepared statement (kept
+    // given), without on once. The result is in run.
+    void run(const QString &sql, const QVariantList &params, Prepared *kept, StatementRun &run);
+    // The fields of a run's result; known as for typeColumn.
+    QVector<FieldDef> resultFields(const StatementRun &run, QVector<bool> &known) const;
+    Prepared *keptFor(const QString &sql, const QVariantList &params, const Statement *statement);
+    int execRun(const QString &sql, const QVariantList &params, const Statement *statement);
+    DataPacket selectRun(const QString &sql, const QVariantList &params, int maxRows, const Statement *statement);
 
     QString name_;
     QSqlDatabase db_;
@@ -149,6 +181,8 @@ private:
     struct TextHash {
         size_t operator()(const QString &s) const { return qHash(s); }
     };
-    std::unordered_map<QString, QSqlQuery, TextHash> prepared_;
+    std::unordered_map<QString, Prepared, TextHash> prepared_;
+    std::vector<std::optional<Prepared>> numbered_;  // by Statement::number
+    sqlite3 *sqlite_ = nullptr;  // the engine's own handle of a SQLite connection
     RowStream *stream_ = nullptr;  // a stream whose rows the engine still holds
 };

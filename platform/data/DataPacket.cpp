@@ -11,16 +11,54 @@ namespace {
     throw std::invalid_argument(("'" + v.toString() + "' is not a valid " + what).toStdString());
 }
 
-QDateTime parseDateTime(const QString &text) {
-    const QString t = text.trimmed();
-    for (const char *f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
-                          "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {
-        const QDateTime d = QDateTime::fromString(t, f);
-        if (d.isValid()) return d;
+// Digits of a fixed width at p, or -1.
+int digits(QStringView t, qsizetype p, int width) {
+    if (p + width > t.size()) return -1;
+    int n = 0;
+    for (int i = 0; i < width; ++i) {
+        const char16_t c = t[p + i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
     }
-    return {};
+    return n;
+}
 }
 
+// "yyyy-MM-dd", then optionally " hh:mm" (or with 'T'), ":ss" and a fraction:
+// the one form both engines give, read at fixed places.
+QDateTime parseStoredDateTime(QStringView text) {
+    const QStringView t = text.trimmed();
+    const int y = digits(t, 0, 4), mo = digits(t, 5, 2), d = digits(t, 8, 2);
+    if (y < 0 || mo < 0 || d < 0 || t[4] != u'-' || t[7] != u'-') return {};
+    const QDate date(y, mo, d);
+    if (!date.isValid()) return {};
+    int h = 0, mi = 0, s = 0, ms = 0;
+    qsizetype p = 10;
+    if (p < t.size()) {
+        if ((t[p] != u' ' && t[p] != u'T') || (h = digits(t, p + 1, 2)) < 0 || t.size() < p + 6 || t[p + 3] != u':'
+            || (mi = digits(t, p + 4, 2)) < 0)
+            return {};
+        p += 6;
+        if (p < t.size()) {
+            if (t[p] != u':' || (s = digits(t, p + 1, 2)) < 0) return {};
+            p += 3;
+        }
+        if (p < t.size()) {
+            if (t[p] != u'.' || p + 1 == t.size()) return {};
+            int scale = 100;
+            for (++p; p < t.size(); ++p, scale /= 10) {
+                const char16_t c = t[p].unicode();
+                if (c < u'0' || c > u'9') return {};
+                ms += (c - u'0') * scale;
+            }
+        }
+    }
+    const QTime time(h, mi, s, ms);
+    if (!time.isValid()) return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+namespace {
 bool isNumber(int id) {
     return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::ULongLong
         || id == QMetaType::Short || id == QMetaType::UShort;
@@ -63,9 +101,12 @@ QVariant toFieldType(const QVariant &v, FieldType type) {
         if (decimal) return !v.value<Decimal>().isZero();
         return v.toBool();
     case FieldType::DateTime: {
-        if (id == QMetaType::QDateTime) return v;
-        if (id == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-        const QDateTime d = parseDateTime(v.toString());
+        if (id == QMetaType::QDateTime) {
+            const QDateTime d = v.toDateTime();
+            return d.timeSpec() == Qt::UTC ? v : QVariant(QDateTime(d.date(), d.time(), Qt::UTC));
+        }
+        if (id == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
+        const QDateTime d = parseStoredDateTime(v.toString());
         if (!d.isValid()) notA("date-time", v);
         return d;
     }

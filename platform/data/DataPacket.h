@@ -7,6 +7,8 @@
 // The types the data layer gives field values.
 //   Integer: qlonglong   Decimal: Decimal   Flag: bool   DateTime: QDateTime
 //   Text: QString        Blob: QByteArray   a null value is an invalid QVariant
+// A date-time is the clock reading stored, with no zone: held in UTC so that
+// no local-time rule (a daylight-saving change) moves or refuses it.
 enum class FieldType { Integer, Decimal, Flag, DateTime, Text, Blob };
 
 struct FieldDef {
@@ -26,6 +28,9 @@ struct PacketRow {
 };
 
 bool isNullValue(const QVariant &v);
+// A stored date-time text ("yyyy-MM-dd", with " hh:mm", ":ss" and a fraction
+// when given; 'T' for the blank too); invalid for anything else.
+QDateTime parseStoredDateTime(QStringView text);
 // A value converted to the representation of a field type; throws
 // std::invalid_argument for a text that is no value of the type.
 QVariant toFieldType(const QVariant &v, FieldType type);

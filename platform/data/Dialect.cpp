@@ -1,5 +1,7 @@
 #include "Dialect.h"
 
+#include "DbError.h"
+#include "EngineRefusal.h"
 #include "PostgresDialect.h"
 #include "SqliteDialect.h"
 
@@ -36,6 +38,12 @@ QString Dialect::tooLongColumn(const QString &engineMessage) {
     static const QRegularExpression re("\\blen_([A-Za-z_][A-Za-z0-9_]*)");
     const QRegularExpressionMatch m = re.match(engineMessage);
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void refuseStatement(const QString &engineMessage, const QString &sql) {
+    const QString tooLong = Dialect::tooLongColumn(engineMessage);
+    if (!tooLong.isEmpty()) throw DbError(QStringLiteral("字段 %1 的内容太长！").arg(tooLong), sql);
+    throw DbError(engineMessage, sql);
 }
 
 bool Dialect::isSafeIdentifier(const QString &name) {

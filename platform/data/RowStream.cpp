@@ -19,16 +19,16 @@ DataPacket RowStream::take(int count) {
     DataPacket p;
     p.fields = fields_;
     while (taken_ < rest_.size() && p.rows.size() < count) p.rows << std::move(rest_[taken_++]);
-    if (query_ && p.rows.size() < count) {
+    if (run_.active() && p.rows.size() < count) {
         try {
-            if (Connection::readRows(*query_, p.rows, count, sql_)) end();
+            if (run_.readRows(p.rows, count, sql_)) end();
         } catch (...) {
             end();
             throw;
         }
     }
     for (int i = 0; i < p.fields.size(); ++i)
-        if (known_[i]) Connection::typeColumn(p, i, true);
+        if (known_[i] && !native_) Connection::typeColumn(p, i, true);
     return p;
 }
 
@@ -39,7 +39,7 @@ void RowStream::settle(DataPacket &whole) const {
 
 void RowStream::readRest() {
     try {
-        Connection::readRows(*query_, rest_, -1, sql_);
+        run_.readRows(rest_, -1, sql_);
     } catch (const DbError &e) {
         error_ = e.message();
     }
@@ -53,7 +53,5 @@ void RowStream::cut(const QString &why) {
 
 void RowStream::end() {
     if (con_.stream_ == this) con_.stream_ = nullptr;
-    if (query_) query_->finish();
-    query_ = nullptr;
-    once_.reset();
+    run_.finish();
 }

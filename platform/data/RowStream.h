@@ -1,9 +1,8 @@
 #pragma once
 #include "DataPacket.h"
+#include "StatementRun.h"
 
-#include <QSqlQuery>
 #include <QVariantList>
-#include <optional>
 
 class Connection;
 
@@ -33,8 +32,8 @@ private:
 
     Connection &con_;
     QString sql_;
-    std::optional<QSqlQuery> once_;
-    QSqlQuery *query_ = nullptr;  // null when the engine has given every row
+    StatementRun run_;            // not active when the engine has given every row
+    bool native_ = false;         // the engine's own statement typed the known columns
     QVector<FieldDef> fields_;
     QVector<bool> known_;
     QVector<PacketRow> rest_;     // read ahead for another statement

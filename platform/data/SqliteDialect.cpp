@@ -3,11 +3,13 @@
 #include "Connection.h"
 #include "DatabaseLock.h"
 #include "DbError.h"
+#include "SqliteStatement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -42,19 +44,6 @@ void removeWithCompanions(const QString &file) {
         if (QFile::exists(file + suffix) && !QFile::remove(file + suffix)) throw DbError("cannot remove " + file + suffix);
 }
 
-FieldType declared(const char *decl, bool *known) {
-    *known = decl != nullptr;
-    const QString d = QString::fromUtf8(decl ? decl : "").toLower();
-    if (d.contains("int")) return FieldType::Integer;
-    if (d.contains("numeric") || d.contains("decimal") || d.contains("real") || d.contains("double")
-        || d.contains("float") || d.contains("money"))
-        return FieldType::Decimal;
-    if (d.contains("bool") || d == "bit") return FieldType::Flag;
-    if (d.contains("date") || d.contains("time")) return FieldType::DateTime;
-    if (d.contains("blob")) return FieldType::Blob;
-    *known = *known && !d.isEmpty();
-    return FieldType::Text;
-}
 }
 
 SqliteDialect::SqliteDialect() = default;
@@ -95,6 +84,8 @@ void SqliteDialect::open(Connection &con) {
 void SqliteDialect::closed() { hold_.reset(); }
 
 void SqliteDialect::openFile(Connection &con, const QString &mainFile, bool readOnly) {
+    con.forgetPrepared();
+    con.sqlite_ = nullptr;
     if (con.db_.isValid()) {
         con.db_.close();
         con.db_ = QSqlDatabase();
@@ -104,7 +95,16 @@ void SqliteDialect::openFile(Connection &con, const QString &mainFile, bool read
     con.db_.setDatabaseName(mainFile);
     con.db_.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=30000") + (readOnly ? ";QSQLITE_OPEN_READONLY" : ""));
     if (!con.db_.open()) throw DbError(con.db_.lastError().text());
+    // Statements are prepared and run on the engine's own handle of the
+    // driver's connection, so they share its transaction.
+    const QVariant handle = con.db_.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        con.sqlite_ = *static_cast<sqlite3 *const *>(handle.constData());
     if (con.singleFile_) return;
+    // A long transaction (a closing) keeps the pages it wrote in memory: pages
+    // spilled into the write-ahead log are found again by a search through the
+    // whole log, which grows with it and makes the work grow faster than its rows.
+    con.raw("PRAGMA cache_size=-131072");
     if (mainFile != ":memory:") con.raw("PRAGMA journal_mode=WAL");
     ownFile(file(con, "master"));
     con.raw("ATTACH DATABASE " + sqlText(file(con, "master")) + " AS master");
@@ -239,7 +239,7 @@ QVector<FieldDef> SqliteDialect::resultFields(const QSqlQuery &query, QVector<bo
     known = QVector<bool>(rec.count(), true);
     for (int i = 0; i < rec.count(); ++i) {
         bool k = false;
-        fields << FieldDef{rec.fieldName(i), declared(stmt ? sqlite3_column_decltype(stmt, i) : nullptr, &k)};
+        fields << FieldDef{rec.fieldName(i), SqliteStatement::declared(stmt ? sqlite3_column_decltype(stmt, i) : nullptr, &k)};
         known[i] = k;
     }
     return fields;
