@@ -19,6 +19,7 @@
 
 namespace {
 const QString kCaption = "提示...";
+const QString kChangedElsewhere = "此记录已在别处修改！";
 
 bool safeName(const QString &name) { return Dialect::isSafeIdentifier(name); }
 }
@@ -229,58 +230,92 @@ int TrmtDM::getrecordcount(const QString &sql) {
 
 // Change-log writes
 
-bool TrmtDM::writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements) {
-    if (delta.isNull()) return true;
+namespace {
+// The condition that a stored column still holds the value read of it.
+void holds(const QString &column, const QVariant &read, QStringList &conditions, QVariantList &params) {
+    if (isNullValue(read)) {
+        conditions << column + " is null";
+        return;
+    }
+    conditions << column + "=?";
+    params << read;
+}
+}
+
+// Each row is written only while the stored row still holds what this
+// workstation read of it: an update compares the old values of the columns it
+// changes, a delete those of every column, and each must change exactly one
+// row. Otherwise another workstation changed or removed the row meanwhile.
+TrmtDM::DeltaWrite TrmtDM::writedelta(const DataPacket &delta, const QString &table, const QString &keyField,
+                                      int *statements) {
+    if (delta.isNull()) return DeltaWrite::Done;
     const QStringList columns = ADOCon.columns(table);
     QVector<bool> marked(delta.fields.size());
     for (int i = 0; i < delta.fields.size(); ++i)
         marked[i] = safeName(delta.fields[i].name) && columns.contains(delta.fields[i].name, Qt::CaseInsensitive);
     const int key = delta.fieldIndex(keyField);
-    QString currentkey;
+    const auto name = [&](int i) { return delta.fields[i].name.trimmed(); };
+    const PacketRow *old = nullptr;
     for (const PacketRow &row : delta.rows) {
         QString sql;
+        QVariantList params;
+        QStringList where;
         switch (row.status) {
-        case RowStatus::ModifiedOld:
-            currentkey = key >= 0 ? VarToSqlText(row.values[key]) : QString();
-            continue;
+        case RowStatus::ModifiedOld: old = &row; continue;
         case RowStatus::ModifiedNew: {
             QStringList assignments;
+            QVariantList values;
             for (int i = 0; i < delta.fields.size(); ++i) {
                 const bool changed = i < row.changed.size() ? row.changed.testBit(i) : !isNullValue(row.values[i]);
-                if (marked[i] && changed) assignments << delta.fields[i].name.trimmed() + " = " + VarToSqlText(row.values[i]);
+                if (!marked[i] || !changed) continue;
+                assignments << name(i) + "=?";
+                values << row.values[i];
+                if (old) holds(name(i), old->values[i], where, params);
             }
-            if (!assignments.isEmpty())
-                sql = " update " + table + " set " + assignments.join(",") + " where " + keyField + " = " + currentkey;
+            if (assignments.isEmpty()) continue;
+            if (!old || key < 0) return DeltaWrite::Changed;
+            where.prepend(keyField + "=?");
+            params.prepend(old->values[key]);
+            sql = "update " + table + " set " + assignments.join(",") + " where " + where.join(" and ");
+            params = values + params;
             break;
         }
         case RowStatus::Inserted: {
-            QStringList names, values;
+            QStringList names, marks;
             for (int i = 0; i < delta.fields.size(); ++i)
                 if (marked[i] && !isNullValue(row.values[i])) {
-                    names << delta.fields[i].name.trimmed();
-                    values << VarToSqlText(row.values[i]);
+                    names << name(i);
+                    marks << "?";
+                    params << row.values[i];
                 }
-            if (!names.isEmpty())
-                sql = " Insert into " + table + "(" + names.join(",") + ") values(" + values.join(",") + ")";
+            if (names.isEmpty()) continue;
+            sql = "insert into " + table + "(" + names.join(",") + ") values(" + marks.join(",") + ")";
             break;
         }
         case RowStatus::Deleted:
-            sql = "DELETE FROM " + table + " where " + keyField + "=" + (key >= 0 ? VarToSqlText(row.values[key]) : "NULL");
+            if (key < 0) return DeltaWrite::Changed;
+            holds(keyField, row.values[key], where, params);
+            for (int i = 0; i < delta.fields.size(); ++i)
+                if (marked[i] && i != key && delta.fields[i].type != FieldType::Blob)
+                    holds(name(i), row.values[i], where, params);
+            sql = "delete from " + table + " where " + where.join(" and ");
             break;
         case RowStatus::Unmodified: continue;
         }
-        if (sql.isEmpty()) continue;
-        const TransientQuery q(newquery());
-        Texecsql command(q.get(), sql);
-        try {
-            command.Execute();
-        } catch (const EAbort &) {
-            failed(command.FexecsqlException);
-            return false;
-        }
+        const int rows = ADOCon.exec(sql, params);
         ++*statements;
+        if (rows != 1) {
+            if (row.status == RowStatus::Inserted) return DeltaWrite::Failed;
+            lastError_ = kChangedElsewhere;
+            return DeltaWrite::Changed;
+        }
     }
-    return true;
+    return DeltaWrite::Done;
+}
+
+bool TrmtDM::done(DeltaWrite written) {
+    if (written == DeltaWrite::Changed) changedelsewhere_ = true;
+    return written == DeltaWrite::Done;
 }
 
 bool TrmtDM::ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField) {
@@ -293,8 +328,10 @@ bool TrmtDM::ApplyUpdateDelta(const DataPacket &delta, const QString &TableName,
     OpenindicatinnDB(accdbname);
     if (!safeName(TableName) || !safeName(KeyField) || delta.rows.isEmpty()) return false;
     int statements = 0;
-    return runInTransaction(
-        [&] { return writedelta(delta, TableName, KeyField, &statements) && statements > 0 && more(); });
+    changedelsewhere_ = false;
+    return runInTransaction([&] {
+        return done(writedelta(delta, TableName, KeyField, &statements)) && statements > 0 && more();
+    });
 }
 
 bool TrmtDM::ApplyUpdateMD(const DataPacket &Mdelta, const QString &MtableName, const QString &MkeyField,
@@ -303,9 +340,10 @@ bool TrmtDM::ApplyUpdateMD(const DataPacket &Mdelta, const QString &MtableName, 
     OpenindicatinnDB(accdbname);
     if (!safeName(MtableName) || !safeName(MkeyField) || !safeName(DtableName) || !safeName(DkeyField)) return false;
     int statements = 0;
+    changedelsewhere_ = false;
     return runInTransaction([&] {
-        return writedelta(Mdelta, MtableName, MkeyField, &statements)
-            && writedelta(Ddelta, DtableName, DkeyField, &statements) && Ddelta.rowCount() > 0;
+        return done(writedelta(Mdelta, MtableName, MkeyField, &statements))
+            && done(writedelta(Ddelta, DtableName, DkeyField, &statements)) && Ddelta.rowCount() > 0;
     });
 }
 

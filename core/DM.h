@@ -66,7 +66,11 @@ public:
     DataPacket GetLargeData(const QString &cmdstr, int Rcount);
     int getrecordcount(const QString &sql);  // on the current database
 
-    // Change-log writes, each in a transaction of its own.
+    // Change-log writes, each in a transaction of its own. A row is written
+    // only while it still holds what was read of it; when another workstation
+    // changed or removed one meanwhile nothing is written and
+    // changedelsewhere() tells so until the next save.
+    bool changedelsewhere() const { return changedelsewhere_; }
     bool ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField);
     // The change log, then more work in the same transaction: all or nothing.
     bool ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField,
@@ -101,8 +105,8 @@ public:
     enum class BillRow { Missing, Unposted, Posted };
     BillRow getbillstate(const QString &table, qlonglong fid);
     // The end of a bill write: done, refused because the header is posted (or
-    // gone), or failed and rolled back.
-    enum class BillWrite { Done, Posted, Missing, Failed };
+    // gone) or a row is no longer what was read of it, or failed and rolled back.
+    enum class BillWrite { Done, Posted, Missing, Changed, Failed };
     // Writes the header and line changes of one bill in one transaction, only
     // while its header is unposted; the slot the stored header held is given
     // back in it when the bill now holds another. Nothing to write is done.
@@ -184,11 +188,17 @@ public:
     DataPacket getchooserstock(int pricemodal, const QString &code, const ChooserFilter &filter);
     // The price lots of a material that still hold a quantity or an amount, by id.
     DataPacket getchooserlots(qlonglong mid);
-    // Posted, not reversed receipt lines of a source since a period, by line id (idid).
+    // Posted, not reversed receipt lines of a source since a period, by line
+    // id (idid), with the quantity and amounts that posted returns left of
+    // them; lines returned whole are not offered.
     DataPacket getreceiptreturnlines(qlonglong cfid, int frompid, const ChooserFilter &filter);
     // Posted, not reversed issue lines of positive quantity to a department,
-    // of materials filed under a category, since a period, by line id (edid).
+    // of materials filed under a category, since a period, by line id (edid),
+    // with what posted returns left of them as the receipt lines.
     DataPacket getissuereturnlines(qlonglong dptid, const QString &code, int frompid, const ChooserFilter &filter);
+    // What a return may still take back of a receipt (true) or issue line:
+    // its quantity less what posted returns linked to it took back.
+    Decimal returnleft(bool receipt, qlonglong lineid);
     // True when a bill line, lot, stock, ledger, price or turnover row names the material.
     bool materialinuse(qlonglong mid);
 
@@ -396,8 +406,22 @@ private:
     bool lockbillhead(const QString &table, qlonglong fid, bool &recorded, qlonglong &bcodeid, QString &bcode);
     BillWrite writebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
                         const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode);
-    // Writes the rows of one change log; false at the first failing statement.
-    bool writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements);
+    // Columns of a returned line c as what is left of them after the posted
+    // returns (as select items), and the join that gives those returns' sums.
+    QString returnleftcolumns(bool receipt, const QStringList &columns, QString &from);
+    // Inside a posting already marked, with the bill's stored lines: false,
+    // with the reason, when a line of the bill returns more than is left of
+    // the line it returns. The returned lines stay locked until the
+    // transaction ends.
+    bool returnsfit(bool receipt, qlonglong billid, ClientDataSet &detail);
+    // Writes the rows of one change log with bound values, each only while the
+    // stored row holds what was read; stops at the first row that does not
+    // (Changed). A failing statement throws.
+    enum class DeltaWrite { Done, Changed, Failed };
+    DeltaWrite writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements);
+    // True for a written change log; remembers a refusal for changedelsewhere.
+    bool done(DeltaWrite written);
+    bool changedelsewhere_ = false;
     // One statement as execsql runs it; the rows it changed, or -1 when it failed.
     int execsqlrows(const QString &sql);
     // A statement with values bound to its marks, run as execsql runs one.

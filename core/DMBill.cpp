@@ -70,8 +70,12 @@ TrmtDM::BillWrite TrmtDM::writebill(const QString &mtable, const DataPacket &mde
         return BillWrite::Missing;
     }
     int statements = 0;
-    if (!writedelta(mdelta, mtable, "fid", &statements) || !writedelta(ddelta, dtable, "fid", &statements))
-        return BillWrite::Failed;
+    for (const auto &[delta, table] : {std::pair{&mdelta, &mtable}, std::pair{&ddelta, &dtable}})
+        switch (writedelta(*delta, *table, "fid", &statements)) {
+        case DeltaWrite::Done: break;
+        case DeltaWrite::Changed: return BillWrite::Changed;
+        case DeltaWrite::Failed: return BillWrite::Failed;
+        }
     // The stored header's slot goes back only now that the header names another.
     const bool moved = !held.isEmpty() && (held.compare(bcode, Qt::CaseInsensitive) != 0 || heldid != bcodeid);
     if (moved && !ESCbillcodeid(heldid, held)) return BillWrite::Failed;
@@ -114,8 +118,8 @@ TrmtDM::BillWrite TrmtDM::deletebill(const QString &mtable, const QString &dtabl
                 return false;
             }
             const bool done = ESCbillcodeid(bcodeid, bcode)
-                && execsqlrows("DELETE FROM " + dtable + " where " + linkField + "=" + VarToSqlText(fid)) >= 0
-                && execsqlrows("DELETE FROM " + mtable + " where fid=" + VarToSqlText(fid)) == 1;
+                && execboundrows("delete from " + dtable + " where " + linkField + "=?", {fid}) >= 0
+                && execboundrows("delete from " + mtable + " where fid=?", {fid}) == 1;
             result = done ? BillWrite::Done : BillWrite::Failed;
             return done;
         });

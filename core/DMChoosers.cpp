@@ -112,24 +112,28 @@ DataPacket TrmtDM::getchooserlots(qlonglong mid) {
 }
 
 DataPacket TrmtDM::getreceiptreturnlines(qlonglong cfid, int frompid, const ChooserFilter &filter) {
+    // The line's quantity and amounts offered are what earlier returns left of them.
+    QString taken;
+    const QString left = returnleftcolumns(true, {"qty", "expense", "amount", "dprice"}, taken);
     QString condition = "b.fid=c.iid and c.mid=a.fid and a.bid=d.fid and b.breverse=0 and b.cfid=?"
-                        " and b.brecorded=1 and b.pid>=?";
+                        " and b.brecorded=1 and b.pid>=? and c.qty+coalesce(t.qty,0)>0";
     QVariantList params{cfid, frompid};
     chooserconditions(filter, condition, params);
-    return pagedselect("select d.code,b.bdate,b.billnum,b.cfid,c.fid as idid,a.fid,a.mname,a.mtype,a.munit,c.qty,"
-                       "c.rprice,c.expense,c.amount,c.sprice,c.dprice,c.remark"
-                       " from ibmaster b,ibdetail c,mtrlist a,breedlist d",
+    return pagedselect("select d.code,b.bdate,b.billnum,b.cfid,c.fid as idid,a.fid,a.mname,a.mtype,a.munit,c.rprice,"
+                       "c.sprice,c.remark," + left + " from ibmaster b,ibdetail c" + taken + ",mtrlist a,breedlist d",
                        condition, params, "c.fid", "idid", kPage);
 }
 
 DataPacket TrmtDM::getissuereturnlines(qlonglong dptid, const QString &code, int frompid, const ChooserFilter &filter) {
+    QString taken;
+    const QString left = returnleftcolumns(false, {"qty", "rdprice", "dprice"}, taken);
     QString condition = "b.fid=c.eid and c.mid=a.fid and a.bid=d.fid and b.breverse=0 and b.brecorded=1"
-                        " and b.dptid=? and d.code=? and b.pid>=? and c.qty>0";
+                        " and b.dptid=? and d.code=? and b.pid>=? and c.qty>0 and c.qty+coalesce(t.qty,0)>0";
     QVariantList params{dptid, code, frompid};
     chooserconditions(filter, condition, params);
-    return pagedselect("select a.code,b.dptid,b.bdate,b.billnum,c.fid as edid,c.rpid,c.qty,c.currency,c.rsprice,"
-                       "c.rdprice,c.sprice,c.dprice,c.remark,a.fid as fid,a.mname,a.mtype,a.munit"
-                       " from ebmaster b,ebdetail c,mtrlist a,breedlist d",
+    return pagedselect("select a.code,b.dptid,b.bdate,b.billnum,c.fid as edid,c.rpid,c.currency,c.rsprice,c.sprice,"
+                       "c.remark,a.fid as fid,a.mname,a.mtype,a.munit," + left
+                           + " from ebmaster b,ebdetail c" + taken + ",mtrlist a,breedlist d",
                        condition, params, "c.fid", "edid", kPage);
 }
 

@@ -25,19 +25,25 @@ DataPacket TrmtDM::getcodedchildren(const QString &table, qlonglong pfid, bool v
 
 bool TrmtDM::insertcodednode(const QString &table, const RowValues &columns) {
     requirenames(table, columns);
-    QStringList names, values;
+    QStringList names, marks;
+    QVariantList values;
     for (const auto &[name, value] : columns) {
         names << name;
-        values << VarToSqlText(value);
+        marks << "?";
+        values << value;
     }
-    return execsql("insert into  " + table + " (" + names.join(',') + ") values (" + values.join(',') + ")");
+    return execbound("insert into " + table + " (" + names.join(',') + ") values (" + marks.join(',') + ")", values);
 }
 
 bool TrmtDM::updatecodednode(const QString &table, qlonglong fid, const RowValues &columns) {
     requirenames(table, columns);
     QStringList sets;
-    for (const auto &[name, value] : columns) sets << name + "=" + VarToSqlText(value);
-    return execsql("update " + table + " set " + sets.join(',') + " where fid=" + VarToSqlText(fid));
+    QVariantList values;
+    for (const auto &[name, value] : columns) {
+        sets << name + "=?";
+        values << value;
+    }
+    return execbound("update " + table + " set " + sets.join(',') + " where fid=?", values << fid);
 }
 
 // Descendants are found by their parent links: the codes alone do not tell a
@@ -45,7 +51,8 @@ bool TrmtDM::updatecodednode(const QString &table, qlonglong fid, const RowValue
 // at a row met before, so a damaged table with a loop of parents ends too.
 bool TrmtDM::deletecodedsubtree(const QString &table, qlonglong fid) {
     requirenames(table);
-    return execsql("with recursive sub(fid) as (select fid from " + table + " where fid=" + VarToSqlText(fid)
-                   + " union select t.fid from " + table + " t inner join sub on t.pfid=sub.fid) delete from "
-                   + table + " where fid in (select fid from sub)");
+    return execbound("with recursive sub(fid) as (select fid from " + table + " where fid=?"
+                     " union select t.fid from " + table + " t inner join sub on t.pfid=sub.fid) delete from "
+                     + table + " where fid in (select fid from sub)",
+                     {fid});
 }

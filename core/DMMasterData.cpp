@@ -162,20 +162,35 @@ bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
     OpenindicatinnDB(accdbname);
     const int key = delta.fieldIndex("fid"), name = delta.fieldIndex("uname"), password = delta.fieldIndex("newpassword");
     if (key < 0 || name < 0) return false;
+    changedelsewhere_ = false;
     const bool saved = runInTransaction([&] {
-        qlonglong current = 0;
+        // A row another workstation changed or removed since it was read refuses the whole save.
+        const auto one = [&](int rows) {
+            if (rows == 1) return true;
+            changedelsewhere_ = true;
+            reason = QStringLiteral("此记录已在别处修改！");
+            return false;
+        };
+        const PacketRow *old = nullptr;
         for (const PacketRow &row : delta.rows) {
             const auto changed = [&](int field) {
                 return field >= 0 && field < row.changed.size() && row.changed.testBit(field);
             };
             const QString typed = password >= 0 ? row.values[password].toString() : QString();
             switch (row.status) {
-            case RowStatus::ModifiedOld: current = row.values[key].toLongLong(); break;
-            case RowStatus::ModifiedNew:
-                if (changed(name)) ADOCon.exec("update userpw set uname=? where fid=?", {row.values[name], current});
-                if (changed(password) && !typed.isEmpty())
-                    ADOCon.exec("update userpw set password=? where fid=?", {HashUserPassword(typed), current});
+            case RowStatus::ModifiedOld: old = &row; break;
+            case RowStatus::ModifiedNew: {
+                if (!old) return one(0);
+                const QVariant current = old->values[key];
+                if (changed(name)
+                    && !one(ADOCon.exec("update userpw set uname=? where fid=? and uname=?",
+                                        {row.values[name], current, old->values[name]})))
+                    return false;
+                if (changed(password) && !typed.isEmpty()
+                    && !one(ADOCon.exec("update userpw set password=? where fid=?", {HashUserPassword(typed), current})))
+                    return false;
                 break;
+            }
             case RowStatus::Inserted:
                 ADOCon.exec("insert into userpw(uname, password) values(?, ?)",
                             {row.values[name], HashUserPassword(typed)});
@@ -184,7 +199,7 @@ bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
                 const qlonglong fid = row.values[key].toLongLong();
                 reason = deleterefusal("userpw", fid);
                 if (!reason.isEmpty()) return false;
-                ADOCon.exec("delete from userpw where fid=?", {fid});
+                if (!one(ADOCon.exec("delete from userpw where fid=? and uname=?", {fid, row.values[name]}))) return false;
                 break;
             }
             case RowStatus::Unmodified: break;

@@ -59,6 +59,7 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
         notify(MsgKind::Plain, lastError_);
         return false;
     }
+    if (post && !returnsfit(table == "ibmaster", fid, detail)) return false;
     BillStock stock = readbillstock(detail, table == "ibmaster", post, fid, dptid);
     for (detail.First(); !detail.Eof(); detail.Next())
         if (!line(stock)) return false;

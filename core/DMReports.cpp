@@ -66,10 +66,11 @@ bool TrmtDM::savereportitems(const QVector<ItemListDelta> &lists) {
     }
     if (!changed) return true;
     OpenindicatinnDB(accdbname);
+    changedelsewhere_ = false;
     return runInTransaction([&] {
         int statements = 0;
         for (const ItemListDelta &list : lists)
-            if (!writedelta(list.delta, list.table, "id", &statements)) return false;
+            if (!done(writedelta(list.delta, list.table, "id", &statements))) return false;
         return true;
     });
 }

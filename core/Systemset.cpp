@@ -104,12 +104,18 @@ QString TSystemset::save(const SystemsetValues &before, const SystemsetValues &e
         dm_.setsysemcrtdate(DateOnly(edits.startdate));
     // 8, 9: the currencies, then the categories with their pool.
     if (cdscurrency.ChangeCount() > 0) {
-        if (!dm_.ApplyUpdateDelta(cdscurrency.Delta(), "currencyset", "fid"))
-            return QStringLiteral("汇率设置未能保存，请检查后再确定。");
+        if (!dm_.ApplyUpdateDelta(cdscurrency.Delta(), "currencyset", "fid")) {
+            if (!dm_.changedelsewhere()) return QStringLiteral("汇率设置未能保存，请检查后再确定。");
+            cdscurrency.setData(dm_.gettabledata("currencyset", "fid", "1=1", 20));
+            return QStringLiteral("汇率设置已在别处修改！已重新读取，请检查后再确定。");
+        }
         cdscurrency.MergeChangeLog();
     }
-    if (billtypeschanged && !savebilltypes(codes))
-        return QStringLiteral("票据编号分类未能保存，原有的票据编号不变。");
+    if (billtypeschanged && !savebilltypes(codes)) {
+        if (!dm_.changedelsewhere()) return QStringLiteral("票据编号分类未能保存，原有的票据编号不变。");
+        cdsbilltype.setData(dm_.gettabledata("billtype", "fid", "1=1", 20));
+        return QStringLiteral("票据编号分类已在别处修改！已重新读取，请检查后再确定。");
+    }
     // 10: the templates of this account set.
     imbillprint = edits.imbillprint;
     exbillprint = edits.exbillprint;

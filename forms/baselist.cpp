@@ -203,6 +203,13 @@ void Tfrmbaselist::acSaveExecute() {
     // A failed save keeps the edits pending, so that they can be mended and saved again.
     QString reason;
     if (!applyupdates(CDSbaseinfo->Delta(), reason)) {
+        // Rows another workstation changed meanwhile: nothing was written; the list shows what is stored now.
+        if (rmtDM->changedelsewhere()) {
+            showMessage(MsgKind::Warning, QString(), QStringLiteral("此记录已在别处修改！"));
+            setbtnstate(6);
+            loaddata();
+            return;
+        }
         showMessage(MsgKind::Error, QString(),
                     QStringLiteral("数据保存失败！") + (reason.isEmpty() ? QString() : "\n" + reason));
         return;

@@ -34,14 +34,21 @@ const QString kAgreement = QStringLiteral(
     "系统附带一个示例帐套，供您学习使用本系统。示例帐套的管理员用户名为 admin，"
     "其密码就是您在安装时为它设定的密码。使用方法请参阅随系统附带的用户手册。");
 
-// Writes one carried resource byte for byte; an existing file is replaced.
-void writePayload(const QString &resource, const QString &fileName) {
+// The modes of the files written, whatever the umask: the backups hold a
+// password hash and are the owner's only.
+constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr auto kReadable = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr auto kProgram = kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+
+// Writes one carried resource byte for byte with the given mode; an existing file is replaced.
+void writePayload(const QString &resource, const QString &fileName, QFileDevice::Permissions mode) {
     QFile source(kPayload + resource);
     if (!source.open(QIODevice::ReadOnly))
         throw std::runtime_error("the installer carries no " + resource.toStdString());
     const QByteArray bytes = source.readAll();
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(mode) || file.write(bytes) != bytes.size()
+        || !file.commit())
         throw std::runtime_error("cannot write " + fileName.toStdString());
 }
 
@@ -62,12 +69,15 @@ TCSetup::TCSetup(QWidget *parent) : QDialog(parent) {
     layout->addWidget(buildTitleStrip());
     auto *pages = new QWidget(this);
     auto *stack = new QGridLayout(pages);
-    stack->addWidget(buildAgreementPage(), 0, 0);
+    agreement_ = buildAgreementPage();
+    stack->addWidget(agreement_, 0, 0);
     stack->addWidget(buildInstallationPage(), 0, 0);
     layout->addWidget(pages, 1);
 
     SetFilePath(Edit1->text());
     centreOnScreen(this);
+    // Keys reach the agreement at once, so that PgDn scrolls it.
+    Memo1->setFocus();
 }
 
 QWidget *TCSetup::buildTitleStrip() {
@@ -183,8 +193,10 @@ void TCSetup::SetFilePath(const QString &value) {
 }
 
 void TCSetup::Button1Click() {
+    agreement_->hide();
     Panel5->show();
     Panel5->raise();
+    Edit1->setFocus();
 }
 
 void TCSetup::Button2Click() {
@@ -196,7 +208,9 @@ void TCSetup::Button4Click() {
 }
 
 void TCSetup::Button5Click() {
-    const QString folder = QFileDialog::getExistingDirectory(this, "Select Directory", Edit1->text());
+    // Qt's own dialog, which speaks the program's language.
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择安装目录"), Edit1->text(),
+                                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (folder.isEmpty()) return;
     SetFilePath(QDir::toNativeSeparators(folder));
     Edit1->setText(FilePath());
@@ -261,6 +275,15 @@ void TCSetup::installSteps() {
     Button4->setEnabled(false);
     Button3->setText(QStringLiteral("完成"));
     finished_ = true;
+    const QString folder = QDir::toNativeSeparators(QDir(FilePath()).absolutePath());
+    showMessage(MsgKind::Plain, kProgramName,
+                QStringLiteral("澄岚已安装到 %1。\n"
+                               "程序菜单中已添加“澄岚”，桌面上已添加它的快捷方式（%2）。\n"
+                               "示例帐套的备份放在 %3，登录后可用“还原帐套”恢复，其管理员为 admin，"
+                               "密码是您刚才设定的密码。")
+                    .arg(folder, QDir::toNativeSeparators(desktopLinkFile()),
+                         QDir::toNativeSeparators(target("backdata/materialdbsample"))));
+    Button3->setFocus();
 }
 
 void TCSetup::announce(int position, const QString &text) {
@@ -277,17 +300,15 @@ QString TCSetup::programFile() const {
 }
 
 void TCSetup::addvellumarkfile() {
-    writePayload("VELLUMARK", programFile());
-    if (!QFile::setPermissions(programFile(), QFile::permissions(programFile()) | QFile::ExeOwner))
-        throw std::runtime_error("cannot mark the program executable");
+    writePayload("VELLUMARK", programFile(), kProgram);
 }
 
 void TCSetup::setupvlmdata() {
     writeDefaultSettings();
-    writePayload("VLMDBSAMPLE", target("backdata/materialdbsample"));
+    writePayload("VLMDBSAMPLE", target("backdata/materialdbsample"), kOwnerOnly);
     setBackupUserPassword(target("backdata/materialdbsample"), "admin", Edit2->text());
-    writePayload("VLMDB", target("vlmdata/materialdb"));
-    for (const QString &name : templates()) writePayload("prt/" + name, target("vlmdata/" + name));
+    writePayload("VLMDB", target("vlmdata/materialdb"), kOwnerOnly);
+    for (const QString &name : templates()) writePayload("prt/" + name, target("vlmdata/" + name), kReadable);
 }
 
 // A first start after installing connects to the embedded engine at once; a
@@ -295,14 +316,14 @@ void TCSetup::setupvlmdata() {
 void TCSetup::writeDefaultSettings() {
     const QString file = target("log/adolinksetting.ini");
     if (QFile::exists(file)) return;
-    IniFile ini(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    IniFile ini(file, kOwnerOnly);
     ini.WriteString("Login", "Engine", "SQLite");
     ini.WriteString("Login", "Security Info", "False");
     ini.WriteString("Login", "ConnectTimeOut", "15");
 }
 
 void TCSetup::setupprtdata() {
-    for (const QString &name : templates()) writePayload("prt/" + name, target("vlmprt/" + name));
+    for (const QString &name : templates()) writePayload("prt/" + name, target("vlmprt/" + name), kReadable);
 }
 
 void TCSetup::addprogramgroup() {
@@ -311,7 +332,9 @@ void TCSetup::addprogramgroup() {
 }
 
 void TCSetup::adddesktopLink() {
-    const QString link = desktopFolder() + "/" + kProgramName + ".desktop";
-    showMessage(MsgKind::Plain, kProgramName, link);
-    writeDesktopEntry({kProgramName, programFile(), QDir(FilePath()).absolutePath()}, link);
+    writeDesktopEntry({kProgramName, programFile(), QDir(FilePath()).absolutePath()}, desktopLinkFile());
+}
+
+QString TCSetup::desktopLinkFile() const {
+    return desktopFolder() + "/" + kProgramName + ".desktop";
 }

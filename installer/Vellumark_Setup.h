@@ -41,10 +41,12 @@ private:
     void announce(int position, const QString &text);
     QString target(const QString &relative) const;
     QString programFile() const;
+    QString desktopLinkFile() const;
 
     QString FFilePath;
     bool finished_ = false;
 
+    QWidget *agreement_ = nullptr;
     QLabel *Label2 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *Button1 = nullptr;

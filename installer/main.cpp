@@ -1,4 +1,5 @@
 #include "BoxMessageService.h"
+#include "ChineseLocale.h"
 #include "ProgramFont.h"
 #include "Vellumark_Setup.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("澄岚"));
     useProgramFont();
+    useChineseLocale();
     BoxMessageService boxes(QStringLiteral("澄岚"));
     setMessageService(&boxes);
     TCSetup CSetup;

@@ -107,6 +107,10 @@ void Tfrmreportset::FormCreate() {
     resize(680, 490);
     cfnodes = std::make_unique<TRSNodes>(TreeView2, "cflist");
     breednodes = std::make_unique<TRSNodes>(TreeView1, "breedlist");
+    loaditems();
+}
+
+void Tfrmreportset::loaditems() {
     try {
         loadreportitems(*rmtDM, *cdsprecflist, "precflist");
         loadreportitems(*rmtDM, *cdsprebreedlist, "prebreedlist");
@@ -166,6 +170,11 @@ void Tfrmreportset::Button1Click() {
                                  {"predptlist", cdspredptlist},
                                  {"prepjtlist", cdsprepjtlist}}))
         return;
-    showMessage(MsgKind::Error, QString(), QStringLiteral("报表项保存失败，没有写入任何改动！"));
+    if (rmtDM->changedelsewhere()) {
+        showMessage(MsgKind::Warning, QString(), QStringLiteral("报表项已在别处修改！"));
+        loaditems();
+    } else {
+        showMessage(MsgKind::Error, QString(), QStringLiteral("报表项保存失败，没有写入任何改动！"));
+    }
     setModalResultNone();
 }

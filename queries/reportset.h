@@ -54,4 +54,6 @@ protected:
 
 private:
     void addnode(TRSNodes &nodes, QTreeWidget *tree, ClientDataSet &list);
+    // Reads the four item lists and the department and project choices.
+    void loaditems();
 };

@@ -280,6 +280,9 @@ bool BillDocument::acSaveExecute() {
     case TrmtDM::BillWrite::Missing:
         postedelsewhere(QStringLiteral("此票据已在别处删除，不能保存！"));
         return false;
+    case TrmtDM::BillWrite::Changed:
+        postedelsewhere(QStringLiteral("此票据已在别处修改！"));
+        return false;
     case TrmtDM::BillWrite::Failed:
         say(MsgKind::Error, QStringLiteral("咋回事？保存失败！"));
         return false;

@@ -206,6 +206,11 @@ bool DetailChooser::acSaveExecute() {
     } catch (const DbError &) {
         saved = false;
     }
+    if (!saved && dm.changedelsewhere()) {
+        showMessage(MsgKind::Warning, QString(), "此记录已在别处修改！");
+        acRefrshExecute();
+        return false;
+    }
     if (!saved) {
         showMessage(MsgKind::Error, QString(), "唉，保存失败！");
         return false;

@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "DataProcess.h"
 #include "Messages.h"
+#include "ReturnCap.h"
 #include "frmconst.h"
 
 #include <QDateTime>
@@ -51,6 +52,7 @@ bool IssueBill::wholesnapshot() { return value(CDSdetail, "qty") == value(CDSdet
 
 void IssueBill::CDSdetailqtyChange() {
     ClientDataSet &d = CDSdetail;
+    if (capreturnline(dm_, d, false)) return;
     const Decimal qty = value(d, "qty"), tempqty = value(d, "tempqty");
     if (qty > tempqty) {
         showMessage(MsgKind::Warning, QString(),

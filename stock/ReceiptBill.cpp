@@ -4,6 +4,7 @@
 #include "DataProcess.h"
 #include "Messages.h"
 #include "ReceiptLinePrice.h"
+#include "ReturnCap.h"
 #include "frmconst.h"
 
 #include <QDateTime>
@@ -39,7 +40,10 @@ void ReceiptBill::bindfields() {
     categories_.clear();
     if (!cdsmaster.IsEmpty() && style() == 3) takecurrencyrate();
     if (CDSdetail.FieldCount() == 0) return;
-    for (const char *f : {"qty", "rprice", "expense"})
+    CDSdetail.setOnFieldChange("qty", [this](Field) {
+        if (!capreturnline(dm_, CDSdetail, true)) CDSdetailrpriceChange();
+    });
+    for (const char *f : {"rprice", "expense"})
         CDSdetail.setOnFieldChange(f, [this](Field) { CDSdetailrpriceChange(); });
     CDSdetail.setOnFieldChange("sprice", [this](Field) { CDSdetailspriceChange(); });
     CDSdetail.setOnFieldChange("mid", [this](Field) { CDSdetailmidChange(); });

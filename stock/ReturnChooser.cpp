@@ -71,6 +71,8 @@ bool IssueReturnChooser::DBGridEh1DblClick() {
     if (!lines || !hasrows()) return false;
     ClientDataSet &r = cdsbaseinfo;
     auto negated = [&](const char *field) { return QVariant::fromValue(-r.FieldByName(field).AsDecimal()); };
+    // The issue line returned is remembered, so that its returns never take back more than it issued.
+    setline("edid", r.FieldByName("edid").Value());
     setline("rpid", r.FieldByName("rpid").Value());
     setline("tempqty", r.FieldByName("qty").Value());
     setline("qty", negated("qty"));

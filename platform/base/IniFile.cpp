@@ -64,6 +64,11 @@ bool IniFile::ReadBool(const QString &section, const QString &key, bool def) con
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
+    // A line break would end the value and start lines of its own: refused before anything changes.
+    for (const QString &part : {section, key, value})
+        if (part.contains('\n') || part.contains('\r'))
+            throw std::invalid_argument(
+                QStringLiteral("设置项“%1”的值不能含有换行，没有保存。").arg(key.simplified()).toStdString());
     const int i = findKey(section, key);
     if (i >= 0) {
         Line &l = lines_[size_t(i)];

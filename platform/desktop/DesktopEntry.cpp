@@ -47,9 +47,11 @@ void writeDesktopEntry(const DesktopEntry &entry, const QString &fileName) {
                                 .toUtf8();
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
         throw std::runtime_error("cannot create the folder of " + fileName.toStdString());
+    // A launcher the desktop trusts is executable; its mode does not follow the umask.
+    constexpr auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::ExeOther;
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(mode) || file.write(text) != text.size()
+        || !file.commit())
         throw std::runtime_error("cannot write " + fileName.toStdString());
-    if (!QFile::setPermissions(fileName, QFile::permissions(fileName) | QFile::ExeOwner))
-        throw std::runtime_error("cannot mark " + fileName.toStdString() + " executable");
 }

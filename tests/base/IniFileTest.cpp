@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace {
 QString readAll(const QString &path) {
@@ -48,4 +50,31 @@ TEST(IniFile, WritesNewFileWithGivenPermissionsAndUtf8) {
     EXPECT_TRUE(ini.SectionExists("login"));
     ini.EraseSection("LOGIN");
     EXPECT_FALSE(IniFile(path).SectionExists("Login"));
+}
+
+// A line break in a section, key or value would write lines of its own: the
+// write is refused and the file stays as it was.
+TEST(IniFile, RefusesLineBreaksAndChangesNothing) {
+    TempProgramFolder dir;
+    const QString path = dir.path() + "q.ini";
+    writeAll(path, "[Query]\nmname=steel\n");
+    IniFile ini(path);
+    for (const auto &[section, key, value] :
+         {std::tuple{"Query", "mname", "a\nmtype=x"}, {"Query", "mname", "a\r\nb"}, {"Query", "new\nkey", "v"},
+          {"Query]\n[Other", "k", "v"}}) {
+        EXPECT_THROW(ini.WriteString(section, key, value), std::invalid_argument) << value;
+        EXPECT_EQ(readAll(path), "[Query]\nmname=steel\n");
+    }
+    EXPECT_EQ(IniFile(path).ReadString("Query", "mname", ""), "steel");
+}
+
+// Owner-only stays owner-only under any umask, also when the file is rewritten.
+TEST(IniFile, OwnerOnlyWhateverTheUmask) {
+    TempProgramFolder dir;
+    const QString path = dir.path() + "secret.ini";
+    const mode_t before = ::umask(0);
+    IniFile(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner).WriteString("Login", "Password", "x");
+    IniFile(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner).WriteString("Login", "User ID", "u");
+    ::umask(before);
+    EXPECT_EQ(QFile::permissions(path) & 0x0077, 0);
 }

@@ -258,7 +258,7 @@ TEST_P(TRSNodesTest, AFailingStatementUndoesTheWholeSave) {
     EXPECT_EQ(renamed->rnstate, NodeState::Changed);
     EXPECT_EQ(added->rnstate, NodeState::New);
     ASSERT_FALSE(messages->shown.isEmpty());
-    EXPECT_TRUE(messages->shown.last().text.contains("insert into  cflist"));
+    EXPECT_TRUE(messages->shown.last().text.contains("insert into cflist"));
 
     added->fid = 30;  // corrected, the same nodes save
     added->code = "0330";

@@ -5,8 +5,16 @@
 #include "MessageRecorder.h"
 #include "Vellumark_Setup.h"
 
+#include "ChineseLocale.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -14,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,7 +111,11 @@ TEST_F(SetupTest, InstallsIntoANewFolderAfterConsent) {
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[0].text, "目录不存在，是否要创建!!!");
     EXPECT_EQ(messages.shown[1].kind, MsgKind::Plain);
-    EXPECT_EQ(messages.shown[1].text, desktopLink());
+    // The last box says in words what was done, and where.
+    const QString done = messages.shown[1].text;
+    for (const QString &said : {"澄岚已安装到 " + folder, QString("程序菜单中已添加“澄岚”"), "桌面上已添加它的快捷方式（" + desktopLink() + "）",
+                                "示例帐套的备份放在 " + folder + "/backdata/materialdbsample", QString("其管理员为 admin")})
+        EXPECT_TRUE(done.contains(said)) << done.toStdString() << "\n lacks " << said.toStdString();
     // The folder names the program uses, "Database" as the program spells it.
     for (const char *sub : {"vlmdata", "log", "Database", "backdata", "vlmprt"})
         EXPECT_TRUE(QDir(folder).entryList(QDir::Dirs).contains(sub)) << sub;
@@ -191,6 +204,90 @@ TEST_F(SetupTest, AnUnwritableDesktopFailsAfterTheEarlierSteps) {
     EXPECT_EQ(readFile(folder + "/vellumark"), readFile(":/payload/VELLUMARK"));
     EXPECT_TRUE(QFileInfo::exists(menuEntry()));
     EXPECT_EQ(button("Button3")->text(), "开始安装");
+}
+
+// Every file the installer writes has its mode whatever the umask: what holds
+// a password hash (the two backups) or the connection settings is the owner's only.
+TEST_F(SetupTest, EveryFileWrittenHasItsModeWhateverTheUmask) {
+    const mode_t before = ::umask(022);
+    for (const mode_t mask : {mode_t(022), mode_t(0)}) {
+        SCOPED_TRACE(mask);
+        ::umask(mask);
+        const QString into = folder + QString::number(mask);
+        messages.answers = {MbYes};
+        TCSetup again;
+        again.show();
+        QTest::mouseClick(again.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+        again.findChild<QLineEdit *>("Edit1")->setText(into);
+        again.findChild<QLineEdit *>("Edit2")->setText(kPassword);
+        again.findChild<QLineEdit *>("Edit3")->setText(kPassword);
+        QTest::mouseClick(again.findChild<QPushButton *>("Button3"), Qt::LeftButton);
+        ASSERT_EQ(again.findChild<QPushButton *>("Button3")->text(), "完成");
+        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        const auto readable = ownerOnly | QFile::ReadGroup | QFile::ReadOther;
+        const auto runnable = readable | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+        QMap<QString, QFile::Permissions> modes{{"vellumark", runnable},
+                                                {"vlmdata/materialdb", ownerOnly},
+                                                {"backdata/materialdbsample", ownerOnly},
+                                                {"log/adolinksetting.ini", ownerOnly}};
+        for (const QString &name : QDir(":/payload/prt").entryList(QDir::Files))
+            for (const char *sub : {"vlmdata/", "vlmprt/"}) modes.insert(sub + name, readable);
+        QStringList found;
+        for (QDirIterator it(into, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = QDir(into).relativeFilePath(it.next());
+            found << file;
+            EXPECT_TRUE(modes.contains(file)) << "unexpected " << file.toStdString();
+            EXPECT_EQ(QFile::permissions(it.filePath()), modes.value(file)) << file.toStdString();
+        }
+        EXPECT_EQ(found.size(), modes.size());
+        for (const QString &entry : {menuEntry(), desktopLink()})
+            EXPECT_EQ(QFile::permissions(entry), runnable) << entry.toStdString();
+    }
+    ::umask(before);
+}
+
+// Keys reach each page at once: the agreement takes PgDn, the installation
+// page types into the folder field, Tab goes on to the browse button.
+TEST_F(SetupTest, EachPageTakesTheKeyboardOnItsFirstControl) {
+    TCSetup fresh;
+    fresh.show();
+    fresh.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh));
+    auto *memo = fresh.findChild<QPlainTextEdit *>("Memo1");
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    QTest::keyClick(fresh.windowHandle(), Qt::Key_PageDown);
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+
+    QTest::mouseClick(fresh.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    auto *edit = fresh.findChild<QLineEdit *>("Edit1");
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClick(fresh.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    for (const char c : QByteArray("/opt/typed")) QTest::keyClick(fresh.windowHandle(), c);
+    EXPECT_EQ(edit->text(), "/opt/typed");
+    QTest::keyClick(fresh.windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), fresh.findChild<QPushButton *>("Button5"));
+}
+
+// The folder dialog is Qt's own, in Chinese like the program's other dialogs.
+TEST_F(SetupTest, TheFolderDialogSpeaksChinese) {
+    ASSERT_TRUE(useChineseLocale());
+    QString title, cancel;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = true;
+        title = dialog->windowTitle();
+        if (auto *box = dialog->findChild<QDialogButtonBox *>())
+            if (QPushButton *b = box->button(QDialogButtonBox::Cancel)) cancel = b->text();
+        dialog->reject();
+    });
+    const QString before = setup.findChild<QLineEdit *>("Edit1")->text();
+    QTest::mouseClick(button("Button5"), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(title, "选择安装目录");
+    EXPECT_EQ(cancel, "取消");
+    EXPECT_EQ(setup.findChild<QLineEdit *>("Edit1")->text(), before);
 }
 
 TEST(DesktopEntryTest, QuotesTheProgramPath) {

@@ -258,6 +258,39 @@ TEST_P(ReceiptBillTest, ABillPostedElsewhereIsNeitherChangedNorSavedNorDeleted) 
     EXPECT_EQ(stock(2), "2 10");
 }
 
+// Two windows on one bill: the second save from the older copy is refused,
+// the window says so and shows the bill as stored, and can be edited again.
+TEST_P(ReceiptBillTest, ASaveOfABillChangedElsewhereIsRefusedAndTheBillReloaded) {
+    ReceiptBill bill(*dm);
+    bill.newbill();
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    bill.setsource(2, "S1", "02");
+    addline(bill, 2, {{"qty", d("10")}, {"rprice", d("5")}});
+    ASSERT_TRUE(bill.acSaveExecute());
+    TrmtDM there;
+    there.ADOCon.open(database->settings());
+    ReceiptBill other(there);
+    other.showbill(bill.BillID);
+
+    for (ReceiptBill *window : {&bill, &other}) ASSERT_TRUE(window->acEditExecute());
+    bill.CDSdetail.Edit();
+    bill.CDSdetail.FieldByName("qty").setValue(d("11"));
+    ASSERT_TRUE(bill.acSaveExecute());
+    other.CDSdetail.Edit();
+    other.CDSdetail.FieldByName("qty").setValue(d("12"));
+    said();
+    EXPECT_FALSE(other.acSaveExecute());
+    EXPECT_EQ(said(), QStringList{"此票据已在别处修改！"});
+    EXPECT_EQ(line("qty"), "11");
+    EXPECT_EQ(other.CDSdetail.FieldByName("qty").AsDecimal(), dec("11"));
+    EXPECT_EQ(other.FbtnState, 8);
+    ASSERT_TRUE(other.acEditExecute());
+    other.CDSdetail.Edit();
+    other.CDSdetail.FieldByName("qty").setValue(d("12"));
+    ASSERT_TRUE(other.acSaveExecute());
+    EXPECT_EQ(line("qty"), "12");
+}
+
 TEST_P(ReceiptBillTest, MultiCurrencyTakesTheRatesAndKeepsThemWhenReopened) {
     imbilltype = 3;
     ReceiptBill bill(*dm);

@@ -1,7 +1,14 @@
 #include "PostingFixture.h"
+#include "ReturnCap.h"
 #include "ReturnChooser.h"
 
+#include "WorkerArguments.h"
 #include "frmconst.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <tuple>
 
 namespace {
 ChooserCategory category(const QString &code) {
@@ -123,5 +130,201 @@ TEST_P(ReturnPosting, AnIssueReturnGivesTheLotAndTheStockBack) {
         EXPECT_EQ(lines.FieldByName("remark").AsString(), "直接退仓库");
         ASSERT_TRUE(saveandpost(lines, back));
         EXPECT_EQ(records(mid), before);
+    }
+}
+
+namespace {
+const QDateTime kStart(QDate(2026, 1, 1), QTime(0, 0));
+const QDateTime kEnd(QDate(2026, 1, 31), QTime(0, 0));
+const QDateTime kNext(QDate(2026, 2, 1), QTime(0, 0));
+}
+
+// Returns of one line in parts: each chooser offers what is left, the last
+// part takes the rest exactly, and one more is refused when posted.
+class ReturnLimits : public ReturnPosting {
+protected:
+    QStringList stock(qlonglong lot) {
+        return row("select qty,cost from msrglist where mid=2") + row("select qty,dprice from mrplist where fid=" + n(lot));
+    }
+    // Picks the returned line in its chooser, or gives false when it is not offered.
+    bool choose(ReturnChooser &c, ClientDataSet &lines, const char *key, qlonglong line, const char *category) {
+        c.lines = &lines;
+        c.treeview1Change(::category(category));
+        if (!c.cdsbaseinfo.Locate(key, line)) return false;
+        offered = c.cdsbaseinfo.FieldByName("qty").AsDecimal();
+        return c.Button2Click();
+    }
+    // A part of the line: the quantity typed and the amount that goes with it.
+    static void part(ClientDataSet &lines, const char *qty, const char *dprice) {
+        lines.FieldByName("qty").setValue(QVariant::fromValue(dec(qty)));
+        lines.FieldByName("dprice").setValue(QVariant::fromValue(dec(dprice)));
+    }
+    Decimal offered;
+};
+VELLUMARK_ON_ENGINES(ReturnLimits);
+
+TEST_P(ReturnLimits, AReceiptLineReturnedInTwoPartsAcrossAClosingAndThenOnceMore) {
+    const BillRef receipt = book->receipt({line(2, "10", "2")}, 2);
+    ASSERT_TRUE(book->post(receipt));
+    const qlonglong returned = book->lineids(receipt)[0], lot = lotof("iid", returned);
+    ASSERT_EQ(stock(lot), (QStringList{"10", "20", "10", "20"}));
+
+    const BillRef first = book->receipt({}, 2);
+    ClientDataSet lines;
+    openlines(lines, "vibdetail", "iid", first.fid);
+    ReceiptReturnChooser c1(*dm, 2);
+    ASSERT_TRUE(choose(c1, lines, "idid", returned, "02"));
+    EXPECT_EQ(offered, dec("10"));
+    part(lines, "-4", "-8");
+    ASSERT_TRUE(saveandpost(lines, first));
+    EXPECT_EQ(stock(lot), (QStringList{"6", "12", "6", "12"}));
+
+    // A return bill left unposted in the closed period can no longer be posted.
+    const BillRef stale = book->receipt({line(2, "-1", "2", returned)}, 2);
+    ASSERT_TRUE(dm->execsql("update ibmaster set breverse=1 where fid=" + n(stale.fid)));
+    ASSERT_TRUE(dm->execsql("insert into billtype (typename,code,ibnum,ebnum) values ('入库','R1',1,1)"));
+    ASSERT_TRUE(dm->billbalance(kStart, kEnd, kNext));
+    ASSERT_EQ(curpid, 2);
+    EXPECT_FALSE(book->post(stale));
+    EXPECT_EQ(dm->lastError(), "不允许审核非本期的票据！！！");
+
+    // The period before is still offered, with what the first part left.
+    const BillRef second = book->receipt({}, 2);
+    ClientDataSet rest;
+    openlines(rest, "vibdetail", "iid", second.fid);
+    ReceiptReturnChooser c2(*dm, 2);
+    ASSERT_TRUE(choose(c2, rest, "idid", returned, "02"));
+    EXPECT_EQ(offered, dec("6"));
+    EXPECT_EQ(rest.FieldByName("qty").AsDecimal(), dec("-6"));
+    EXPECT_EQ(rest.FieldByName("dprice").AsDecimal(), dec("-12"));
+    ASSERT_TRUE(saveandpost(rest, second));
+    EXPECT_EQ(stock(lot), (QStringList{"0", "0", "0", "0"}));
+
+    ClientDataSet none;
+    ReceiptReturnChooser c3(*dm, 2);
+    EXPECT_FALSE(choose(c3, none, "idid", returned, "02"));  // returned whole: not offered
+    const BillRef more = book->receipt({line(2, "-1", "2", returned)}, 2);
+    ASSERT_TRUE(dm->execsql("update ibmaster set breverse=1 where fid=" + n(more.fid)));
+    EXPECT_FALSE(book->post(more));
+    EXPECT_EQ(dm->lastError(), "退回数量(1)超过了原票据该项余下的数量(0)！");
+    EXPECT_FALSE(book->recorded(more));
+    EXPECT_EQ(stock(lot), (QStringList{"0", "0", "0", "0"}));
+}
+
+TEST_P(ReturnLimits, AnIssueLineReturnedInTwoPartsAndThenOnceMore) {
+    const BillRef receipt = book->receipt({line(2, "10", "2")}, 2);
+    ASSERT_TRUE(book->post(receipt));
+    const qlonglong lot = lotof("iid", book->lineids(receipt)[0]);
+    const BillRef issue = book->issue({line(2, "5", "2", lot)}, 1, 2);
+    ASSERT_TRUE(book->post(issue));
+    const qlonglong returned = book->lineids(issue)[0];
+    ASSERT_EQ(stock(lot), (QStringList{"5", "10", "5", "10"}));
+
+    struct Part {
+        const char *qty, *dprice;  // typed, or empty: what the chooser gives
+        const char *offered, *after;
+    };
+    for (const Part &p : {Part{"-2", "-4", "5", "7"}, Part{nullptr, nullptr, "3", "10"}}) {
+        SCOPED_TRACE(p.offered);
+        const BillRef back = book->issue({}, 1, 2);
+        ClientDataSet lines;
+        openlines(lines, "vebdetail", "eid", back.fid);
+        IssueReturnChooser c(*dm, 1);
+        ASSERT_TRUE(choose(c, lines, "edid", returned, "02"));
+        EXPECT_EQ(offered, dec(p.offered));
+        EXPECT_EQ(lines.FieldByName("edid").AsInteger(), returned);
+        EXPECT_EQ(lines.FieldByName("tempqty").AsDecimal(), dec(p.offered));
+        if (p.qty) part(lines, p.qty, p.dprice);
+        ASSERT_TRUE(saveandpost(lines, back));
+        const QString cost = (dec(p.after) * dec("2")).toString();
+        EXPECT_EQ(stock(lot), (QStringList{p.after, cost, p.after, cost}));
+    }
+    const BillRef more = book->issue({line(2, "-1", "2", lot)}, 1, 2);
+    ASSERT_TRUE(dm->execsql("update ebdetail set edid=" + n(returned) + " where eid=" + n(more.fid)));
+    ASSERT_TRUE(dm->execsql("update ebmaster set breverse=1 where fid=" + n(more.fid)));
+    EXPECT_FALSE(book->post(more));
+    EXPECT_EQ(dm->lastError(), "退回数量(1)超过了原票据该项余下的数量(0)！");
+    EXPECT_EQ(stock(lot), (QStringList{"10", "20", "10", "20"}));
+}
+
+// Two workstations post returns of the same line that together take back
+// more than it holds: the one that posts second is refused.
+TEST_P(ReturnLimits, ReturnsPostedOnTwoWorkstationsNeverTakeBackMoreThanTheLine) {
+    const BillRef receipt = book->receipt({line(2, "10", "2")}, 2);
+    ASSERT_TRUE(book->post(receipt));
+    const qlonglong returned = book->lineids(receipt)[0], lot = lotof("iid", returned);
+    BillRef backs[2];
+    for (BillRef &b : backs) {
+        b = book->receipt({line(2, "-6", "2", returned)}, 2);
+        ASSERT_TRUE(dm->execsql("update ibmaster set breverse=1 where fid=" + n(b.fid)));
+    }
+    TrmtDM other;
+    other.ADOCon.open(database->settings());
+    BillBook there(other);
+    ASSERT_TRUE(there.post(backs[0]));
+    EXPECT_FALSE(book->post(backs[1]));
+    EXPECT_EQ(stock(lot), (QStringList{"4", "8", "4", "8"}));
+}
+
+// The same in two processes at once: both wait on the returned line, which
+// this test holds locked, and the one that gets it second is refused.
+TEST_P(ReturnLimits, ReturnsPostedByTwoProcessesAtOnceNeverTakeBackMoreThanTheLine) {
+    const BillRef receipt = book->receipt({line(2, "10", "2")}, 2);
+    ASSERT_TRUE(book->post(receipt));
+    const qlonglong returned = book->lineids(receipt)[0], lot = lotof("iid", returned);
+    BillRef backs[2];
+    for (BillRef &back : backs) {
+        back = book->receipt({line(2, "-6", "2", returned)}, 2);
+        ASSERT_TRUE(dm->execsql("update ibmaster set breverse=1 where fid=" + n(back.fid)));
+    }
+    QList<QProcess *> workers;
+    Connection holder;
+    holder.open(database->settings());
+    holder.switchDatabase("acc_test");
+    holder.beginTransaction();
+    holder.select("select qty from ibdetail where fid=?" + holder.dialect().forUpdate(), {returned});
+    for (const BillRef &back : backs) {
+        auto *p = new QProcess;
+        p->setProcessEnvironment(workerEnvironment(database->settings()));
+        p->start(VELLUMARK_RETURN_WORKER, workerArguments(database->settings()) << n(back.fid));
+        ASSERT_TRUE(p->waitForStarted());
+        workers << p;
+    }
+    QThread::msleep(1500);
+    for (QProcess *p : workers) EXPECT_EQ(p->state(), QProcess::Running) << "waits for the returned line";
+    holder.rollback();
+    QStringList said;
+    for (QProcess *p : workers) {
+        EXPECT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        said << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+        delete p;
+    }
+    said.sort();
+    EXPECT_EQ(said, (QStringList{"posted", "refused"}));
+    EXPECT_EQ(stock(lot), (QStringList{"4", "8", "4", "8"}));
+}
+
+// Typing a return's quantity: more than is left is capped at what is left, with a warning.
+TEST_P(ReturnLimits, TheReturnLineIsCappedWhileTyping) {
+    const BillRef receipt = book->receipt({line(2, "10", "2")}, 2);
+    ASSERT_TRUE(book->post(receipt));
+    const qlonglong returned = book->lineids(receipt)[0];
+    const BillRef first = book->receipt({line(2, "-4", "2", returned)}, 2);
+    ASSERT_TRUE(dm->execsql("update ibmaster set breverse=1 where fid=" + n(first.fid)));
+    ASSERT_TRUE(book->post(first));
+    EXPECT_EQ(dm->returnleft(true, returned), dec("6"));
+
+    ClientDataSet lines;
+    openlines(lines, "vibdetail", "iid", book->receipt({}, 2).fid);
+    lines.Append();
+    lines.FieldByName("idid").setValue(returned);
+    for (const auto &[typed, kept, warned] : {std::tuple{"-5", "-5", false}, {"-6", "-6", false}, {"-7", "-6", true}}) {
+        messages->shown.clear();
+        lines.FieldByName("qty").setValue(QVariant::fromValue(dec(typed)));
+        EXPECT_EQ(capreturnline(*dm, lines, true), warned) << typed;
+        EXPECT_EQ(lines.FieldByName("qty").AsDecimal(), dec(kept)) << typed;
+        ASSERT_EQ(messages->shown.size(), warned ? 1 : 0) << typed;
+        if (warned) EXPECT_EQ(messages->shown[0].text, "退回数量(7)>原票据该项余下的数量(6)！");
     }
 }

@@ -15,6 +15,7 @@ void PostingOutcome::count(bool ok, const QString &reason) {
 void PostingOutcome::count(TrmtDM::BillWrite saved, const QString &reason) {
     if (saved == TrmtDM::BillWrite::Done) ++edited;
     else if (saved == TrmtDM::BillWrite::Posted) ++alreadymoved;
+    else if (saved == TrmtDM::BillWrite::Changed) ++changedelsewhere;
     else errors << "saving a bill: " + (reason.isEmpty() ? QString("failed without a reason") : reason);
 }
 

@@ -1,5 +1,7 @@
 #include "RandomBills.h"
 
+#include <algorithm>
+
 #include "frmconst.h"
 
 const QVector<qlonglong> &RandomBills::materials() {
@@ -37,9 +39,16 @@ BillRef RandomBills::receipt() {
         const QVector<qlonglong> returnable = lots(mid)
             ? ids("select iid from mrplist where iid<>0 and mid=" + QString::number(mid))
             : QVector<qlonglong>();
-        if (!returnable.isEmpty() && below(4) == 0) {
-            BillLine back = priced(mid, -Decimal(1 + below(3)), money(5, 15));
-            back.link = returnable[below(int(returnable.size()))];
+        const qlonglong link = returnable.isEmpty() ? 0 : returnable[below(int(returnable.size()))];
+        // A return never takes back more than its line holds, however the bills are posted and cancelled:
+        // what every return line written so far takes counts.
+        const int left = link == 0 ? 0
+            : int(dm_.GetLargeData("select c.qty+coalesce((select sum(r.qty) from ibdetail r where r.idid=c.fid),0)"
+                                   " from ibdetail c where c.fid=" + QString::number(link), 0)
+                      .rows.value(0).values.value(0).toDouble());
+        if (left >= 1 && below(4) == 0) {
+            BillLine back = priced(mid, -Decimal(std::min(1 + below(3), left)), money(5, 15));
+            back.link = link;
             lines << back;
         } else {
             lines << priced(mid, Decimal(1 + below(9)), money(5, 15));
