@@ -107,8 +107,9 @@ StatisticsSums TrmtDM::typesums(StatFlow flow, const QStringList &codes, qlonglo
     const QString item = itemcolumn(flow, by);
     const bool up = by == StatBy::Source;
     const QString sql = categoryclosure(codes)
-        + (up ? ",up(cf,anc) as (select fid,fid from cflist union select u.cf,c.pfid from up u,cflist c "
-                "where c.fid=u.anc and c.pfid<>0)" : QString())
+        + (up ? ",up(cf,anc) as (select distinct a.cfid,a.cfid from ibmaster a where a.pid=" + num(periodno)
+                    + " union select u.cf,c.pfid from up u,cflist c where c.fid=u.anc and c.pfid<>0)"
+              : QString())
         + ",moved(bid,item,qty,cost) as (select t.bid," + (up ? "u.anc" : "m.item") + ",sum(m.qty),"
         "sum(m.cost) from (select " + s.mid + " as mid," + (item.isEmpty() ? QString("0") : item) + " as item,sum("
         + s.qty + ") as qty,sum(" + s.cost + ") as cost from " + s.from + " where " + s.where + " group by " + s.mid
