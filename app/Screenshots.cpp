@@ -3,7 +3,8 @@
 // The account set is made from the template backup in a temporary program
 // folder, the backup is restored over it and its manager is logged in; then
 // every registered window (or the ones named) is created, shown and saved as
-// OUTDIR/<window>.png. A bill window shows a new bill. Without names, a
+// OUTDIR/<window>.png. A bill window shows a new bill; a statistics window
+// its computed report, tab by tab and for a closed period. Without names, a
 // receipt bill of each receipt bill style and an issue bill of each issue bill
 // style are also shown in the window of their style, saved as
 // OUTDIR/<window>-style<n>.png, and the main window in its full and its
@@ -43,12 +44,15 @@
 #include "TableSettings.h"
 #include "TemplatePicker.h"
 #include "WindowRegistry.h"
+#include "basicreport.h"
 #include "exdetail.h"
 #include "frmconst.h"
 #include "reportview.h"
 #include "systemset.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTabWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -181,6 +185,31 @@ bool shootchooser(TrmtDM &dm, const QString &name, const QString &file, bool lot
     return false;
 }
 
+// A statistics window computed for the current period, each tab pictured
+// (OUTDIR/<window>.png, then <window>-tab<n>.png), and again for the last
+// closed period with the history panel shown (<window>-history.png).
+bool shootreport(Tfrmbasicreport &report, const QString &file) {
+    report.show();
+    report.ToolButton1->click();
+    settle();
+    bool saved = report.grab().save(file);
+    const QString stem = file.chopped(4);
+    for (int t = 1; t < report.PageControl1->count(); ++t) {
+        report.PageControl1->setCurrentIndex(t);
+        settle();
+        saved = report.grab().save(QString("%1-tab%2.png").arg(stem).arg(t + 1)) && saved;
+    }
+    report.PageControl1->setCurrentIndex(0);
+    report.CheckBox1->setChecked(true);
+    const QAbstractItemModel *periods = report.DBGridEh1->model();
+    report.DBGridEh1->setCurrentIndex(periods->index(periods->rowCount() - 1, 0));
+    report.ToolButton1->click();
+    settle();
+    saved = report.grab().save(stem + "-history.png") && saved;
+    report.close();
+    return saved;
+}
+
 // A bill window shows the bill of the id, or a new bill for 0.
 bool shoot(const QString &name, const QString &file, qint64 billid = 0) {
     if (ischooser(name)) return shootchooser(*rmtDM, name, file);
@@ -198,6 +227,7 @@ bool shoot(const QString &name, const QString &file, qint64 billid = 0) {
         ledger->setPid(curpid);
         ledger->showMtrimexsrg(mid, curpid);
     }
+    if (auto *report = dynamic_cast<Tfrmbasicreport *>(window.get())) return shootreport(*report, file);
     return shootShown(*window, file);
 }
 

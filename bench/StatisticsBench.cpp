@@ -1,14 +1,19 @@
-// Figures of the statistics reports on a generated account set, on SQLite
-// and, when VELLUMARK_TEST_PG names a server, on PostgreSQL: each report
-// window's 统计 and its export for the current and for a closed period, and
-// the thirteen statistics reads over the whole category tree, each the median
-// of the repeats after a warm-up, with its goal met or missed.
-//   bench_statistics [--materials N] [--lines N] [--categories N] [--repeats N] [--plans]
+// Figures of the statistics reports on generated account sets, on SQLite
+// and, when VELLUMARK_TEST_PG names a server, on PostgreSQL, each the median
+// of the repeats after a warm-up, with its goal met or missed:
+// - each report window at N and at 4N materials: the fill (the grids grown
+//   row by row and shown in the window) and the whole path of 统计 (reads,
+//   fill and showing), their growth from N to 4N, the whole path at 4N, and
+//   the export;
+// - the thirteen statistics reads of a closed period over the whole category
+//   tree, as the closing leaves the tables and after ANALYZE.
+//   bench_statistics [--materials N] [--lines-per-material N] [--categories N] [--repeats N] [--plans]
 #include "BenchAccountSet.h"
 #include "DataGrid.h"
 #include "ExbillReport.h"
 #include "MessageRecorder.h"
 #include "StatisticsAccountSet.h"
+#include "StatisticsReport.h"
 #include "Workbook.h"
 #include "cylreport.h"
 #include "frmconst.h"
@@ -23,11 +28,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
 struct Options {
-    StatisticsSize size;
+    int materials = 10000;       // N: the small set; the large one has 4N
+    int linesPerMaterial = 10;   // posted bill lines over all periods
+    int categories = 200;
     int repeats = 5;
     bool plans = false;  // print the time and the engine's plan of each of the thirteen reads
 };
@@ -48,14 +56,16 @@ double median(int repeats, const std::function<void()> &work) {
     return runs.size() % 2 ? runs[runs.size() / 2] : (runs[runs.size() / 2 - 1] + runs[runs.size() / 2]) / 2;
 }
 
-void report(const QString &engine, const QString &name, double figure, const QString &unit, double goal) {
-    std::printf("%-10s %-58s %8.3f %s  (goal < %g %s) %s\n", qPrintable(engine), qPrintable(name), figure,
-                qPrintable(unit), goal, qPrintable(unit), figure < goal ? "met" : "missed");
+void report(const QString &engine, const QString &name, double figure, const QString &unit, double goal,
+            bool atmost = false) {
+    const bool met = atmost ? figure <= goal : figure < goal;
+    std::printf("%-10s %-62s %8.3f %s  (goal %s %g %s) %s\n", qPrintable(engine), qPrintable(name), figure,
+                qPrintable(unit), atmost ? "<=" : "<", goal, qPrintable(unit), met ? "met" : "missed");
     std::fflush(stdout);
 }
 
 void note(const QString &engine, const QString &name, double seconds) {
-    std::printf("%-10s %-58s %8.3f s\n", qPrintable(engine), qPrintable(name), seconds);
+    std::printf("%-10s %-62s %8.3f s\n", qPrintable(engine), qPrintable(name), seconds);
     std::fflush(stdout);
 }
 
@@ -93,6 +103,14 @@ void printPlans(TrmtDM &dm, const QStringList &codes, qlonglong p) {
     std::printf("\n");
 }
 
+StatisticsSize sized(const Options &o, int materials) {
+    StatisticsSize size;
+    size.categories = o.categories;
+    size.materials = materials;
+    size.lines = materials * o.linesPerMaterial;
+    return size;
+}
+
 QStringList generate(BenchDatabase &db, const QString &engine, const StatisticsSize &size) {
     QStringList codes;
     const double seconds = timed([&] { codes = buildStatisticsAccountSet(db.dm, size, 20261215); });
@@ -101,13 +119,35 @@ QStringList generate(BenchDatabase &db, const QString &engine, const StatisticsS
     return codes;
 }
 
-// 统计 and the export of one window, for the current and for the last closed period.
-void benchWindow(const QString &engine, const QString &title, Tfrmbasicreport &window, const Options &o,
-                 const QString &dir) {
+// The fill of a computed report: its grids grown row by row from empty, as
+// the computation writes them, then shown in the window.
+void refill(Tfrmbasicreport &window) {
+    for (StatGrid *grid : window.report().grids) {
+        const StatGrid copy = *grid;
+        grid->setRowCount(0);
+        for (int r = copy.FixedRows(); r < copy.RowCount(); ++r)
+            for (int c = 0; c < copy.ColCount(); ++c) grid->setCellGrowing(c, r, copy.Cells(c, r));
+    }
+    window.showreport();
+}
+
+struct WindowFigures {
+    double fill = 0, whole = 0;
+};
+using SizeFigures = std::map<QString, WindowFigures>;
+
+// 统计, its fill and the export of one window for the last closed period.
+WindowFigures benchWindow(const QString &engine, const QString &title, Tfrmbasicreport &window, const Options &o,
+                          const QString &dir, int materials) {
     MessageRecorder messages;
     window.show();
-    const auto fill = [&] {
+    window.CheckBox1->setChecked(true);
+    const QAbstractItemModel *periods = window.DBGridEh1->model();
+    window.DBGridEh1->setCurrentIndex(periods->index(periods->rowCount() - 1, 0));
+    require(window.period() == curpid - 1, title + ": the last closed period is not chosen");
+    const auto whole = [&] {
         window.ToolButton1->click();
+        QApplication::processEvents();
         require(messages.shown.isEmpty(), title + ": " + (messages.shown.isEmpty() ? QString() : messages.shown[0].text));
     };
     const auto exported = [&] {
@@ -115,58 +155,77 @@ void benchWindow(const QString &engine, const QString &title, Tfrmbasicreport &w
         window.fillsheets(book);
         book.save(dir + "/export.xlsx");
     };
-    for (const bool closed : {false, true}) {
-        if (closed) {
-            window.CheckBox1->setChecked(true);
-            const QAbstractItemModel *periods = window.DBGridEh1->model();
-            window.DBGridEh1->setCurrentIndex(periods->index(periods->rowCount() - 1, 0));
-            require(window.period() == curpid - 1, title + ": the last closed period is not chosen");
-        }
-        const QString period = closed ? "closed period" : "current period";
-        report(engine, title + ", " + period, median(o.repeats, fill), "s", 1);
-        report(engine, title + " export, " + period, median(o.repeats, exported), "s", 2);
-    }
+    const QString at = QString(", %1 materials").arg(materials);
+    WindowFigures f;
+    f.whole = median(o.repeats, whole);
+    note(engine, title + " 统计" + at, f.whole);
+    f.fill = median(o.repeats, [&] {
+        refill(window);
+        QApplication::processEvents();
+    });
+    note(engine, title + " fill" + at, f.fill);
+    report(engine, title + " export" + at, median(o.repeats, exported), "s", 2);
     window.close();
+    return f;
+}
+
+SizeFigures benchWindows(const QString &engine, const Options &o, int materials) {
+    QTemporaryDir dir;
+    SizeFigures figures;
+    {
+        TfrmimbillReport w;
+        figures["receipt statistics"] = benchWindow(engine, "receipt statistics", w, o, dir.path(), materials);
+    }
+    {
+        TfrmExbillReport w;
+        figures["issue statistics"] = benchWindow(engine, "issue statistics", w, o, dir.path(), materials);
+    }
+    {
+        Tfrmmaterialreport w;
+        figures["stock statistics"] = benchWindow(engine, "stock statistics", w, o, dir.path(), materials);
+    }
+    {
+        Tfrmcylreport w;
+        figures["turnover statistics"] = benchWindow(engine, "turnover statistics", w, o, dir.path(), materials);
+    }
+    return figures;
+}
+
+// The thirteen reads as the closing left the tables, then after ANALYZE.
+double benchReads(const QString &engine, BenchDatabase &db, const QStringList &codes, const Options &o,
+                  int materials) {
+    const auto reads = [&] { thirteenReads(db.dm, codes, curpid - 1); };
+    const QString what = QString("13 statistics reads, %1 materials, closed period").arg(materials);
+    if (o.plans) printPlans(db.dm, codes, curpid - 1);
+    // The first run is the one a clerk gets right after the closing.
+    note(engine, what + ", first run after closing", timed(reads));
+    const double closed = median(o.repeats, reads);
+    report(engine, what + ", as closed", closed, "s", 0.2);
+    require(db.dm.execsql("ANALYZE"), "ANALYZE failed: " + db.dm.lastError());
+    if (o.plans) printPlans(db.dm, codes, curpid - 1);
+    const double analyzed = median(o.repeats, reads);
+    report(engine, what + ", after ANALYZE", analyzed, "s", 0.2);
+    return std::max(closed, analyzed);
 }
 
 void benchEngine(Engine engine, const Options &o) {
-    double reads = 0;
     QString name;
-    {
+    SizeFigures small, large;
+    double smallreads = 0, largereads = 0;
+    for (const int materials : {o.materials, 4 * o.materials}) {
         BenchDatabase db(engine, "stats", "bench");
         name = db.engineName();
-        const QStringList codes = generate(db, name, o.size);
-        QTemporaryDir dir;
-        {
-            TfrmimbillReport w;
-            benchWindow(name, "receipt statistics", w, o, dir.path());
-        }
-        {
-            TfrmExbillReport w;
-            benchWindow(name, "issue statistics", w, o, dir.path());
-        }
-        {
-            Tfrmmaterialreport w;
-            benchWindow(name, "stock statistics", w, o, dir.path());
-        }
-        {
-            Tfrmcylreport w;
-            benchWindow(name, "turnover statistics", w, o, dir.path());
-        }
-        if (o.plans) printPlans(db.dm, codes, curpid - 1);
-        reads = median(o.repeats, [&] { thirteenReads(db.dm, codes, curpid - 1); });
-        report(name, QString("13 statistics reads, %1 categories, closed period").arg(codes.size()), reads, "s", 0.3);
+        const QStringList codes = generate(db, name, sized(o, materials));
+        (materials == o.materials ? small : large) = benchWindows(name, o, materials);
+        (materials == o.materials ? smallreads : largereads) = benchReads(name, db, codes, o, materials);
     }
-    // Half the materials with half the bill lines: the reads may take at most half as long.
-    StatisticsSize half = o.size;
-    half.materials /= 2;
-    half.lines /= 2;
-    BenchDatabase db(engine, "stats", "bench");
-    const QStringList codes = generate(db, name, half);
-    const double halfreads = median(o.repeats, [&] { thirteenReads(db.dm, codes, curpid - 1); });
-    note(name, QString("13 statistics reads, %1 materials, closed period").arg(half.materials), halfreads);
-    report(name, QString("13 reads: %1 materials against %2").arg(o.size.materials).arg(half.materials),
-           reads / halfreads, "x", 2);
+    const QString growth = QString(": %1 materials against %2").arg(4 * o.materials).arg(o.materials);
+    for (const auto &[title, f] : large) {
+        report(name, title + " fill" + growth, f.fill / small[title].fill, "x", 4.4, true);
+        report(name, title + " 统计" + growth, f.whole / small[title].whole, "x", 4.4, true);
+        report(name, title + QString(" 统计, %1 materials").arg(4 * o.materials), f.whole, "s", 2);
+    }
+    note(name, "13 statistics reads" + growth + " (x)", largereads / smallreads);
 }
 
 Options parse(const QStringList &args) {
@@ -179,9 +238,9 @@ Options parse(const QStringList &args) {
         }
         if (i + 1 == args.size()) throw std::invalid_argument(("no value for " + args[i]).toStdString());
         const int v = args[i + 1].toInt();
-        if (args[i] == "--materials") o.size.materials = v;
-        else if (args[i] == "--lines") o.size.lines = v;
-        else if (args[i] == "--categories") o.size.categories = v;
+        if (args[i] == "--materials") o.materials = std::max(1, v);
+        else if (args[i] == "--lines-per-material") o.linesPerMaterial = std::max(1, v);
+        else if (args[i] == "--categories") o.categories = std::max(7, v);
         else if (args[i] == "--repeats") o.repeats = std::max(1, v);
         else throw std::invalid_argument(("unknown option " + args[i]).toStdString());
     }

@@ -104,8 +104,11 @@ void TrmtDM::GetTypeexnumcost(Decimal &n, Decimal &cost, const QString &code, ql
     opensums(issues(code, periodno), n, cost);
 }
 
+// A source counts the bills of its whole sub-tree, as the bill query's source condition does.
 void TrmtDM::getinnumcostbycf(Decimal &n, Decimal &cost, const QString &code, qlonglong cfid, qlonglong periodno) {
-    opensums(receipts(code, periodno) + " and a.cfid=" + num(cfid), n, cost);
+    opensums(receipts(code, periodno) + " and a.cfid in (with recursive s(fid) as (select " + num(cfid)
+                 + " union select c.fid from cflist c,s where c.pfid=s.fid) select fid from s)",
+             n, cost);
 }
 
 void TrmtDM::Getexnumcostbydpt(Decimal &n, Decimal &cost, const QString &code, qlonglong Departmentno,

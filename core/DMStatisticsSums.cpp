@@ -99,16 +99,23 @@ DataPacket TrmtDM::statisticsrows(const QString &sql) {
 
 // The figure is summed per material first, then per category, then over
 // each code's sub-tree: the bill lines are read once, without a join per line.
+// By source, a bill counts for its source and for every source above it, as
+// the bill query's source condition takes a source's whole sub-tree.
 StatisticsSums TrmtDM::typesums(StatFlow flow, const QStringList &codes, qlonglong periodno, StatBy by) {
     if (codes.isEmpty()) return {};
     const FlowSource s = flowsource(flow, periodno);
     const QString item = itemcolumn(flow, by);
-    const QString sql = categoryclosure(codes) + ",moved(bid,item,qty,cost) as (select t.bid,m.item,sum(m.qty),"
+    const bool up = by == StatBy::Source;
+    const QString sql = categoryclosure(codes)
+        + (up ? ",up(cf,anc) as (select distinct a.cfid,a.cfid from ibmaster a where a.pid=" + num(periodno)
+                    + " union select u.cf,c.pfid from up u,cflist c where c.fid=u.anc and c.pfid<>0)"
+              : QString())
+        + ",moved(bid,item,qty,cost) as (select t.bid," + (up ? "u.anc" : "m.item") + ",sum(m.qty),"
         "sum(m.cost) from (select " + s.mid + " as mid," + (item.isEmpty() ? QString("0") : item) + " as item,sum("
         + s.qty + ") as qty,sum(" + s.cost + ") as cost from " + s.from + " where " + s.where + " group by " + s.mid
-        + (item.isEmpty() ? QString() : "," + item)
-        + ") m,mtrlist t where t.fid=m.mid group by t.bid,m.item) "
-          "select s.n,v.item,sum(v.qty),sum(v.cost) from sub s,moved v where v.bid=s.fid group by s.n,v.item";
+        + (item.isEmpty() ? QString() : "," + item) + ") m,mtrlist t" + (up ? ",up u" : "")
+        + " where t.fid=m.mid" + (up ? " and u.cf=m.item" : "") + " group by t.bid," + (up ? "u.anc" : "m.item")
+        + ") select s.n,v.item,sum(v.qty),sum(v.cost) from sub s,moved v where v.bid=s.fid group by s.n,v.item";
     return sumsof(statisticsrows(sql), true, &codes);
 }
 

@@ -3,6 +3,7 @@
 #include "BillWindow.h"
 #include "ClientDataSet.h"
 #include "DataGrid.h"
+#include "FigureFormats.h"
 #include "LedgerWindow.h"
 #include "Messages.h"
 #include "ShowModal.h"
@@ -94,6 +95,7 @@ TfrmBasicquery::TfrmBasicquery(QWidget *owner)
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setRowSelect(true);
     DBGridEh1->setFitColumns(true);
+    DBGridEh1->setContentWidths(true);
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setDataSet(cdsdetail);
     cdsdetail->setObjectName("cdsdetail");
@@ -215,6 +217,7 @@ GridColumn TfrmBasicquery::column(const QString &field, const QString &title, in
     c.width = width;
     c.titleAlignment = Qt::AlignCenter;
     if (centred) c.alignment = Qt::AlignCenter;
+    formatfigurecolumn(c);
     c.footerColour = Qt::red;
     if (sum) {
         c.footer = GridColumn::Footer::Sum;

@@ -1,8 +1,8 @@
 #include "Billquery.h"
 
+#include "BillQuerySheet.h"
 #include "ClientDataSet.h"
 #include "DM.h"
-#include "ExcelExport.h"
 #include "ExcelWorkbook.h"
 #include "frmconst.h"
 
@@ -51,11 +51,7 @@ void TfrmBillquery::runquery(const BillQuery &query, bool totals) {
 
 void TfrmBillquery::acPrintExecute() {
     const bool totals = result() == Result::Totals;
-    const Export layout = exportlayout(totals, result() == Result::None ? billstyle() : resultstyle_);
-    RunExcelExport(layout.title, [&](Workbook &book) {
-        Worksheet &sheet = book.Worksheets(1);
-        layout.head(sheet);
-        if (layout.fields > 0 && result() != Result::None)
-            DataSetToSheetNumbered(*cdsdetail, sheet, layout.firstrow, 1, layout.fields);
-    });
+    const BillQueryExport layout = billqueryexport(receipt_, totals, result() == Result::None ? billstyle() : resultstyle_);
+    ClientDataSet *rows = result() == Result::None ? nullptr : cdsdetail;
+    RunExcelExport(layout.title, [&](Workbook &book) { BillQuerySheet(book, layout, rows); });
 }

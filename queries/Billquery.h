@@ -2,8 +2,6 @@
 #include "Basicquery.h"
 #include "BillQuery.h"
 
-class Worksheet;
-
 // What the receipt and issue bill queries share: 期内查询 (the current period's
 // lines or totals by the quick filter), 综合查询 (the conditions of the dialog),
 // and 打印, the export of the result shown under the head of its kind and of
@@ -27,15 +25,6 @@ protected:
     void FormShow() override { setgriddetailtitle(); }
     // The bill style of the windows' lines (imbilltype or exbilltype).
     virtual int billstyle() const = 0;
-    // The export: the workbook's title, the head written and the rows' first
-    // sheet row and field count, for totals or for lines of a style.
-    struct Export {
-        QString title;
-        std::function<void(Worksheet &)> head;
-        int firstrow = 3;
-        int fields = 0;  // 0 writes no rows
-    };
-    virtual Export exportlayout(bool totals, int style) const = 0;
 
 private:
     void runquery(const BillQuery &query, bool totals);

@@ -4,7 +4,8 @@
 #include "StatisticsExports.h"
 #include "frmconst.h"
 
-#include <QTableWidget>
+#include <QTableView>
+
 
 TfrmExbillReport::TfrmExbillReport(QWidget *owner)
     : Tfrmbasicreport(owner, std::make_unique<IssueStatistics>(*rmtDM)),
@@ -31,6 +32,5 @@ void TfrmExbillReport::showgrids() {
 }
 
 void TfrmExbillReport::fillsheets(Workbook &book) {
-    IssueStatisticsSheets(book, statistics,
-                          {StringGrid1->model(), StringGrid2->model(), StringGrid3->model(), StringGrid4->model()});
+    IssueStatisticsSheets(book, statistics);
 }

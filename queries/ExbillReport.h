@@ -12,7 +12,7 @@ public:
 
     IssueStatistics &statistics;
     void fillsheets(Workbook &book) override;
-    QTableWidget *StringGrid4;
+    QTableView *StringGrid4;
 
     void FormShow() override;
 

@@ -2,8 +2,10 @@
 
 #include "ClientDataSet.h"
 
-#include <QAbstractItemModel>
-#include <QRegularExpression>
+#include "FigureFormats.h"
+#include "StatGrid.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -60,28 +62,26 @@ CellValue ExcelFieldValue(const QVariant &value, FieldType fieldtype) {
     return CellValue::number(number);
 }
 
-CellValue ExcelGridValue(const QVariant &value) {
-    static const QRegularExpression plainnumber(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]{1,15})?$"));
-    if (isNullValue(value)) return CellValue::text(QString());
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return CellValue::number(value.toDouble());
-    case QMetaType::QDate:
-        return CellValue::date(value.toDate().startOfDay());
-    case QMetaType::QDateTime:
-        return CellValue::date(value.toDateTime());
-    default:
-        break;
+CellValue ExcelFieldCell(const QVariant &value, const FieldDef &field) {
+    const CellValue cell = ExcelFieldValue(value, field.type);
+    const int places = figureplaces(figurekind(field.name));
+    if (cell.kind() != CellValue::Kind::Number || places < 0) return cell;
+    return CellValue::number(cell.numberValue(), places);
+}
+
+CellValue ExcelGridValue(const StatGrid &grid, int col, int row) {
+    const QString text = grid.Cells(col, row);
+    const StatGrid::Kind kind = grid.kind(col);
+    if (text.isEmpty() || kind == StatGrid::Kind::Text) return CellValue::text(text);
+    if (kind == StatGrid::Kind::Date) {
+        QDateTime date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!date.isValid()) date = QDate::fromString(text, Qt::ISODate).startOfDay();
+        return date.isValid() ? CellValue::date(date) : CellValue::text(text);
     }
-    if (value.metaType() == QMetaType::fromType<Decimal>()) return CellValue::number(value.value<Decimal>().toDouble());
-    const QString text = value.toString();
-    if (plainnumber.match(text).hasMatch() && text != QStringLiteral("-0")) return CellValue::number(text.toDouble());
-    return CellValue::text(text);
+    const std::optional<Decimal> number = Decimal::parse(text);
+    if (!number) return CellValue::text(text);
+    return kind == StatGrid::Kind::Amount ? CellValue::number(number->toDouble(), amountplaces())
+                                          : CellValue::number(number->toDouble());
 }
 
 void DataSetToSheet(ClientDataSet &dataset, Worksheet &sheet, int firstfield, int firstrow, int firstcol,
@@ -93,7 +93,7 @@ void DataSetToSheet(ClientDataSet &dataset, Worksheet &sheet, int firstfield, in
         for (int i = 0; i < fieldcount; ++i) {
             const int f = firstfield + i;
             if (f < 0 || f >= fields.size()) continue;
-            sheet.setCell(row, firstcol + i, ExcelFieldValue(dataset.valueAt(k, f), fields[f].type));
+            sheet.setCell(row, firstcol + i, ExcelFieldCell(dataset.valueAt(k, f), fields[f]));
         }
     });
 }
@@ -105,7 +105,7 @@ void DataSetToSheetNumbered(ClientDataSet &dataset, Worksheet &sheet, int firstr
     copyrecords(dataset, sheet, firstrow, [&](int k, int row) {
         sheet.setCell(row, 1, CellValue::number(k + 1));
         for (int i = 0; i < fieldcount && i < fields.size(); ++i)
-            sheet.setCell(row, coloffset + 1 + i, ExcelFieldValue(dataset.valueAt(k, i), fields[i].type));
+            sheet.setCell(row, coloffset + 1 + i, ExcelFieldCell(dataset.valueAt(k, i), fields[i]));
     });
 }
 
@@ -121,19 +121,18 @@ void DataSetFieldsToSheet(ClientDataSet &dataset, Worksheet &sheet, const QStrin
         if (numbered) sheet.setCell(row, 1, CellValue::number(k + 1));
         for (int i = 0; i < index.size(); ++i)
             if (index[i] >= 0)
-                sheet.setCell(row, first + i, ExcelFieldValue(dataset.valueAt(k, index[i]), defs[index[i]].type));
+                sheet.setCell(row, first + i, ExcelFieldCell(dataset.valueAt(k, index[i]), defs[index[i]]));
     });
 }
 
-void GridToSheet(const QAbstractItemModel &grid, int fixedrows, Worksheet &sheet, bool headinmodel) {
-    const int skipped = headinmodel ? fixedrows : 0;
-    const int datarows = std::max(0, grid.rowCount() - skipped);
-    const int columns = grid.columnCount();
-    styleblock(sheet, fixedrows + 2, 1, datarows, columns);
+void GridToSheet(const StatGrid &grid, Worksheet &sheet) {
+    const int fixed = grid.FixedRows();
+    const int datarows = grid.RowCount() - fixed;
+    const int columns = grid.ColCount();
+    styleblock(sheet, fixed + 2, 1, datarows, columns);
     for (int k = 0; k < datarows; ++k) {
-        const int row = fixedrows + 2 + k;
-        for (int c = 0; c < columns; ++c)
-            sheet.setCell(row, c + 1, ExcelGridValue(grid.data(grid.index(skipped + k, c), Qt::DisplayRole)));
+        const int row = fixed + 2 + k;
+        for (int c = 0; c < columns; ++c) sheet.setCell(row, c + 1, ExcelGridValue(grid, c, fixed + k));
         sheet.writeRowsBefore(row);
     }
 }

@@ -7,7 +7,7 @@
 #include <QVariant>
 
 class ClientDataSet;
-class QAbstractItemModel;
+class StatGrid;
 
 // The spreadsheet export routines every query and statistics export shares.
 // Rows and columns count from 1. The copy routines format their block before
@@ -27,10 +27,14 @@ QString ExcelRangeText(int firstrow, int firstcol, int rowcount, int colcount);
 // an empty cell, a null number as 0 and a null text as an empty text. A
 // number field holding a text that is no number throws SheetError.
 CellValue ExcelFieldValue(const QVariant &value, FieldType fieldtype);
-// The cell a grid's value becomes: a number or date as such; a text that reads
-// as a plain number ("39", "-1.5"; not "02" or "1,000") as that number, since the
-// grids hold figures as text; any other text as text.
-CellValue ExcelGridValue(const QVariant &value);
+// The cell of a dataset field: as ExcelFieldValue, amounts and prices (by
+// the field's name) with their decimals as the cell's number format.
+CellValue ExcelFieldCell(const QVariant &value, const FieldDef &field);
+// The cell a statistics grid's text becomes, by its column's kind: a text
+// stays a text whatever it looks like ("007", "10.0", "=1+1"); a quantity is
+// a number, an amount a number with its decimals, a date a date. A figure
+// column's text that is no number stays a text.
+CellValue ExcelGridValue(const StatGrid &grid, int col, int row);
 
 // Copies every record of an open dataset, fields firstfield .. firstfield +
 // fieldcount - 1 (positions past the dataset's fields are skipped), one sheet
@@ -49,10 +53,8 @@ void DataSetToSheetNumbered(ClientDataSet &dataset, Worksheet &sheet, int firstr
 void DataSetFieldsToSheet(ClientDataSet &dataset, Worksheet &sheet, const QStringList &fields, int firstrow,
                           int firstcol, bool numbered);
 
-// Copies a grid below the sheet's title row and its head of fixedrows rows:
-// grid row r (from fixedrows on) goes to sheet row r + 2, grid column c to
-// sheet column c + 1, fixed columns included; the block gets borders and font
-// size 10. A string grid holds its fixed rows as the model's first rows; a
-// data grid whose head lies in its header view passes headinmodel false, so
-// that its model row 0 is the first non-fixed row.
-void GridToSheet(const QAbstractItemModel &grid, int fixedrows, Worksheet &sheet, bool headinmodel = true);
+// Copies the rows of a statistics grid below the sheet's title row and its
+// head of as many rows as the grid's fixed rows: grid row r (from the fixed
+// rows on) goes to sheet row r + 2, grid column c to sheet column c + 1; the
+// block gets borders and font size 10.
+void GridToSheet(const StatGrid &grid, Worksheet &sheet);

@@ -5,6 +5,10 @@
 
 IssueStatistics::IssueStatistics(TrmtDM &dm) : StatisticsReport(dm) {
     grids = {&StringGrid1, &StringGrid2, &StringGrid3, &StringGrid4};
+    StringGrid1.setKinds(GridKinds::categorySum);
+    StringGrid2.setKinds(GridKinds::materialList);
+    StringGrid3.setKinds(GridKinds::categoryPairs);
+    StringGrid4.setKinds(GridKinds::categoryPairs);
 }
 
 void IssueStatistics::readlists(qlonglong p) {

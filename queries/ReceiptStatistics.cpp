@@ -5,6 +5,9 @@
 
 ReceiptStatistics::ReceiptStatistics(TrmtDM &dm) : StatisticsReport(dm) {
     grids = {&StringGrid1, &StringGrid2, &StringGrid3};
+    StringGrid1.setKinds(GridKinds::categorySum);
+    StringGrid2.setKinds(GridKinds::materialList);
+    StringGrid3.setKinds(GridKinds::categoryPairs);
 }
 
 void ReceiptStatistics::readlists(qlonglong p) {

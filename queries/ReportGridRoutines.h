@@ -24,6 +24,19 @@ void setCategoryRow(StatGrid &grid, int row, int i, const TCaptionList &item);
 // A material row: its number in digits, name, type and unit.
 void setMaterialRow(StatGrid &grid, int row, int number, const Tmtrlist &material);
 
+// The column kinds of the grid layouts the reports share.
+namespace GridKinds {
+using K = StatGrid::Kind;
+// 序号, 分类项, 数量, 金额, 备注
+inline const QVector<K> categorySum{K::Text, K::Text, K::Quantity, K::Amount, K::Text};
+// 序号, 材料名称, 规格型号, 单位, 数量, 金额, 备注
+inline const QVector<K> materialList{K::Text, K::Text, K::Text, K::Text, K::Quantity, K::Amount, K::Text};
+// 序号, 分类名称, then quantity and amount pairs
+inline const QVector<K> categoryPairs{K::Text, K::Text, K::Quantity, K::Amount};
+// 序号, 材料名称, 规格型号, 单位, then quantity and amount pairs
+inline const QVector<K> materialPairs{K::Text, K::Text, K::Text, K::Text, K::Quantity, K::Amount};
+}
+
 // Empties every row below the fixed rows, then leaves one of them.
 void ClearGridRows(StatGrid &grid);
 

@@ -12,8 +12,11 @@ void StatGrid::setColCount(int count) {
 }
 
 void StatGrid::setRowCount(int count) {
-    rows_.resize(std::max(count, fixedRows_ + 1));
-    for (auto &row : rows_) row.resize(colCount_);
+    const int before = RowCount();
+    const int after = std::max(count, fixedRows_ + 1);
+    if (after > rows_.capacity()) rows_.reserve(std::max(after, int(rows_.capacity()) * 3 / 2));
+    rows_.resize(after);
+    for (int r = before; r < after; ++r) rows_[r].resize(colCount_);
 }
 
 QString StatGrid::Cells(int col, int row) const {
@@ -29,4 +32,12 @@ void StatGrid::setCells(int col, int row, const QString &text) {
 void StatGrid::setCellGrowing(int col, int row, const QString &text) {
     if (row >= RowCount()) setRowCount(row + 1);
     setCells(col, row, text);
+}
+
+StatGrid::Kind StatGrid::kind(int col) const {
+    const int n = int(kinds_.size());
+    if (col < 0 || n == 0) return Kind::Text;
+    if (col < n) return kinds_[col];
+    if (n == 1) return kinds_[0];
+    return kinds_[n - 2 + (col - n) % 2];
 }

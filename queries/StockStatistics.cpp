@@ -27,6 +27,9 @@ void setClosing(StatGrid &grid, int row, const Pairs &pairs) {
 
 StockStatistics::StockStatistics(TrmtDM &dm) : StatisticsReport(dm) {
     grids = {&StringGrid1, &StringGrid2, &StringGrid3};
+    StringGrid1.setKinds(GridKinds::categoryPairs);
+    StringGrid2.setKinds(GridKinds::materialPairs);
+    StringGrid3.setKinds(GridKinds::materialList);
 }
 
 void StockStatistics::readlists(qlonglong p) {

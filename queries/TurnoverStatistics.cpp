@@ -5,6 +5,12 @@
 
 TurnoverStatistics::TurnoverStatistics(TrmtDM &dm) : StatisticsReport(dm) {
     grids = {&StringGrid1, &StringGrid2, &StringGrid3};
+    using K = StatGrid::Kind;
+    StringGrid1.setKinds(GridKinds::materialPairs);
+    StringGrid2.setKinds(GridKinds::materialPairs);
+    // 序号, 领用单位, 材料名称, 规格型号, 单位, 期初日期, 数量, 期末日期, 数量, 备注
+    StringGrid3.setKinds({K::Text, K::Text, K::Text, K::Text, K::Text, K::Date, K::Quantity, K::Date, K::Quantity,
+                          K::Text});
 }
 
 void TurnoverStatistics::readlists(qlonglong p) {

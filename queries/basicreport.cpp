@@ -1,6 +1,7 @@
 #include "basicreport.h"
 
 #include "ClientDataSet.h"
+#include "ColumnSizer.h"
 #include "DM.h"
 #include "DataGrid.h"
 #include "ExcelWorkbook.h"
@@ -8,6 +9,7 @@
 #include "ReportHeadView.h"
 #include "SqlWaitCursor.h"
 #include "StatGrid.h"
+#include "StatGridModel.h"
 #include "StatisticsReport.h"
 #include "frmconst.h"
 
@@ -19,12 +21,14 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+constexpr int kLeastColumn = 40;
+
 QFont gridfont() {
     QFont font;
     font.setFamilies({"楷体_GB2312", "AR PL UKai CN", "Noto Serif CJK SC", "Noto Sans CJK SC"});
@@ -119,18 +123,21 @@ void Tfrmbasicreport::FormCreate() {
     Panel2->hide();
 }
 
-QTableWidget *Tfrmbasicreport::addgrid(const QString &caption, const char *name, int rowHeight) {
+QTableView *Tfrmbasicreport::addgrid(const QString &caption, const char *name, int rowHeight) {
     auto *tab = new QWidget(PageControl1);
     tab->setObjectName(QString("TabSheet%1").arg(PageControl1->count() + 1));
     auto *frame = new QFrame(tab);
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto *grid = new QTableWidget(frame);
+    auto *grid = new QTableView(frame);
     grid->setObjectName(name);
+    grid->setModel(new StatGridModel(grid));
+    sizers_.insert(grid, new ColumnSizer(grid));
     auto *head = new ReportHeadView(grid);
     head->setRowHeight(rowHeight);
     head->setFont(gridfont());
     grid->setHorizontalHeader(head);
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     grid->horizontalHeader()->setDefaultSectionSize(64);
     grid->setFont(gridfont());
@@ -147,18 +154,13 @@ QTableWidget *Tfrmbasicreport::addgrid(const QString &caption, const char *name,
     return grid;
 }
 
-void Tfrmbasicreport::showgrid(QTableWidget *table, const StatGrid &grid, const HeadBlocks &head) {
-    const int fixed = grid.FixedRows();
-    table->clearContents();
-    table->setColumnCount(grid.ColCount());
-    table->setRowCount(grid.RowCount() - fixed);
-    if (table->columnCount() > 1) table->setColumnWidth(1, 110);
-    static_cast<ReportHeadView *>(table->horizontalHeader())->setHead(fixed, head);
-    for (int r = fixed; r < grid.RowCount(); ++r)
-        for (int c = 0; c < grid.ColCount(); ++c) {
-            const QString text = grid.Cells(c, r);
-            if (!text.isEmpty()) table->setItem(r - fixed, c, new QTableWidgetItem(text));
-        }
+void Tfrmbasicreport::showgrid(QTableView *table, const StatGrid &grid, const HeadBlocks &head) {
+    static_cast<StatGridModel *>(table->model())->show(&grid, head);
+    static_cast<ReportHeadView *>(table->horizontalHeader())->setHead(grid.FixedRows(), head);
+    // Columns as wide as their texts, and each head block as wide as its caption.
+    const ColumnSizer *sizer = sizers_.value(table);
+    sizer->fitAll(kLeastColumn);
+    for (const HeadBlock &b : head) sizer->widenSpan(b.col, b.colSpan, ColumnSizer::textWidth(*table, b.text));
 }
 
 void Tfrmbasicreport::CheckBox1Click() {

@@ -2,9 +2,11 @@
 #include "ReportHeads.h"
 #include "frmBase_C.h"
 
+#include <QHash>
 #include <memory>
 
 class ClientDataSet;
+class ColumnSizer;
 class DataGrid;
 class QAction;
 class QCheckBox;
@@ -12,7 +14,7 @@ class QFrame;
 class QLabel;
 class QSplitter;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 class QToolBar;
 class QToolButton;
 class StatGrid;
@@ -45,9 +47,9 @@ public:
     QCheckBox *CheckBox1;
     ClientDataSet *cdsperiod;
 
-    QTableWidget *StringGrid1 = nullptr;
-    QTableWidget *StringGrid2 = nullptr;
-    QTableWidget *StringGrid3 = nullptr;
+    QTableView *StringGrid1 = nullptr;
+    QTableView *StringGrid2 = nullptr;
+    QTableView *StringGrid3 = nullptr;
 
     void FormCreate();
     // Run when the window is shown.
@@ -64,15 +66,18 @@ public:
     // box is ticked (0 when there is none), else the current period.
     qlonglong period() const;
 
+    // The computed report the grids show, and showing its grids again.
+    StatisticsReport &report() { return *report_; }
+    void showreport() { showgrids(); }
+
 protected:
     void showEvent(QShowEvent *event) override;
     // A tab holding a grid in a lowered panel.
-    QTableWidget *addgrid(const QString &caption, const char *name, int rowHeight);
+    QTableView *addgrid(const QString &caption, const char *name, int rowHeight);
     // Shows the report's grid in its table: head rows and texts.
-    void showgrid(QTableWidget *table, const StatGrid &grid, const HeadBlocks &head);
+    void showgrid(QTableView *table, const StatGrid &grid, const HeadBlocks &head);
     // Shows every grid of the report; each window gives its heads.
     virtual void showgrids() = 0;
-    StatisticsReport &report() { return *report_; }
     // Loads the item lists of the current period, so that the heads name
     // their items before the first computation.
     void loadcurrentlists();
@@ -82,4 +87,5 @@ protected:
 
 private:
     std::unique_ptr<StatisticsReport> report_;
+    QHash<const QTableView *, ColumnSizer *> sizers_;  // owned by their grids
 };

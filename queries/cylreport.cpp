@@ -4,7 +4,8 @@
 #include "StatisticsExports.h"
 #include "frmconst.h"
 
-#include <QTableWidget>
+#include <QTableView>
+
 
 Tfrmcylreport::Tfrmcylreport(QWidget *owner)
     : Tfrmbasicreport(owner, std::make_unique<TurnoverStatistics>(*rmtDM)),
@@ -25,5 +26,5 @@ void Tfrmcylreport::showgrids() {
 }
 
 void Tfrmcylreport::fillsheets(Workbook &book) {
-    TurnoverStatisticsSheets(book, statistics, {StringGrid1->model(), StringGrid2->model(), StringGrid3->model()});
+    TurnoverStatisticsSheets(book, statistics);
 }

@@ -4,7 +4,8 @@
 #include "StatisticsExports.h"
 #include "frmconst.h"
 
-#include <QTableWidget>
+#include <QTableView>
+
 
 
 TfrmimbillReport::TfrmimbillReport(QWidget *owner)
@@ -28,5 +29,5 @@ void TfrmimbillReport::showgrids() {
 }
 
 void TfrmimbillReport::fillsheets(Workbook &book) {
-    ReceiptStatisticsSheets(book, statistics, {StringGrid1->model(), StringGrid2->model(), StringGrid3->model()});
+    ReceiptStatisticsSheets(book, statistics);
 }

@@ -4,7 +4,8 @@
 #include "StatisticsExports.h"
 #include "frmconst.h"
 
-#include <QTableWidget>
+#include <QTableView>
+
 
 Tfrmmaterialreport::Tfrmmaterialreport(QWidget *owner)
     : Tfrmbasicreport(owner, std::make_unique<StockStatistics>(*rmtDM)),
@@ -27,5 +28,5 @@ void Tfrmmaterialreport::showgrids() {
 }
 
 void Tfrmmaterialreport::fillsheets(Workbook &book) {
-    StockStatisticsSheets(book, statistics, {StringGrid1->model(), StringGrid2->model(), StringGrid3->model()});
+    StockStatisticsSheets(book, statistics);
 }

@@ -3,6 +3,7 @@
 #include "DM.h"
 #include "DataGrid.h"
 #include "ExcelWorkbook.h"
+#include "FigureFormats.h"
 #include "Messages.h"
 #include "SqlWaitCursor.h"
 #include "frmconst.h"
@@ -23,18 +24,13 @@ GridColumn column(const char *field, const QString &title, int width) {
     c.field = QString::fromLatin1(field);
     c.title = title;
     c.width = width;
+    formatfigurecolumn(c);
     return c;
 }
 
 GridColumn sum(GridColumn c, bool red = false) {
     c.footer = GridColumn::Footer::Sum;
-    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
     if (red) c.footerColour = Qt::red;
-    return c;
-}
-
-GridColumn figure(GridColumn c) {
-    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
     return c;
 }
 
@@ -48,13 +44,13 @@ QVector<GridColumn> ledgercolumns() {
             column("comment", QStringLiteral("摘要"), 50),
             column("dptprj", QStringLiteral("材料来源或领用单位"), 89),
             sum(column("iqty", QStringLiteral("收入|数量"), 44)),
-            figure(column("isprice", QStringLiteral("收入|单价"), 42)),
+            column("isprice", QStringLiteral("收入|单价"), 42),
             sum(column("idprice", QStringLiteral("收入|金额"), 47), true),
             sum(column("eqty", QStringLiteral("支出|数量"), 42)),
-            figure(column("esprice", QStringLiteral("支出|单价"), 48)),
+            column("esprice", QStringLiteral("支出|单价"), 48),
             sum(column("edprice", QStringLiteral("支出|金额"), 48), true),
-            figure(column("srgqty", QStringLiteral("结存|数量"), 42)),
-            figure(column("srgcost", QStringLiteral("结存|金额"), 50)),
+            column("srgqty", QStringLiteral("结存|数量"), 42),
+            column("srgcost", QStringLiteral("结存|金额"), 50),
             column("remark", QStringLiteral("备注"), 95)};
 }
 
@@ -110,6 +106,7 @@ Tfrmmtrimexsrg::Tfrmmtrimexsrg(QWidget *owner)
     CdataGrid1->setColumns(ledgercolumns());
     CdataGrid1->setReadOnly(true);
     CdataGrid1->setRowSelect(true);
+    CdataGrid1->setContentWidths(true);
     CdataGrid1->setFooterVisible(true);
     CdataGrid1->setDataSet(&ledger.cdsinfo);
 

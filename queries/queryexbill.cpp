@@ -1,7 +1,6 @@
 #include "queryexbill.h"
 
 #include "DataGrid.h"
-#include "ExcelHeads.h"
 #include "frmconst.h"
 #include "queryexdetail.h"
 
@@ -38,15 +37,4 @@ void Tfrmqueryexbill::setgridtotaltitle() {
     DBGridEh1->setColumns({column("mname", "材料名称", 70, false, "合计"), column("mtype", "规格型号", 80),
                            column("munit", "单位", 70, false, {}, true), column("qty", "数量", 70, true),
                            column("dprice", "金额", 70, true), column("remark", "备注", 180)});
-}
-
-TfrmBillquery::Export Tfrmqueryexbill::exportlayout(bool totals, int style) const {
-    if (totals) return {QStringLiteral("材料出库汇总清单"), [](Worksheet &s) { ExcelHeadIssueSum(s); }, 3, 6};
-    Export e{QStringLiteral("材料出库明细表"), [style](Worksheet &s) { ExcelHeadIssueDetail(style, s); }, 3, 0};
-    if (style == 1) e.fields = 9;
-    if (style == 2) {
-        e.firstrow = 4;
-        e.fields = 12;
-    }
-    return e;
 }

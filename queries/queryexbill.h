@@ -13,5 +13,4 @@ public:
 
 protected:
     int billstyle() const override;
-    Export exportlayout(bool totals, int style) const override;
 };

@@ -1,7 +1,6 @@
 #include "queryimbill.h"
 
 #include "DataGrid.h"
-#include "ExcelHeads.h"
 #include "frmconst.h"
 #include "queryimdetail.h"
 
@@ -39,15 +38,4 @@ void Tfrmqueryimbill::setgridtotaltitle() {
     DBGridEh1->setColumns({column("mname", "材料名称", 60, false, "汇总"), column("mtype", "规格型号", 80),
                            column("munit", "单位", 70, false, {}, true), column("qty", "数量", 70, true),
                            column("dprice", "金额", 70, true), column("remark", "备注", 180)});
-}
-
-TfrmBillquery::Export Tfrmqueryimbill::exportlayout(bool totals, int style) const {
-    if (totals) return {QStringLiteral("材料入库汇总清单"), [](Worksheet &s) { ExcelHeadReceiptSum(s); }, 3, 6};
-    Export e{QStringLiteral("材料入库明细表"), [style](Worksheet &s) { ExcelHeadReceiptDetail(style, s); }, 3, 0};
-    if (style == 1) e.fields = 9;
-    if (style == 2 || style == 3) {
-        e.firstrow = 4;
-        e.fields = 12;
-    }
-    return e;
 }

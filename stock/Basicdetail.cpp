@@ -44,6 +44,7 @@ TfrmBasicdetail::TfrmBasicdetail(QWidget *owner, std::unique_ptr<DetailChooser> 
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setRowSelect(true);
     DBGridEh1->setFitColumns(true);
+    DBGridEh1->setContentWidths(true);
     DBGridEh1->setDataSet(&logic_->cdsbaseinfo);
 
     ToolBar2 = new QToolBar(this);

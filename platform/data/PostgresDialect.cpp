@@ -64,6 +64,8 @@ void PostgresDialect::open(Connection &con) {
     }
     con.raw("SET standard_conforming_strings = on");
     con.raw("SET client_min_messages = warning");
+    // The program's statements are short: compiling one costs more than it saves (servers without jit skip this).
+    con.raw("SELECT set_config('jit', 'off', false) FROM pg_settings WHERE name = 'jit'");
     QSqlQuery q(db);
     if (!q.exec("SELECT 1 FROM pg_namespace WHERE nspname = 'master'")) throw DbError(q.lastError().text());
     if (!q.next()) con.raw("CREATE SCHEMA master");

@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 
 #include "ClientDataSet.h"
+#include "ColumnSizer.h"
 #include "GridDelegate.h"
 #include "GridErrors.h"
 #include "GridFooter.h"
@@ -56,7 +57,7 @@ void DataGrid::applyLayout() {
     const auto &columns = model_->columns();
     for (int c = 0; c < columns.size(); ++c) {
         setColumnHidden(c, !columns[c].visible);
-        if (!fit_) setColumnWidth(c, columns[c].width);
+        if (!fit_) setColumnWidth(c, contentLeast(c, columns[c].width));
     }
     if (fit_) fitColumns();
     header_->setMinimumHeight(0);
@@ -73,6 +74,29 @@ void DataGrid::setReadOnly(bool readOnly) {
 
 void DataGrid::setRowSelect(bool rowSelect) {
     setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void DataGrid::setContentWidths(bool on) {
+    if (on == bool(sizer_)) return;
+    if (!on) {
+        delete sizer_;
+        sizer_ = nullptr;
+        return;
+    }
+    sizer_ = new ColumnSizer(this);
+    // Rows read page by page widen the columns as they come.
+    connect(model_, &QAbstractItemModel::rowsInserted, sizer_, [this] {
+        if (!widthsPending_) QMetaObject::invokeMethod(this, [this] {
+            widthsPending_ = false;
+            if (sizer_) applyLayout();
+        }, Qt::QueuedConnection);
+        widthsPending_ = true;
+    });
+    applyLayout();
+}
+
+int DataGrid::contentLeast(int column, int least) const {
+    return sizer_ ? std::max(least, sizer_->contentWidth(column)) : least;
 }
 
 void DataGrid::setFitColumns(bool fit) {
@@ -226,26 +250,29 @@ void DataGrid::onFocusChanged(QWidget *old, QWidget *now) {
 void DataGrid::fitColumns() {
     // Every column keeps room for a check box or a few characters; the rest
     // of the width is shared by the columns' proportions.
+    // With content widths a column's least is what its texts need.
     const int least = std::max(header_->minimumSectionSize(), 24);
     const auto &columns = model_->columns();
-    int total = 0, shown = 0;
+    QVector<int> leasts(columns.size(), least);
+    int total = 0, needed = 0;
     for (int c = 0; c < columns.size(); ++c)
         if (columns[c].visible) {
             total += std::max(columns[c].width, 1);
-            ++shown;
+            leasts[c] = contentLeast(c, least);
+            needed += leasts[c];
         }
     if (total == 0) return;
     const int available = std::max(viewport()->width(), 1);
-    const int shared = std::max(available - least * shown, 0);
+    const int shared = std::max(available - needed, 0);
     int used = 0, last = -1;
     for (int c = 0; c < columns.size(); ++c) {
         if (!columns[c].visible) continue;
-        const int width = least + shared * std::max(columns[c].width, 1) / total;
+        const int width = leasts[c] + shared * std::max(columns[c].width, 1) / total;
         setColumnWidth(c, width);
         used += width;
         last = c;
     }
-    if (last >= 0) setColumnWidth(last, columnWidth(last) + available - used);
+    if (last >= 0 && used < available) setColumnWidth(last, columnWidth(last) + available - used);
 }
 
 void DataGrid::resizeEvent(QResizeEvent *event) {

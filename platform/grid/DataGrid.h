@@ -7,6 +7,7 @@
 class ClientDataSet;
 class GridFooter;
 class GroupedHeader;
+class ColumnSizer;
 
 // A data grid over a client dataset: one row per dataset row, its current
 // row kept in step with the dataset's. Titles on one or two lines ("group|
@@ -39,6 +40,9 @@ public:
     void setRowSelect(bool rowSelect);
     // Column widths act as proportions of the grid's width.
     void setFitColumns(bool fit);
+    // Each column is at least as wide as its title and texts need, up to a
+    // cap; cut texts show whole as tooltips. Widths follow the rows shown.
+    void setContentWidths(bool on);
     // The current cell always has its editor open.
     void setAlwaysShowEditor(bool always);
     // Ctrl+Del asks before deleting.
@@ -75,6 +79,7 @@ private:
     void followDataSet(int row);
     void deleteCurrent();
     void fitColumns();
+    int contentLeast(int column, int least) const;
     int firstVisibleColumn() const;
     int nextVisibleColumn(int column) const;
     bool holdsFocus(QWidget *widget) const;
@@ -83,6 +88,7 @@ private:
     DataGridModel *model_;
     GroupedHeader *header_;
     GridFooter *footer_;
+    ColumnSizer *sizer_ = nullptr;
     bool fit_ = false;
     bool confirmDelete_ = false;
     bool cancelOnExit_ = false;
@@ -90,4 +96,5 @@ private:
     bool alwaysShowEditor_ = false;
     bool syncing_ = false;
     bool placingFooter_ = false;
+    bool widthsPending_ = false;
 };

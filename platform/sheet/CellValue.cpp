@@ -1,5 +1,7 @@
 #include "CellValue.h"
 
+#include <algorithm>
+
 CellValue CellValue::text(const QString &text) {
     CellValue v;
     v.kind_ = Kind::Text;
@@ -14,6 +16,12 @@ CellValue CellValue::number(double value) {
     return v;
 }
 
+CellValue CellValue::number(double value, int places) {
+    CellValue v = number(value);
+    v.places_ = qint8(std::clamp(places, 0, 4));
+    return v;
+}
+
 CellValue CellValue::date(const QDateTime &value) {
     CellValue v;
     if (!value.isValid()) return v;
@@ -23,7 +31,7 @@ CellValue CellValue::date(const QDateTime &value) {
 }
 
 bool CellValue::operator==(const CellValue &o) const {
-    return kind_ == o.kind_ && number_ == o.number_ && text_ == o.text_ && date_ == o.date_;
+    return kind_ == o.kind_ && places_ == o.places_ && number_ == o.number_ && text_ == o.text_ && date_ == o.date_;
 }
 
 QString columnLetters(int column) {

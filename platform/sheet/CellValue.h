@@ -19,6 +19,8 @@ public:
     CellValue() = default;
     static CellValue text(const QString &text);
     static CellValue number(double value);
+    // A number shown with exactly places decimals (0 to 4) by its cell's number format.
+    static CellValue number(double value, int places);
     // A date cell; a time of day other than midnight makes it a date-time cell,
     // an invalid value an empty cell.
     static CellValue date(const QDateTime &value);
@@ -26,12 +28,15 @@ public:
     Kind kind() const { return kind_; }
     const QString &textValue() const { return text_; }
     double numberValue() const { return number_; }
+    // The decimals a number shows; -1 for the general format.
+    int places() const { return places_; }
     const QDateTime &dateValue() const { return date_; }
 
     bool operator==(const CellValue &o) const;
 
 private:
     Kind kind_ = Kind::Empty;
+    qint8 places_ = -1;
     double number_ = 0;
     QString text_;
     QDateTime date_;

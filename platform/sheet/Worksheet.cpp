@@ -34,7 +34,7 @@ public:
             switch (c.value.kind()) {
             case CellValue::Kind::Empty: break;
             case CellValue::Kind::Text: out_ << c.value.textValue(); break;
-            case CellValue::Kind::Number: out_ << c.value.numberValue(); break;
+            case CellValue::Kind::Number: out_ << c.value.numberValue() << qint8(c.value.places()); break;
             case CellValue::Kind::Date:
             case CellValue::Kind::DateTime: {
                 // The day and the time of day alone: a local time read back
@@ -70,7 +70,13 @@ public:
                 switch (CellValue::Kind(kind)) {
                 case CellValue::Kind::Empty: break;
                 case CellValue::Kind::Text: { QString t; s >> t; v = CellValue::text(t); break; }
-                case CellValue::Kind::Number: { double d = 0; s >> d; v = CellValue::number(d); break; }
+                case CellValue::Kind::Number: {
+                    double d = 0;
+                    qint8 places = -1;
+                    s >> d >> places;
+                    v = places < 0 ? CellValue::number(d) : CellValue::number(d, places);
+                    break;
+                }
                 case CellValue::Kind::Date:
                 case CellValue::Kind::DateTime: {
                     qint64 day = 0;

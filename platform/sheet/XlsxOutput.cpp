@@ -11,7 +11,8 @@
 
 namespace {
 
-enum class NumFormat : quint8 { None, Date, DateTime };
+// Fixed0 to Fixed4: numbers with that many decimals.
+enum class NumFormat : quint8 { None, Date, DateTime, Fixed0, Fixed1, Fixed2, Fixed3, Fixed4 };
 
 // What one cell's format holds once the column's, the ranges' and the value's parts are folded.
 struct FormatKey {
@@ -79,6 +80,10 @@ private:
             if (key.borders) format_set_border(f, LXW_BORDER_THIN);
             if (key.num == NumFormat::Date) format_set_num_format(f, "yyyy-mm-dd");
             if (key.num == NumFormat::DateTime) format_set_num_format(f, "yyyy-mm-dd hh:mm:ss");
+            if (key.num >= NumFormat::Fixed0) {
+                const int places = int(key.num) - int(NumFormat::Fixed0);
+                format_set_num_format(f, places == 0 ? "0" : QByteArray("0.").append(places, '0').constData());
+            }
         }
         return f;
     }
@@ -171,6 +176,7 @@ private:
             break;
         }
         case CellValue::Kind::Number:
+            if (s.value->places() >= 0) key.num = NumFormat(int(NumFormat::Fixed0) + s.value->places());
             if (std::isfinite(s.value->numberValue()))
                 check(worksheet_write_number(ws_, r, c, s.value->numberValue(), format(key)));
             else

@@ -5,10 +5,10 @@
 #include "ExcelWorkbook.h"
 #include "MessageRecorder.h"
 #include "SheetReadBack.h"
+#include "StatGrid.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -50,15 +50,30 @@ TEST(ExcelValue, FieldValuesByType) {
     EXPECT_THROW(ExcelFieldValue(QString("abc"), FieldType::Decimal), SheetError);
 }
 
-TEST(ExcelValue, GridTextsThatAreFiguresBecomeNumbers) {
-    const std::pair<const char *, bool> cases[] = {{"39", true},    {"-1.5", true}, {"0", true},   {"0.25", true},
-                                                   {"02", false},   {"1,000", false}, {"1e5", false}, {"", false},
-                                                   {"一", false},   {"RK01", false}, {"-0", false}, {"3.", false}};
-    for (const auto &[text, number] : cases)
-        EXPECT_EQ(ExcelGridValue(QString(text)).kind() == CellValue::Kind::Number, number) << text;
-    EXPECT_EQ(ExcelGridValue(QString("12.5")), CellValue::number(12.5));
-    EXPECT_EQ(ExcelGridValue(QVariant(7)), CellValue::number(7));
-    EXPECT_EQ(ExcelGridValue(QVariant()), CellValue::text(""));
+TEST(ExcelValue, AGridCellTakesItsTypeFromItsColumn) {
+    using K = StatGrid::Kind;
+    StatGrid grid(4, 2, 1);
+    grid.setKinds({K::Text, K::Quantity, K::Amount, K::Date});
+    const struct {
+        int col;
+        const char *text;
+        CellValue cell;
+    } cases[] = {{0, "10.0", CellValue::text("10.0")},
+                 {0, "007", CellValue::text("007")},
+                 {0, "=1+1", CellValue::text("=1+1")},
+                 {0, "", CellValue::text("")},
+                 {1, "12.5", CellValue::number(12.5)},
+                 {1, "3", CellValue::number(3)},
+                 {1, "-0.25", CellValue::number(-0.25)},
+                 {1, "n/a", CellValue::text("n/a")},
+                 {2, "4100", CellValue::number(4100, 2)},
+                 {2, "", CellValue::text("")},
+                 {3, "2026-12-31", CellValue::date(QDateTime(QDate(2026, 12, 31), QTime(0, 0)))},
+                 {3, "2026-12-31 09:30:00", CellValue::date(QDateTime(QDate(2026, 12, 31), QTime(9, 30)))}};
+    for (const auto &c : cases) {
+        grid.setCells(c.col, 1, c.text);
+        EXPECT_EQ(ExcelGridValue(grid, c.col, 1), c.cell) << c.col << " " << c.text;
+    }
 }
 
 // A stock-lot result of three records: ids, dates, texts, decimals, one null date and number.
@@ -162,38 +177,61 @@ TEST_F(ExcelCopyTest, NumberedAndNamedCopies) {
     EXPECT_EQ(n.border("D5"), "thin");
 }
 
-TEST_F(ExcelCopyTest, GridCopyStartsBelowTheFixedRows) {
-    QStandardItemModel grid(5, 3);
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (!(r == 3 && c == 2)) grid.setItem(r, c, new QStandardItem(QStringLiteral("%1%2").arg(r).arg(c)));
-    grid.setItem(2, 1, new QStandardItem(QStringLiteral("钢材")));
-    QStandardItemModel nohead(0, 4);
-    QStandardItemModel datagrid(1, 2);
-    datagrid.setItem(0, 0, new QStandardItem("39"));
-    datagrid.setItem(0, 1, new QStandardItem(QStringLiteral("甲")));
+TEST_F(ExcelCopyTest, AmountsAndPricesCarryTwoDecimalsAndQuantitiesTheirOwn) {
+    ClientDataSet ds;
+    ds.CreateDataSet({{"mtype", FieldType::Text},
+                      {"qty", FieldType::Decimal},
+                      {"sprice", FieldType::Decimal},
+                      {"dprice", FieldType::Decimal}});
+    ds.Append();
+    ds.FieldByName("mtype").setValue(QStringLiteral("10.0"));
+    ds.FieldByName("qty").setValue(QVariant::fromValue(Decimal::fromUnits(12345)));
+    ds.FieldByName("sprice").setValue(QVariant::fromValue(Decimal::fromUnits(45000)));
+    ds.FieldByName("dprice").setValue(QVariant::fromValue(Decimal::fromUnits(41000000)));
+    ds.Post();
     Workbook book;
-    GridToSheet(grid, 2, book.Worksheets(1));
-    GridToSheet(nohead, 2, book.Worksheets(2));
-    GridToSheet(datagrid, 2, book.Worksheets(3), false);
+    DataSetToSheet(ds, book.Worksheets(1), 0, 3, 1, 4);
+    const ReadSheet s = SheetReadBack(save(book)).sheet(0);
+    EXPECT_EQ(s.type("A3"), "s");
+    EXPECT_EQ(s.text("A3"), "10.0");
+    EXPECT_EQ(s.number("B3"), 1.2345);
+    EXPECT_EQ(s.numberFormat("B3"), "General");
+    EXPECT_EQ(s.number("C3"), 4.5);
+    EXPECT_EQ(s.numberFormat("C3"), "0.00");
+    EXPECT_EQ(s.type("D3"), "n");
+    EXPECT_EQ(s.number("D3"), 4100);
+    EXPECT_EQ(s.numberFormat("D3"), "0.00");
+}
+
+TEST_F(ExcelCopyTest, GridCopyStartsBelowTheFixedRowsWithEachCellTypedByItsColumn) {
+    using K = StatGrid::Kind;
+    StatGrid grid(4, 5, 2);
+    grid.setKinds({K::Text, K::Text, K::Quantity, K::Amount});
+    const QStringList rows[] = {{"1", "007", "12.5", "4100"}, {"2", "10.0", "", "0.5"}, {"3", "=1+1", "3", "-20"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) grid.setCells(c, r + 2, rows[r][c]);
+    StatGrid nohead(4, 3, 2);
+    Workbook book;
+    GridToSheet(grid, book.Worksheets(1));
+    GridToSheet(nohead, book.Worksheets(2));
     const SheetReadBack back(save(book));
     const ReadSheet s = back.sheet(0);
     EXPECT_FALSE(s.has("A3"));
-    EXPECT_EQ(s.row(4, 3), QStringList({"20", QStringLiteral("钢材"), "22"}));
-    EXPECT_EQ(s.type("A4"), "n");
-    EXPECT_EQ(s.number("A6"), 40);
-    EXPECT_EQ(s.text("C5"), "");
+    EXPECT_EQ(s.row(4, 4), QStringList({"1", "007", "12.5", "4100"}));
+    for (const char *cell : {"A4", "B4", "B5", "B6"}) EXPECT_EQ(s.type(cell), "s") << cell;
+    EXPECT_EQ(s.text("B5"), "10.0");
+    EXPECT_EQ(s.text("B6"), "=1+1");
+    EXPECT_EQ(s.type("C4"), "n");
+    EXPECT_EQ(s.numberFormat("C4"), "General");
+    EXPECT_EQ(s.number("D6"), -20);
+    for (const char *cell : {"D4", "D5", "D6"}) EXPECT_EQ(s.numberFormat(cell), "0.00") << cell;
     EXPECT_EQ(s.border("C5"), "thin");
     EXPECT_EQ(s.size("C6"), 10);
     EXPECT_EQ(s.maxRow(), 6);
-    // No non-fixed rows: the block names rows 4 and 3.
+    // No rows below the head: the block names rows 4 and 3.
     const ReadSheet e = back.sheet(1);
-    EXPECT_EQ(e.border("D3"), "thin");
     EXPECT_EQ(e.border("D4"), "thin");
     EXPECT_FALSE(e.has("A5"));
-    const ReadSheet d = back.sheet(2);
-    EXPECT_EQ(d.number("A4"), 39);
-    EXPECT_EQ(d.text("B4"), QStringLiteral("甲"));
 }
 
 class ExcelRunTest : public ::testing::Test {

@@ -44,6 +44,8 @@ TEST_P(StatisticsExportsTest, ReceiptSheetsCarryTheHeadsAndTheFiguresAsNumbers) 
     EXPECT_EQ(sum.row(2, 5), (QStringList{"序号", "分类名称", "数量", "金额", "备注"}));
     EXPECT_EQ(sum.row(3, 4), (QStringList{"一", "库存材料", "39", "3670"}));
     EXPECT_EQ(sum.type("C3"), "n");
+    EXPECT_EQ(sum.numberFormat("C3"), "General");  // a quantity with its own decimals
+    EXPECT_EQ(sum.numberFormat("D3"), "0.00");     // an amount with two
     EXPECT_EQ(sum.number("D5"), 2000);
     EXPECT_EQ(back.sheet(1).name(), "入库明细总表");
     EXPECT_EQ(back.sheet(1).row(5, 6), (QStringList{"1", "螺纹钢", "Φ12", "吨", "14", "1420"}));
@@ -98,7 +100,8 @@ TEST_P(StatisticsExportsTest, StockAndTurnoverSheets) {
     EXPECT_EQ(t.sheet(1).row(5, 10), (QStringList{"1", "钢模板", "P3015", "块", "10", "1000", "8", "800", "2", "200"}));
     EXPECT_EQ(t.sheet(2).name(), "领用情况统计表");
     EXPECT_EQ(t.sheet(2).text("B4"), "一队");
-    EXPECT_EQ(t.sheet(2).text("F4"), "2024-01-10");
+    EXPECT_EQ(t.sheet(2).type("F4"), "d");  // a date column's text is a date cell
+    EXPECT_EQ(t.sheet(2).text("F4"), "2024-01-10 00:00:00");
 }
 
 TEST_P(StatisticsExportsTest, ThePrintButtonWritesTheWorkbookAndOpensIt) {

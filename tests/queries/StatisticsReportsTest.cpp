@@ -174,3 +174,18 @@ TEST_P(StatisticsReportsTest, ACrossTableWithoutColumnItemsStillFillsItsTotals) 
     FillTurnoverDeptGrid(*dm, turnover, 6, 3, 2, {}, {{5, "钢模板", "块", "P3015"}});
     EXPECT_EQ(gridrows(turnover, 3), QStringList{"1|钢模板|P3015|块|10|1000"});
 }
+
+TEST_P(StatisticsReportsTest, ASourceWithChildSourcesHoldsTheBillsOfItsSubtree) {
+    exec("update cflist set bparent=1 where fid=3");
+    exec("insert into cflist (fid,pfid,code,tlevel,bparent,prtname) values (4,3,'0301',2,1,'丙公司')");
+    exec("insert into cflist (fid,pfid,code,tlevel,bparent,prtname) values (5,4,'030101',3,0,'丁公司')");
+    exec("update precflist set bparent=1 where fid=3");
+    exec("insert into precflist (fid,pid,code,bparent,prtname) values (4,0,'0301',1,'丙公司')");
+    exec("update ibmaster set cfid=5 where fid=3");  // 乙公司's receipt now comes from its grandchild
+    ReceiptStatistics report(*dm);
+    ASSERT_TRUE(report.calsdata(2));
+    EXPECT_EQ(report.StringGrid3.ColCount(), 10);
+    EXPECT_EQ(gridrows(report.StringGrid3, 3),
+              (QStringList{"1|库存材料|39|3670|15|1250|24|2420|24|2420", "2|钢材|19|1670|15|1250|4|420|4|420",
+                           "3|模板|20|2000|||20|2000|20|2000"}));
+}

@@ -10,24 +10,24 @@
 
 #include <QCheckBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
 class StatisticsWindowsTest : public StatisticsFixture {
 protected:
     // The texts of a table's rows, cells joined by "|".
-    static QStringList shown(const QTableWidget *table) {
+    static QStringList shown(const QTableView *table) {
+        const QAbstractItemModel *m = table->model();
         QStringList out;
-        for (int r = 0; r < table->rowCount(); ++r) {
+        for (int r = 0; r < m->rowCount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < table->columnCount(); ++c)
-                cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+            for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
             out << cells.join("|");
         }
         return out;
     }
-    static QStringList captions(const QTableWidget *table) {
+    static QStringList captions(const QTableView *table) {
         QStringList out;
         for (const HeadBlock &b : static_cast<ReportHeadView *>(table->horizontalHeader())->blocks()) out << b.text;
         return out;
@@ -55,14 +55,14 @@ TEST_P(StatisticsWindowsTest, TheFunctionTreeOpensTheFourReportsByTheirClassName
 TEST_P(StatisticsWindowsTest, ShowingTheReceiptWindowNamesTheSourcesInTheHeadAndStatisticsFillsTheGrids) {
     TfrmimbillReport window;
     window.show();
-    EXPECT_EQ(window.StringGrid3->columnCount(), 8);
+    EXPECT_EQ(window.StringGrid3->model()->columnCount(), 8);
     EXPECT_TRUE(captions(window.StringGrid3).contains("乙公司"));
     EXPECT_EQ(window.PageControl1->tabText(0), "材料入库存汇总表");
     EXPECT_FALSE(window.Panel2->isVisible());
 
     window.ToolButton1->click();
-    EXPECT_EQ(shown(window.StringGrid1), (QStringList{"一|库存材料|39|3670|", "二|钢材|19|1670|", "三|模板|20|2000|"}));
-    EXPECT_EQ(shown(window.StringGrid3).last(), "3|模板|20|2000|||20|2000");
+    EXPECT_EQ(shown(window.StringGrid1), (QStringList{"一|库存材料|39|3670.00|", "二|钢材|19|1670.00|", "三|模板|20|2000.00|"}));
+    EXPECT_EQ(shown(window.StringGrid3).last(), "3|模板|20|2000.00|||20|2000.00");
     EXPECT_TRUE(messages->shown.isEmpty());
 }
 
@@ -79,7 +79,7 @@ TEST_P(StatisticsWindowsTest, AChosenClosedPeriodIsComputedFromItsSnapshots) {
     window.DBGridEh1->setCurrentIndex(periods->index(1, 0));
     EXPECT_EQ(window.period(), 2);
     window.ToolButton1->click();
-    EXPECT_EQ(shown(window.StringGrid1).first(), "一|库存材料|5|50|39|3670|18|1350|26|2370");
+    EXPECT_EQ(shown(window.StringGrid1).first(), "一|库存材料|5|50.00|39|3670.00|18|1350.00|26|2370.00");
 
     window.CheckBox1->setChecked(false);  // back to the current period, the grids emptied
     EXPECT_FALSE(window.Panel2->isVisible());
@@ -95,7 +95,7 @@ TEST_P(StatisticsWindowsTest, TheHistoryWithoutClosedPeriodsLeavesTheReportEmpty
     EXPECT_EQ(window.period(), 0);
     window.ToolButton1->click();
     EXPECT_EQ(shown(window.StringGrid1), QStringList{"||||"});
-    EXPECT_EQ(window.StringGrid4->columnCount(), 4);  // no period, no project items
+    EXPECT_EQ(window.StringGrid4->model()->columnCount(), 4);  // no period, no project items
 }
 
 TEST_P(StatisticsWindowsTest, AFailingQueryShowsTheErrorAndNoHalfFilledReport) {

@@ -226,7 +226,7 @@ TEST_P(StockQueryTest, TheTreeQueriesItsCategoryAndARowOpensTheSubLedger) {
     window.ToolButton1->click();
     EXPECT_EQ(column(*window.cdsdetail, "mid"), (QStringList{"10", "11", "12", "13", "14"}));
     EXPECT_EQ(window.DBGridEh1->footer()->text(0), "汇总");
-    EXPECT_EQ(window.DBGridEh1->footer()->text(4), "1360");
+    EXPECT_EQ(window.DBGridEh1->footer()->text(4), "1360.00");
 
     QTreeWidgetItem *steel = nullptr;
     for (int i = 0; i < window.TreeView1->topLevelItem(0)->childCount(); ++i)

@@ -24,6 +24,7 @@ public:
     bool bold(const QString &cell) const { return info(cell)["bold"].toBool(); }
     double size(const QString &cell) const { return info(cell)["size"].toDouble(); }
     QString align(const QString &cell) const { return info(cell)["align"].toString("general"); }
+    QString numberFormat(const QString &cell) const { return info(cell)["format"].toString("General"); }
     QString border(const QString &cell) const { return info(cell)["border"].toString("none"); }
     // The texts of a row from column A on, up to the last column given.
     QStringList row(int row, int columns) const;

@@ -25,6 +25,7 @@ def cell_info(c):
         "bold": bool(c.font.b),
         "size": float(c.font.sz) if c.font.sz else None,
         "align": c.alignment.horizontal or "general",
+        "format": c.number_format,
         "border": "thin" if sides == {"thin"} else ("none" if sides == {None} else "mixed"),
     }
 

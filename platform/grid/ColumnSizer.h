@@ -1,0 +1,37 @@
+#pragma once
+#include <QObject>
+
+class QTableView;
+
+// Sizes the columns of a table view to what they show: the width of the
+// title and of the widest text in the rows, never more than a cap. A cell
+// whose text is cut (a capped column, or one the user narrowed) shows the
+// whole text as its tooltip.
+//
+// Measuring every text would cost a font lookup per cell; the widest texts
+// are found first by their length in characters (a wide character counting
+// twice), and only the longest few of each column are measured.
+class ColumnSizer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultCap = 320;
+
+    explicit ColumnSizer(QTableView *view, int cap = kDefaultCap);
+
+    int cap() const { return cap_; }
+    // The width a column needs for its title and texts, at most the cap.
+    int contentWidth(int column) const;
+    // Sets each visible column to its content width, at least least pixels.
+    void fitAll(int least = 0) const;
+    // Widens the last of count columns from first so that together they are at least width wide.
+    void widenSpan(int first, int count, int width) const;
+    // The width the texts need in cells of that view: the text's advance and the cell's margins.
+    static int textWidth(const QTableView &view, const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QTableView *view_;
+    int cap_;
+};
