@@ -264,7 +264,7 @@ TEST_P(ChooserWindowTest, EveryReceiptStyleTakesItsLinesFromTheChooser) {
         EXPECT_EQ(value(lines, "qty"), "2");
         key(Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(said(), QStringList{"哈哈，保存成功！"});
-        key(Qt::Key_F9);
+        QTest::keyClick(&w, Qt::Key_F9);  // the reload after saving closed the editor
         EXPECT_EQ(said(), QStringList{"数据记帐成功！"});
         EXPECT_NE(stock(2), before);
         EXPECT_EQ(row("select d.qty from ibdetail d,ibmaster m where d.iid=m.fid and m.brecorded=1 and m.fid="
