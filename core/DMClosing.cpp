@@ -28,7 +28,7 @@ bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, con
     QStringList codes;
     for (const PacketRow &row : types.rows) codes << row.values[types.fieldIndex("code")].toString();
     if (codes.isEmpty()) {
-        lastError_ = "请先在系统参数中设置票据类型！";
+        lastError_ = "请先在“系统参数”->“票据编号分类设置”中设置票据类型！";
         return false;
     }
 

@@ -96,6 +96,12 @@ void Tfrmbaselist_m::FormShow() {
         }
     }
     if (rows->state() == ClientDataSet::State::Edit) isEdit = true;
+    // The clerk types into the first field at once.
+    for (QWidget *control : pnedit->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (bindable(control) && control->isEnabled() && control->focusPolicy() != Qt::NoFocus) {
+            control->setFocus(Qt::OtherFocusReason);
+            break;
+        }
 }
 
 void Tfrmbaselist_m::Button2Click() {

@@ -240,8 +240,12 @@ void Tfrmsystemset::FormCreate() {
     };
     DBGridEh1->setColumns({column("cryname", "货币名称", 100), column("tobalance", "兑换美元汇率", 112),
                            column("isbalance", "是否结算货种", 114), column("visibled", "是否显示", 99)});
-    DBGridEh2->setColumns({column("typename", "编号分类", 91), column("code", "唯一编码(必填)", 97),
-                           column("ibnum", "入库起始编号", 97), column("ebnum", "出库起始编号", 88)});
+    GridColumn code = column("code", "唯一编码(必填)", 97);
+    // The code names columns of the number pool.
+    code.inputPattern = QStringLiteral("[A-Za-z0-9_]*");
+    code.inputRule = QStringLiteral("只能由字母、数字和下划线组成");
+    DBGridEh2->setColumns({column("typename", "编号分类", 91), code, column("ibnum", "入库起始编号", 97),
+                           column("ebnum", "出库起始编号", 88)});
     for (DataGrid *grid : {DBGridEh1, DBGridEh2}) {
         grid->setIndicator(true);
         // A double click belongs to the window; typing or F2 edits a cell.

@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "DataGrid.h"
 #include "InputBox.h"
+#include "ShortcutTip.h"
 #include "ShowModal.h"
 #include "TreeImages.h"
 #include "breednodeprocess.h"
@@ -73,7 +74,10 @@ TfrmBasicdetail::TfrmBasicdetail(QWidget *owner, std::unique_ptr<DetailChooser> 
     acQuery->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     acRefrsh->setShortcut(QKeySequence(Qt::Key_F5));
     acSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    for (QAction *a : ToolBar2->actions()) a->setShortcutContext(Qt::WindowShortcut);
+    for (QAction *a : ToolBar2->actions()) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setToolTip(shortcuttip(a->text(), a == acExit ? QKeySequence(Qt::Key_Escape) : a->shortcut()));
+    }
 
     Button2 = new QPushButton(QStringLiteral("确定"), this);
     Button2->setObjectName("Button2");

@@ -241,4 +241,13 @@ bool DetailChooser::dialogok() {
     return postrow();
 }
 
-bool DetailChooser::dialogreturn() { return postrow(); }
+bool DetailChooser::dialogreturn() {
+    // 返回 always leaves. An incomplete new row is dropped, as the row check
+    // after a post removes it; an existing row made incomplete keeps what it
+    // held (a material or lot in use is never deleted by leaving a dialog).
+    if (open(cdsbaseinfo) && incomplete(cdsbaseinfo)) {
+        cdsbaseinfo.Cancel();
+        return true;
+    }
+    return postrow();
+}

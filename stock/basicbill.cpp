@@ -7,6 +7,7 @@
 #include "ControlBottomLeft.h"
 #include "DataProcess.h"
 #include "Messages.h"
+#include "ShortcutTip.h"
 #include "PanelStatusBar.h"
 #include "SqlWaitCursor.h"
 #include "TReportControl.h"
@@ -34,6 +35,7 @@ QAction *action(QWidget *owner, const char *name, const QString &text, const QKe
     a->setObjectName(name);
     a->setShortcut(key);
     a->setShortcutContext(Qt::WindowShortcut);
+    a->setToolTip(shortcuttip(text, key));
     owner->addAction(a);
     return a;
 }
@@ -63,6 +65,7 @@ Tfrmbasicbill::Tfrmbasicbill(QWidget *owner, const DocumentFactory &document)
     acAuditing = action(this, "acAuditing", QStringLiteral("记帐"), QKeySequence(Qt::Key_F9));
     acPrint = action(this, "acPrint", QStringLiteral("打印"), QKeySequence(Qt::CTRL | Qt::Key_P));
     acExit = action(this, "acExit", QStringLiteral("退出"), QKeySequence());
+    acExit->setToolTip(shortcuttip(acExit->text(), QKeySequence(Qt::Key_Escape)));
     sbinsert = toolbutton(ToolBar1, "sbinsert", acInsert, {});
     sbedit = toolbutton(ToolBar1, "sbedit", acEdit, {});
     sbcancel = toolbutton(ToolBar1, "sbcancel", acCancel, {});
@@ -264,6 +267,7 @@ void Tfrmbasicbill::FormShow() {
     }
     showlists();
     applystate();
+    if (firstheadfield && firstheadfield->isEnabled()) firstheadfield->setFocus(Qt::OtherFocusReason);
 }
 
 int Tfrmbasicbill::showmodal(QDialog &dialog) { return dialog.exec(); }
@@ -290,14 +294,10 @@ void Tfrmbasicbill::btlistaddClick() {
 }
 
 void Tfrmbasicbill::focuslastline() {
-    // The quantity of the last line takes the keys next.
+    // The first empty cell the clerk must fill in the last line takes the keys next.
     ClientDataSet &lines = doc_->CDSdetail;
     if (!lines.Active() || lines.IsEmpty()) return;
-    int column = 0;
-    for (int c = 0; c < DBGridEh1->columns().size(); ++c)
-        if (DBGridEh1->columns()[c].field.compare("qty", Qt::CaseInsensitive) == 0) column = c;
-    DBGridEh1->setFocus(Qt::OtherFocusReason);
-    DBGridEh1->setCurrentIndex(DBGridEh1->model()->index(lines.RecordCount() - 1, column));
+    DBGridEh1->focusCell(lines.RecordCount() - 1, requiredlinefields());
 }
 
 void Tfrmbasicbill::btlistdelClick() { doc_->btlistdelClick(); }

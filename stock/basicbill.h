@@ -77,6 +77,10 @@ protected:
     virtual void showlists() {}
     // Makes the header widgets take edits or not.
     virtual void setreadonly(bool readonly) = 0;
+    // The line fields the clerk fills after the chooser, in the order of the grid.
+    virtual QStringList requiredlinefields() const { return {QStringLiteral("qty")}; }
+    // The header control that has the focus when the window opens.
+    QWidget *firstheadfield = nullptr;
     // Lays the lines grid out in these columns.
     void setlinecolumns(const QVector<BillColumn> &columns);
     // Shows the state: buttons, status bar and the widgets' read-only state.

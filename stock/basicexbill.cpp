@@ -62,6 +62,7 @@ Tfrmbasicexbill::Tfrmbasicexbill(QWidget *owner) : Tfrmbasicbill(owner, [](QObje
     g->addWidget(DBCheckBox1, 2, 1, 1, 2);
     g->addWidget(DBCheckBox3, 2, 4, 1, 2);
     g->addWidget(DBCheckBox2, 2, 7, 1, 2);
+    firstheadfield = DBLookupComboboxEh1;
     setTabOrder(DBLookupComboboxEh1, DBLookupComboboxEh2);
     setTabOrder(DBLookupComboboxEh2, DBbilltype);
     setTabOrder(DBbilltype, DBDateTimeEditEh1);

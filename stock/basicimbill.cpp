@@ -73,6 +73,7 @@ Tfrmbasicimbill::Tfrmbasicimbill(QWidget *owner)
     g->addWidget(DBCheckBox1, 2, 1, 1, 2);
     g->addWidget(GroupBox1, 0, 8, 3, 1);
     GroupBox1->setVisible(bill().style() == 3);
+    firstheadfield = DBEdit1;
     setTabOrder(DBEdit1, DBbilltype);
     setTabOrder(DBbilltype, DBEdit3);
     setTabOrder(DBEdit3, DBDateTimeEditEh1);
@@ -129,4 +130,8 @@ void Tfrmbasicimbill::setreadonly(bool readonly) {
                        static_cast<QWidget *>(DBLookupComboboxEh1), static_cast<QWidget *>(DBLookupComboboxEh2),
                        static_cast<QWidget *>(DBCheckBox1)})
         w->setEnabled(!readonly);
+}
+
+QStringList Tfrmbasicimbill::requiredlinefields() const {
+    return {QStringLiteral("qty"), bill().style() == 1 ? QStringLiteral("sprice") : QStringLiteral("rprice")};
 }

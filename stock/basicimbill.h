@@ -28,4 +28,6 @@ protected:
     QString modifyform() override;
     void showlists() override;
     void setreadonly(bool readonly) override;
+    // The quantity, then the price typed in this style.
+    QStringList requiredlinefields() const override;
 };

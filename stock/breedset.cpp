@@ -7,6 +7,7 @@
 #include "breednodeprocess.h"
 #include "frmconst.h"
 
+#include <QPushButton>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,6 +76,7 @@ Tfrmbreedset_M::Tfrmbreedset_M(QWidget *owner)
       Edit2(new QLineEdit(Panel3)) {
     setObjectName("frmbreedset_M");
     setWindowTitle(QStringLiteral("材料分类项参数"));
+    Button2->setText(QStringLiteral("返回"));
     Edit1->setObjectName("Edit1");
     Edit2->setObjectName("Edit2");
     auto *layout = new QGridLayout(Panel3);

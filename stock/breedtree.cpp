@@ -45,6 +45,7 @@ Tfrmbreedtree_m::Tfrmbreedtree_m(QWidget *owner)
       CheckBox1(new QCheckBox(QStringLiteral("入库单材料来源中是否显示"), Panel3)) {
     setObjectName("frmbreedtree_m");
     setWindowTitle(QStringLiteral("编辑项目清单"));
+    Button2->setText(QStringLiteral("返回"));
     Edit1->setObjectName("Edit1");
     CheckBox1->setObjectName("CheckBox1");
     CheckBox1->setChecked(true);

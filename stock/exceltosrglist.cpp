@@ -176,8 +176,8 @@ void Tfrmexceltosrglist::acinsertExecute() {
         showMessage(MsgKind::Error, QString(), QStringLiteral("剪贴板中没有可倒入的数据，请先在电子表格中复制要倒入的单元格"));
         return;
     }
-    if (showMessage(MsgKind::Warning, QString(), QStringLiteral("核实要倒入数据正确吗"), MbYes | MbNo, MbNo) != MbYes)
-        return;
+    const int before = cdsdetail->RecordCount();
+    QString message;
     try {
         DBGridEh1->commitEdit();
         if (cdsdetail->state() != ClientDataSet::State::Browse) cdsdetail->Post();
@@ -194,10 +194,20 @@ void Tfrmexceltosrglist::acinsertExecute() {
             }
             cdsdetail->Post();
         }
-        plain(reading.message);
+        message = reading.message;
     } catch (const std::exception &) {
         plain(QStringLiteral("倒入出错，请检查是否符合程序要求的数据格式"));
+        return;
     }
+    // The clerk sees the pasted rows in the grid when asked; No takes them out again.
+    if (showMessage(MsgKind::Warning, QString(), QStringLiteral("核实要倒入数据正确吗"), MbYes | MbNo, MbNo) != MbYes) {
+        while (cdsdetail->RecordCount() > before) {
+            cdsdetail->setRecNo(cdsdetail->RecordCount());
+            cdsdetail->Delete();
+        }
+        return;
+    }
+    plain(message);
 }
 
 void Tfrmexceltosrglist::ToolButton4Click() { cdsdetail->EmptyDataSet(); }

@@ -8,7 +8,9 @@
 
 namespace {
 [[noreturn]] void notA(const char *what, const QVariant &v) {
-    throw std::invalid_argument(("'" + v.toString() + "' is not a valid " + what).toStdString());
+    throw std::invalid_argument((QStringLiteral("“") + v.toString() + QStringLiteral("”不是有效的")
+                                 + QString::fromUtf8(what))
+                                    .toStdString());
 }
 
 // Digits of a fixed width at p, or -1.
@@ -81,7 +83,7 @@ QVariant toFieldType(const QVariant &v, FieldType type) {
         if (id == QMetaType::Bool) return qlonglong(v.toBool() ? 1 : 0);
         bool ok = false;
         const qlonglong n = v.toString().trimmed().toLongLong(&ok);
-        if (!ok) notA("integer", v);
+        if (!ok) notA("整数", v);
         return n;
     }
     case FieldType::Decimal: {
@@ -90,7 +92,7 @@ QVariant toFieldType(const QVariant &v, FieldType type) {
         if (isNumber(id)) return QVariant::fromValue(Decimal(v.toLongLong()));
         if (id == QMetaType::Bool) return QVariant::fromValue(Decimal(v.toBool() ? 1 : 0));
         const auto d = Decimal::parse(v.toString());
-        if (!d) notA("number", v);
+        if (!d) notA("数字", v);
         return QVariant::fromValue(*d);
     }
     case FieldType::Flag:
@@ -107,7 +109,7 @@ QVariant toFieldType(const QVariant &v, FieldType type) {
         }
         if (id == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
         const QDateTime d = parseStoredDateTime(v.toString());
-        if (!d.isValid()) notA("date-time", v);
+        if (!d.isValid()) notA("日期", v);
         return d;
     }
     case FieldType::Text:

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 
 DataGrid::DataGrid(QWidget *parent)
@@ -69,6 +70,8 @@ void DataGrid::applyLayout() {
 
 void DataGrid::setReadOnly(bool readOnly) {
     model_->setReadOnly(readOnly);
+    // Tab walks the cells of an editable grid and leaves a read-only one.
+    setTabKeyNavigation(!readOnly);
     setAlwaysShowEditor(alwaysShowEditor_ && !readOnly);
 }
 
@@ -152,6 +155,7 @@ void DataGrid::followDataSet(int row) {
 }
 
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+    flushEditorWrite();
     QTableView::currentChanged(current, previous);  // an open editor is written first
     footer_->update();
     if (syncing_ || model_->adjusting() || !current.isValid() || !dataSet()) return;
@@ -171,6 +175,97 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 }
 
 void DataGrid::EnterKey() {
+    if (editorHasFocus()) queueEditorKey(Qt::Key_Return);
+    else moveOnEnter();
+}
+
+bool DataGrid::editorHasFocus() const {
+    QWidget *focused = QApplication::focusWidget();
+    return focused && viewport()->isAncestorOf(focused);
+}
+
+void DataGrid::queueEditorWrite(std::function<void()> write) {
+    pendingWrite_ = std::move(write);
+    if (writeQueued_) return;
+    writeQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        writeQueued_ = false;
+        flushEditorWrite();
+    }, Qt::QueuedConnection);
+}
+
+void DataGrid::flushEditorWrite() {
+    if (!pendingWrite_) return;
+    const std::function<void()> write = std::exchange(pendingWrite_, nullptr);
+    ++editorWrites_;
+    write();
+    --editorWrites_;
+    if (editorWrites_ == 0 && !pendingKeys_.isEmpty()) queuePendingKeys();
+}
+
+bool DataGrid::writeCell(const QModelIndex &at, const QVariant &value) {
+    ++editorWrites_;
+    const bool written = model_->setData(at, value, Qt::EditRole);
+    --editorWrites_;
+    if (editorWrites_ == 0 && !pendingKeys_.isEmpty()) queuePendingKeys();
+    return written;
+}
+
+void DataGrid::queueEditorKey(int key) {
+    pendingKeys_ << key;
+    queuePendingKeys();
+}
+
+void DataGrid::queuePendingKeys() {
+    if (keysQueued_) return;
+    keysQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        keysQueued_ = false;
+        // Keys typed before a box of a write runs wait until its questions are answered.
+        while (!pendingKeys_.isEmpty() && editorWrites_ == 0) actOnEditorKey(pendingKeys_.takeFirst());
+    }, Qt::QueuedConnection);
+}
+
+void DataGrid::actOnEditorKey(int key) {
+    flushEditorWrite();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        moveOnEnter();
+        return;
+    }
+    CursorAction action;
+    switch (key) {
+    case Qt::Key_Tab: action = MoveNext; break;
+    case Qt::Key_Backtab: action = MovePrevious; break;
+    case Qt::Key_Left: action = MoveLeft; break;
+    case Qt::Key_Right: action = MoveRight; break;
+    case Qt::Key_Up: action = MoveUp; break;
+    case Qt::Key_Down: action = MoveDown; break;
+    default: return;
+    }
+    const QModelIndex next = moveCursor(action, Qt::NoModifier);
+    if (next.isValid() && next != currentIndex()) setCurrentIndex(next);
+}
+
+void DataGrid::focusCell(int row, const QStringList &fields) {
+    if (row < 0 || row >= model_->rowCount() || fields.isEmpty()) return;
+    int column = -1;
+    for (const QString &field : fields) {
+        const int c = model_->columnOf(field);
+        if (c < 0 || isColumnHidden(c)) continue;
+        if (column < 0) column = c;
+        const QVariant v = model_->data(model_->index(row, c), Qt::EditRole);
+        const auto d = Decimal::parse(v.toString());
+        if (isNullValue(v) || v.toString().trimmed().isEmpty() || (d && d->isZero())) {
+            column = c;
+            break;
+        }
+    }
+    if (column < 0) return;
+    setFocus(Qt::OtherFocusReason);
+    setCurrentIndex(model_->index(row, column));
+}
+
+void DataGrid::moveOnEnter() {
     if (model_->isReadOnly()) {
         emit enterPressed();
         return;
@@ -197,6 +292,7 @@ void DataGrid::EnterKey() {
 }
 
 void DataGrid::commitEdit() {
+    flushEditorWrite();
     if (state() != QAbstractItemView::EditingState) return;
     if (QWidget *editor = indexWidget(currentIndex())) commitData(editor);
     else if (QWidget *focused = QApplication::focusWidget(); focused && viewport()->isAncestorOf(focused))
@@ -228,6 +324,14 @@ void DataGrid::keyPressEvent(QKeyEvent *event) {
             return;
         }
         break;
+    case Qt::Key_F2:
+        // F2 opens the editor for changing what the cell holds: the caret at its end.
+        QTableView::keyPressEvent(event);
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            editor->setProperty(GridDelegate::editingProperty, true);
+            if (auto *edit = qobject_cast<QLineEdit *>(editor)) edit->end(false);
+        }
+        return;
     case Qt::Key_Escape:
         if (dataSet() && state() != QAbstractItemView::EditingState
             && (dataSet()->state() == ClientDataSet::State::Edit || dataSet()->state() == ClientDataSet::State::Insert)) {
@@ -243,6 +347,8 @@ void DataGrid::keyPressEvent(QKeyEvent *event) {
 bool DataGrid::holdsFocus(QWidget *widget) const { return widget && (widget == this || isAncestorOf(widget)); }
 
 void DataGrid::onFocusChanged(QWidget *old, QWidget *now) {
+    // A box of a field rule takes the focus for a while; the row stays.
+    if (editorWrites_ > 0) return;
     if (!cancelOnExit_ || !holdsFocus(old) || holdsFocus(now) || !dataSet()) return;
     if (dataSet()->state() == ClientDataSet::State::Insert && !dataSet()->Modified()) dataSet()->Cancel();
 }

@@ -3,6 +3,7 @@
 #include "GridColumn.h"
 
 #include <QTableView>
+#include <functional>
 
 class ClientDataSet;
 class GridFooter;
@@ -16,9 +17,22 @@ class ColumnSizer;
 //
 // Keyboard: Enter moves to the next visible cell, from the last one to the
 // first cell of the next row (a read-only grid only signals enterPressed);
+// the arrow keys move between cells, also from an open cell editor until the
+// clerk types in it or presses F2 (then Left and Right move the caret); Tab
+// moves to the next cell of an editable grid and out of a read-only one;
 // Ctrl+Del deletes the current row, after a confirmation when asked for;
 // Escape cancels the edit of the current row. Leaving a row posts it when it
 // was changed and drops it when it is an untouched inserted row.
+//
+// The rule for message boxes, kept by every grid, binder and window: no box
+// from inside an editor's key event or from a handler the box's event loop
+// can destroy the sender of. A box runs an event loop; in it the cell editor
+// loses the focus, is committed and closed, and deleted, while the key event
+// that led to the box still runs in it. So a cell editor's keys never write
+// the dataset nor move the cell themselves: what is typed is written from the
+// event loop (queueEditorWrite), Enter, Tab and the arrows act from the event
+// loop (queueEditorKey), and while such a write runs the field's rules the
+// open editor is neither committed nor closed by a box taking the focus.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -56,10 +70,27 @@ public:
     void setIndicator(bool shown);
     void setRowColour(std::function<QColor(int row)> colour);
 
-    // What Enter does in the grid or in a cell editor.
+    // What Enter does in the grid or in a cell editor (from a cell editor it
+    // acts from the event loop).
     void EnterKey();
     // Writes what is typed in an open cell editor to the dataset.
     void commitEdit();
+
+    // A write from a cell editor, run from the event loop; a later one
+    // replaces one not yet run (the last text of a burst of keys wins).
+    void queueEditorWrite(std::function<void()> write);
+    // Runs a queued editor write now.
+    void flushEditorWrite();
+    // Writes a value into a cell as the editor's commit does.
+    bool writeCell(const QModelIndex &at, const QVariant &value);
+    // A navigation key of a cell editor (Enter, Tab, Backtab, arrows), acted
+    // on from the event loop.
+    void queueEditorKey(int key);
+    // True while a write from a cell editor runs the field's rules.
+    bool writingFromEditor() const { return editorWrites_ > 0; }
+    // The cell the focus takes: the first of the fields given whose value in
+    // that row is empty or zero, else the first of them.
+    void focusCell(int row, const QStringList &fields);
     GroupedHeader *groupedHeader() const { return header_; }
     GridFooter *footer() const { return footer_; }
 
@@ -84,6 +115,10 @@ private:
     int nextVisibleColumn(int column) const;
     bool holdsFocus(QWidget *widget) const;
     void onFocusChanged(QWidget *old, QWidget *now);
+    void moveOnEnter();
+    void actOnEditorKey(int key);
+    void queuePendingKeys();
+    bool editorHasFocus() const;
 
     DataGridModel *model_;
     GroupedHeader *header_;
@@ -97,4 +132,9 @@ private:
     bool syncing_ = false;
     bool placingFooter_ = false;
     bool widthsPending_ = false;
+    std::function<void()> pendingWrite_;
+    bool writeQueued_ = false;
+    int editorWrites_ = 0;
+    QList<int> pendingKeys_;
+    bool keysQueued_ = false;
 };

@@ -4,6 +4,7 @@
 #include "GridErrors.h"
 
 #include <QBrush>
+#include <stdexcept>
 
 DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -166,7 +167,13 @@ bool DataGridModel::writeValue(int row, int column, const QVariant &value) {
     if (f < 0 || !makeCurrent(row)) return false;
     return guarded([&] {
         dataset_->Edit();
-        dataset_->Fields(f).setValue(value);
+        try {
+            dataset_->Fields(f).setValue(value);
+        } catch (const std::invalid_argument &e) {
+            // What is typed is no value of the field: the clerk is told which field.
+            throw std::invalid_argument((columns_[column].caption() + QStringLiteral("：") + QString::fromUtf8(e.what()))
+                                            .toStdString());
+        }
     });
 }
 

@@ -67,9 +67,20 @@ void FieldBinder::write(QWidget *control, const QVariant &value) {
         dataset_->FieldByName(field).setValue(value);
     });
     writing_ = nullptr;
-    // A refused value: the control shows the field as it stands.
-    if (!written)
-        if (Binding *b = find(control)) show(*b);
+    // A refused value, or one the field's rules changed: the control shows
+    // the field as it stands after the rules ran.
+    if (Binding *b = find(control); b && (!written || !holds(*b, value))) show(*b);
+}
+
+bool FieldBinder::holds(const Binding &binding, const QVariant &value) const {
+    const int f = dataset_ && dataset_->Active() ? dataset_->fieldIndex(binding.field) : -1;
+    if (f < 0) return true;
+    const FieldType type = dataset_->fields().at(f).type;
+    try {
+        return valueText(current(binding), type) == valueText(toFieldType(value, type), type);
+    } catch (const std::invalid_argument &) {
+        return false;
+    }
 }
 
 void FieldBinder::bindLineEdit(QLineEdit *edit, const QString &field, int maxLength) {

@@ -18,7 +18,8 @@ class QWidget;
 // field name. A control shows the current row's value and follows the row as
 // it moves or changes; what the user enters is written to the field at once,
 // the row going into edit state first (so the dataset's field events run and
-// a post finds it). A value the dataset refuses is reported and not written.
+// a post finds it). A value the dataset refuses is reported and not written;
+// the control always shows what the field holds after its rules ran.
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -83,6 +84,8 @@ private:
     void show(Binding &binding);
     void fillLookup(Binding &binding);
     QVariant current(const Binding &binding) const;
+    // True when the field holds the value written.
+    bool holds(const Binding &binding, const QVariant &value) const;
 
     QPointer<ClientDataSet> dataset_;
     std::vector<Binding> bindings_;

@@ -18,6 +18,10 @@ struct GridColumn {
     bool readOnly = false;
     int maxLength = 0;  // longest text the cell editor takes; 0 is no limit
     int places = -1;    // decimals shown for numbers; -1 shows them as stored
+    // What the cell editor of a text takes (a regular expression, "" takes
+    // all) and the reason shown when a key is refused ("只能由字母组成").
+    QString inputPattern;
+    QString inputRule;
 
     // Footer: a fixed text or the sum of the column.
     Footer footer = Footer::None;

@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 namespace {
 const char *const typingProperty = "gridTyping";
@@ -36,8 +38,11 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         auto *box = new QComboBox(parent);
         fillLookup(box, column);
         const QPersistentModelIndex at(index);
-        connect(box, &QComboBox::activated, this, [model, at, box] {
-            if (at.isValid()) model->setData(at, box->currentData(), Qt::EditRole);
+        DataGrid *grid = grid_;
+        connect(box, &QComboBox::activated, this, [grid, model, at, box] {
+            grid->queueEditorWrite([model, at, value = box->currentData()] {
+                if (at.isValid()) model->setData(at, value, Qt::EditRole);
+            });
         });
         return box;
     }
@@ -51,27 +56,46 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     auto *edit = new QLineEdit(parent);
     edit->setFrame(false);
     if (column.maxLength > 0) edit->setMaxLength(column.maxLength);
-    if (type == FieldType::Decimal)
+    QString rule = column.inputRule;
+    if (type == FieldType::Decimal) {
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(R"(-?\d*(\.\d{0,4})?)"), edit));
-    else if (type == FieldType::Integer)
+        rule = QStringLiteral("只能输入数字（最多4位小数）");
+    } else if (type == FieldType::Integer) {
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(R"(-?\d*)"), edit));
+        rule = QStringLiteral("只能输入整数");
+    } else if (!column.inputPattern.isEmpty()) {
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(column.inputPattern), edit));
+    }
+    // A refused key is said at the cell, not dropped without a word.
+    connect(edit, &QLineEdit::inputRejected, edit, [edit, rule, caption = column.caption()] {
+        const bool full = edit->text().size() >= edit->maxLength();
+        const QString reason = full || rule.isEmpty()
+            ? caption + QStringLiteral("最多") + QString::number(edit->maxLength()) + QStringLiteral("个字")
+            : caption + rule;
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), reason, edit);
+    });
     const QPersistentModelIndex at(index);
-    connect(edit, &QLineEdit::textEdited, this, [model, at, edit, type](const QString &text) {
-        if (!at.isValid()) return;
+    DataGrid *grid = grid_;
+    const QPointer<QLineEdit> guard(edit);
+    connect(edit, &QLineEdit::textEdited, this, [grid, model, at, guard, type](const QString &text) {
         try {
             if (!text.trimmed().isEmpty()) toFieldType(text, type);
         } catch (const std::invalid_argument &) {
             return;  // not yet a value; it is checked when the editor closes
         }
-        edit->setProperty(typingProperty, true);
-        model->setData(at, text, Qt::EditRole);
-        edit->setProperty(typingProperty, false);
-        // A field rule that changed what was typed (a quantity capped) shows
-        // in the editor, so the commit does not write the typed value again.
-        const QString shown = model->data(at, Qt::EditRole).toString();
-        const QVariant now = shown.isEmpty() ? QVariant() : toFieldType(shown, type);
-        const QVariant typed = text.trimmed().isEmpty() ? QVariant() : toFieldType(text, type);
-        if (!sameValue(now, typed)) edit->setText(shown);
+        grid->queueEditorWrite([model, at, guard, type, text] {
+            if (!at.isValid()) return;
+            if (guard) guard->setProperty(typingProperty, true);
+            model->setData(at, text, Qt::EditRole);
+            if (!guard) return;
+            guard->setProperty(typingProperty, false);
+            // A field rule that changed what was typed (a quantity capped) shows
+            // in the editor, so the commit does not write the typed value again.
+            const QString shown = model->data(at, Qt::EditRole).toString();
+            const QVariant now = shown.isEmpty() ? QVariant() : toFieldType(shown, type);
+            const QVariant typed = text.trimmed().isEmpty() ? QVariant() : toFieldType(text, type);
+            if (!sameValue(now, typed)) guard->setText(shown);
+        });
     });
     return edit;
 }
@@ -89,23 +113,59 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     }
 }
 
-void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const {
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const {
+    grid_->flushEditorWrite();
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
-        if (box->currentIndex() >= 0) model->setData(index, box->currentData(), Qt::EditRole);
+        if (box->currentIndex() >= 0) grid_->writeCell(index, box->currentData());
     } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
-        model->setData(index, QDateTime(date->date(), QTime(0, 0)), Qt::EditRole);
+        grid_->writeCell(index, QDateTime(date->date(), QTime(0, 0)));
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        model->setData(index, edit->text(), Qt::EditRole);
+        grid_->writeCell(index, edit->text());
     }
 }
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (!editor) return QStyledItemDelegate::eventFilter(object, event);
+    switch (event->type()) {
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+        // A box of the field's rules has the focus: the editor stays open as it is.
+        if (grid_->writingFromEditor()) return false;
+        break;
+    case QEvent::MouseButtonPress: editor->setProperty(editingProperty, true); break;
+    case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            grid_->EnterKey();
+        const bool editing = editor->property(editingProperty).toBool();
+        const bool line = qobject_cast<QLineEdit *>(editor);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: grid_->queueEditorKey(key->key()); return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (editing && !line) break;
+            grid_->queueEditorKey(key->key());
             return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (editing || (key->modifiers() & ~Qt::KeypadModifier)) break;
+            grid_->queueEditorKey(key->key());
+            return true;
+        case Qt::Key_F2:
+            editor->setProperty(editingProperty, true);
+            if (auto *edit = qobject_cast<QLineEdit *>(editor)) edit->end(false);
+            return true;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete: editor->setProperty(editingProperty, true); break;
+        default:
+            if (!key->text().isEmpty() && key->text().at(0).isPrint()) editor->setProperty(editingProperty, true);
+            break;
         }
+        break;
+    }
+    default: break;
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

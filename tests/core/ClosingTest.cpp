@@ -139,7 +139,7 @@ TEST_P(ClosingTest, APeriodClosedOnAnotherWorkstationIsNotClosedAgain) {
 
 TEST_P(ClosingTest, WithoutBillTypesTheClosingFails) {
     EXPECT_FALSE(dm->billbalance(kStart, kEnd, kNext));
-    EXPECT_EQ(dm->lastError(), "请先在系统参数中设置票据类型！");
+    EXPECT_EQ(dm->lastError(), "请先在“系统参数”->“票据编号分类设置”中设置票据类型！");
     EXPECT_EQ(curpid, 1);
     EXPECT_EQ(count("select * from periodlist"), 0);
     EXPECT_EQ(dm->GetID("pid"), 1);

@@ -3,9 +3,12 @@
 #include "GridFooter.h"
 #include "GroupedHeader.h"
 #include "MessageRecorder.h"
+#include "RealBoxes.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QToolTip>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -153,12 +156,17 @@ TEST(DataGrid, AnUntouchedInsertedRowIsDroppedWhenLeftAndATouchedOneIsPosted) {
 TEST(DataGrid, EnterWalksTheVisibleCellsThenTheNextRow) {
     LineGrid g;
     g.grid.setAlwaysShowEditor(true);
+    // From an open editor, Enter acts from the event loop.
+    const auto enter = [&] {
+        g.grid.EnterKey();
+        QApplication::processEvents();
+    };
     g.grid.setCurrentIndex(g.at(0, 0));
-    g.grid.EnterKey();
+    enter();
     EXPECT_EQ(g.grid.currentIndex(), g.at(0, 2));  // the hidden fid is skipped
-    g.grid.EnterKey();
+    enter();
     EXPECT_EQ(g.grid.currentIndex(), g.at(0, 3));
-    g.grid.EnterKey();
+    enter();
     EXPECT_EQ(g.grid.currentIndex(), g.at(1, 0));
     EXPECT_EQ(g.ds.RecNo(), 2);
     // The cell editor is open and Enter typed in it moves on with what was typed.
@@ -168,20 +176,22 @@ TEST(DataGrid, EnterWalksTheVisibleCellsThenTheNextRow) {
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, "4");
+    QApplication::processEvents();  // the write leaves the key event
     EXPECT_EQ(g.ds.FieldByName("qty").AsString(), "4");  // written as typed
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(g.grid.currentIndex(), g.at(1, 3));
     EXPECT_EQ(g.grid.footer()->text(2), "11");
     // The last cell of the last row posts the row.
     g.grid.setCurrentIndex(g.at(2, 3));
-    g.grid.EnterKey();
+    enter();
     EXPECT_EQ(g.ds.state(), ClientDataSet::State::Browse);
     EXPECT_EQ(g.grid.currentIndex(), g.at(2, 0));
 
     int pressed = 0;
     QObject::connect(&g.grid, &DataGrid::enterPressed, [&] { ++pressed; });
     g.grid.setReadOnly(true);
-    g.grid.EnterKey();
+    enter();
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(g.grid.currentIndex(), g.at(2, 0));
 }
@@ -260,8 +270,112 @@ TEST(DataGrid, TheEditorShowsAValueAFieldRuleChangedWhileTyping) {
     QTest::keyClick(editor, Qt::Key_Backspace);
     QTest::keyClick(editor, Qt::Key_Backspace);
     QTest::keyClicks(editor, "2");
+    QApplication::processEvents();
     EXPECT_EQ(editor->text(), "10");
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(rules, 1);
     EXPECT_EQ(g.ds.FieldByName("qty").AsDecimal(), Decimal(10));
+}
+
+// A rule that asks while the clerk types: the real box comes up with the
+// editor open, the answer decides the value, and the editor and the keys
+// typed before the answer live on.
+TEST(DataGrid, ARuleAsksWithARealBoxWhileTheEditorIsOpen) {
+    const struct {
+        const char *answer;
+        const char *kept;
+    } cases[] = {{"是", "12"}, {"否", "2"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        LineGrid g;
+        g.grid.setAlwaysShowEditor(true);
+        g.ds.setOnFieldChange("qty", [&](Field f) {
+            if (f.AsDecimal() > Decimal(10)
+                && showMessage(MsgKind::Warning, QString(), "超过10吗？", MbYes | MbNo, MbNo) != MbYes)
+                f.setValue(QVariant::fromValue(Decimal(2)));
+        });
+        g.grid.setCurrentIndex(g.at(0, 2));
+        QApplication::processEvents();
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        {
+            RealBoxes boxes;
+            boxes.answers << c.answer;
+            QTest::keyClicks(editor, "12");
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.answers.isEmpty() && !QApplication::activeModalWidget(); }));
+            QApplication::processEvents();
+            EXPECT_EQ(boxes.texts, QStringList{"超过10吗？"});
+        }
+        EXPECT_EQ(g.ds.FieldByName("qty").AsString(), c.kept);
+        EXPECT_EQ(g.grid.currentIndex(), g.at(0, 3));  // the Enter typed before the answer moved on
+        EXPECT_EQ(g.grid.footer()->text(2), QString::number(QString(c.kept).toInt() + 4));
+    }
+}
+
+// The arrows move between cells through an open editor until the clerk types
+// or presses F2; then Left and Right move the caret, Up and Down the row.
+TEST(DataGrid, ArrowsMoveBetweenCellsUntilTypingOrF2) {
+    LineGrid g;
+    g.grid.setAlwaysShowEditor(true);
+    g.grid.setCurrentIndex(g.at(0, 2));
+    const auto press = [](Qt::Key key) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
+    QApplication::processEvents();
+    press(Qt::Key_Right);
+    EXPECT_EQ(g.grid.currentIndex(), g.at(0, 3));
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    EXPECT_EQ(g.grid.currentIndex(), g.at(0, 0));  // the hidden fid is passed over
+    press(Qt::Key_Down);
+    EXPECT_EQ(g.grid.currentIndex(), g.at(1, 0));
+    press(Qt::Key_Right);
+    QTest::keyClicks(QApplication::focusWidget(), "34");
+    press(Qt::Key_Left);
+    EXPECT_EQ(g.grid.currentIndex(), g.at(1, 2));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->cursorPosition(), 1);
+    press(Qt::Key_Down);
+    EXPECT_EQ(g.grid.currentIndex(), g.at(2, 2));
+    EXPECT_EQ(g.ds.textAt(1, g.ds.fieldIndex("qty")), "34");
+    press(Qt::Key_F2);
+    press(Qt::Key_Left);
+    EXPECT_EQ(g.grid.currentIndex(), g.at(2, 2));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(g.grid.currentIndex(), g.at(2, 3));
+}
+
+// A key the cell refuses is said at the cell, naming the column, and the
+// cell keeps what it held.
+TEST(DataGrid, ARefusedKeyIsSaidAtTheCell) {
+    const struct {
+        int column;
+        Qt::Key key;
+        const char *said;
+        const char *kept;
+    } cases[] = {{2, Qt::Key_X, "数量只能输入数字（最多4位小数）", "2"},
+                 {0, Qt::Key_1, "材料名称只能由字母组成", "钢筋"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        LineGrid g;
+        QVector<GridColumn> columns = g.grid.columns();
+        columns[0].inputPattern = "[A-Za-z钢筋]*";
+        columns[0].inputRule = "只能由字母组成";
+        g.grid.setColumns(columns);
+        g.grid.setAlwaysShowEditor(true);
+        g.grid.setCurrentIndex(g.at(0, c.column));
+        g.grid.edit(g.at(0, c.column));  // the first cell is current already
+        QApplication::processEvents();
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->end(false);
+        QTest::keyClick(editor, c.key);
+        EXPECT_EQ(QToolTip::text(), c.said);
+        EXPECT_EQ(editor->text(), c.kept);
+    }
 }

@@ -98,8 +98,9 @@ TEST_P(ChooserLogic, AChangedMaterialIsRefusedNotDeletedAndAUsedOneStays) {
     c.treeview1Change(category(2, 0));
     ASSERT_TRUE(c.acEditExecute());
     c.cdsbaseinfo.FieldByName("munit").setValue("");
-    EXPECT_FALSE(c.dialogreturn());
-    c.editdialogclosed(false);
+    EXPECT_TRUE(c.dialogreturn());  // 返回 leaves; the material keeps its unit
+    c.editdialogclosed(true);
+    EXPECT_FALSE(c.cdsbaseinfo.FieldByName("munit").AsString().isEmpty());
     EXPECT_EQ(c.cdsbaseinfo.RecordCount(), 1);
     EXPECT_EQ(c.cdsbaseinfo.ChangeCount(), 0);
 
@@ -177,10 +178,12 @@ TEST_P(ChooserLogic, LotsKeptUpInTheLotView) {
     LotEntry::shown(c.cdsbaseinfo);
     EXPECT_EQ(c.cdsbaseinfo.FieldByName("bdate").AsDateTime().date(), QDate(2026, 1, 5));
     c.cdsbaseinfo.FieldByName("qty").setValue(QVariant::fromValue(Decimal()));
-    EXPECT_FALSE(c.dialogreturn());
+    EXPECT_FALSE(c.dialogok());
     EXPECT_EQ(lastmessage(), "分批的数量不能为0！");
+    EXPECT_TRUE(c.dialogreturn());  // 返回 leaves; the lot keeps its quantity
     c.editdialogclosed(true);
     EXPECT_EQ(c.cdsbaseinfo.RecordCount(), 1);
+    EXPECT_EQ(value(c.cdsbaseinfo, "qty"), "2");
 
     // A new lot is dated today, priced from quantity and unit price, its source only from an accepted pick.
     ASSERT_TRUE(c.acInsertExecute());

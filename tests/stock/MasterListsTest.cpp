@@ -52,6 +52,7 @@ VELLUMARK_ON_ENGINES(MasterListsTest);
 ModalDriver typeDepartments(QStringList names, bool tick) {
     return [names, tick](QDialog &dialog) {
         auto &d = static_cast<Tfrmdptlist_m &>(dialog);
+        EXPECT_EQ(d.focusWidget(), d.DBEdit1);  // opened on its first field
         for (const QString &name : names) {
             QTest::keyClicks(d.DBEdit1, name);
             QTest::keyClicks(d.DBEdit2, "tel");

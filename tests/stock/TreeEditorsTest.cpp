@@ -46,6 +46,7 @@ TEST_P(TreeEditorsTest, TheCategoryEditorSavesANewSubtree) {
     EXPECT_EQ(editor->fid, 1);
     setModalDriver([](QDialog &dialog) {
         auto &d = static_cast<Tfrmbreedset_M &>(dialog);
+        EXPECT_EQ(d.Button2->text(), "返回");
         d.Edit1->setText("钢材");
         d.Edit2->setText("5");
         d.RadioGroup1->button(2)->setChecked(true);
@@ -119,6 +120,7 @@ TEST_P(TreeEditorsTest, ANewSourceIsAlwaysOfferedAndAnEditCanHideIt) {
     EXPECT_EQ(editor->windowTitle(), "材料来源定义");
     setModalDriver([](QDialog &dialog) {
         auto &d = static_cast<Tfrmbreedtree_m &>(dialog);
+        EXPECT_EQ(d.Button2->text(), "返回");
         d.Edit1->setText("本地");
         d.CheckBox1->setChecked(false);
         d.Button1->click();

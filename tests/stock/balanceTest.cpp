@@ -119,7 +119,7 @@ TEST_P(BalanceTest, AFailedClosingTellsSoClosesTheDialogAndKeepsTheBillMonth) {
 TEST_P(BalanceTest, AClosingWithoutBillTypesSaysWhy) {
     ASSERT_TRUE(dm->execsql("delete from billtype"));
     closeOn(QDate(2010, 3, 31));
-    EXPECT_EQ(texts(), QStringList{"材料扎帐失败！\n请先在系统参数中设置票据类型！"});
+    EXPECT_EQ(texts(), QStringList{"材料扎帐失败！\n请先在“系统参数”->“票据编号分类设置”中设置票据类型！"});
 }
 
 TEST_P(BalanceTest, CancellingChangesNothing) {

@@ -142,4 +142,21 @@ TEST_P(ExceltosrglistTest, RefusalsComeBeforeAnyQuestion) {
     EXPECT_EQ(form->cdsdetail->RecordCount(), 0);
 }
 
+// The pasted rows stand in the grid while the question is asked; 否 takes them out again.
+TEST_P(ExceltosrglistTest, ThePastedRowsAreShownBeforeTheQuestion) {
+    choose(2);
+    for (const MsgButton answer : {MbNo, MbYes}) {
+        int shownRows = -1;
+        messages->onShow = [&](const MessageRecorder::Shown &m) {
+            if (m.text == QStringLiteral("核实要倒入数据正确吗")) shownRows = form->DBGridEh1->model()->rowCount();
+        };
+        QGuiApplication::clipboard()->setText(kPasted);
+        messages->answers = {answer};
+        form->acinsert->trigger();
+        messages->onShow = nullptr;
+        EXPECT_EQ(shownRows, 3) << answer;
+        EXPECT_EQ(form->cdsdetail->RecordCount(), answer == MbYes ? 3 : 0) << answer;
+    }
+}
+
 }  // namespace

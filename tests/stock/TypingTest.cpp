@@ -1,0 +1,204 @@
+#include "BillFixture.h"
+#include "DataGrid.h"
+#include "IssueBill.h"
+#include "RealBoxes.h"
+#include "ReceiptBill.h"
+#include "basicexbill.h"
+#include "basicimbill.h"
+#include "frmconst.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+// Typing into bill lines with real key events on the grid's own editors,
+// while the field rules show real modal boxes answered from a timer: the
+// editor outlives every box, nothing typed is lost, and the bill is saved
+// and read back afterwards.
+namespace {
+class TypingTest : public BillFixture {
+protected:
+    void SetUp() override {
+        BillFixture::SetUp();
+        // Stock of material 2: one lot of 10 at 33.34.
+        const BillRef receipt = book->receipt({line(2, "10", "3.334")}, 2);
+        ASSERT_TRUE(book->post(receipt));
+        lot = lotof("iid", book->lineids(receipt).value(0));
+        imbillprint = exbillprint = QString();
+    }
+    // Shows the window active, so that keys and boxes behave as for a clerk.
+    static void showactive(QDialog &w) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QApplication::setActiveWindow(&w);
+    }
+    // The cell editor that has the focus once queued work has run.
+    static QLineEdit *celleditor() {
+        QApplication::processEvents();
+        return qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    }
+    static void keys(const QString &text) {
+        QLineEdit *edit = celleditor();
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, text);
+    }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, k, m);
+    }
+    // Waits until all answers but the last left were given and the queued keys have run.
+    static void settle(RealBoxes &boxes, int left = 0) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return boxes.answers.size() <= left && !QApplication::activeModalWidget(); }, 5000));
+        QApplication::processEvents();
+    }
+    static int column(DataGrid *grid, const char *field) { return grid->gridModel()->columnOf(field); }
+    qlonglong lot = 0;
+};
+VELLUMARK_ON_ENGINES(TypingTest);
+}
+
+// 15 typed where 10 are in the lot or in stock: the warning comes up while
+// the editor is open, the quantity goes back to 10 whatever the answer, and
+// the line is then changed to 9 and saved.
+TEST_P(TypingTest, AQuantityOverTheSnapshotWarnsAndTheBillGoesOn) {
+    exbilltype = 1;
+    const struct {
+        const char *line;
+        bool fromlot;
+        const char *answer;
+    } cases[] = {{"lot", true, "是"}, {"lot", true, "Esc"}, {"stock", false, "是"}, {"stock", false, "Esc"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " answered " + c.answer);
+        ASSERT_TRUE(dm->execsql("delete from ebdetail"));
+        ASSERT_TRUE(dm->execsql("delete from ebmaster"));
+        Tfrmbasicexbill w;
+        w.newbill();
+        showactive(w);
+        IssueBill &bill = w.bill();
+        ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+        bill.cdsmaster.FieldByName("dptid").setValue(1);
+        bill.cdsmaster.FieldByName("pjtid").setValue(2);
+        addline(bill, 2, {{"rpid", c.fromlot ? QVariant(lot) : QVariant(0)}, {"tempqty", d("10")},
+                          {"tempdprice", d("33.34")}, {"tempamount", d("0")}, {"sprice", d("3.33")}, {"qty", d("10")}});
+        said();
+        w.DBGridEh1->focusCell(0, {"qty"});
+        {
+            RealBoxes boxes;
+            boxes.answers << c.answer << "确定";
+            keys("15");
+            key(Qt::Key_Return);
+            settle(boxes, 1);
+            EXPECT_EQ(boxes.texts, QStringList{"出库量(15)>制单时的库存量(10)！"});
+            EXPECT_EQ(bill.CDSdetail.FieldByName("qty").AsDecimal().toString(), "10");
+            EXPECT_EQ(bill.CDSdetail.FieldByName("dprice").AsDecimal().toString(), "33.34");
+            EXPECT_EQ(w.DBGridEh1->currentIndex().column(), column(w.DBGridEh1, "sprice"));
+            // Back to the quantity by the arrow, 9 typed, the bill saved.
+            key(Qt::Key_Left);
+            QApplication::processEvents();
+            EXPECT_EQ(w.DBGridEh1->currentIndex().column(), column(w.DBGridEh1, "qty"));
+            keys("9");
+            key(Qt::Key_Return);
+            QApplication::processEvents();
+            w.acSave->trigger();
+            settle(boxes);
+            EXPECT_EQ(boxes.texts.value(1), "哈哈，保存成功！");
+        }
+        EXPECT_EQ(row("select qty,sprice,dprice,tempqty from ebdetail").join(" "), "9 3.33 29.97 10");
+        EXPECT_EQ(bill.FbtnState, 6);
+        w.close();
+    }
+}
+
+// Enter in a price cell holding a text that is no number shows the reason in
+// Chinese, naming the column, in a real box; the line takes the price typed
+// again and its prices follow the receipt rule.
+TEST_P(TypingTest, TextThatIsNoNumberIsRefusedInChineseAndTheLineStays) {
+    imbilltype = 2;
+    Tfrmbasicimbill w;
+    w.newbill();
+    showactive(w);
+    ReceiptBill &bill = w.bill();
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    bill.setsource(2, "S1", "02");
+    addline(bill, 2, {{"mname", QStringLiteral("钢筋")}});
+    said();
+    w.DBGridEh1->focusCell(0, {"qty", "rprice"});
+    EXPECT_EQ(w.DBGridEh1->currentIndex().column(), column(w.DBGridEh1, "qty"));
+    {
+        RealBoxes boxes;
+        boxes.answers << "确定" << "确定";
+        keys("2");
+        key(Qt::Key_Return);  // on to 实价, the first price the clerk types
+        QApplication::processEvents();
+        EXPECT_EQ(w.DBGridEh1->currentIndex().column(), column(w.DBGridEh1, "rprice"));
+        keys("-.");
+        key(Qt::Key_Return);
+        settle(boxes, 1);
+        EXPECT_EQ(boxes.texts.value(0), "实价：“-.”不是有效的数字");
+        EXPECT_TRUE(bill.CDSdetail.FieldByName("rprice").IsNull());
+        key(Qt::Key_Left);
+        keys("5");
+        key(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(bill.CDSdetail.FieldByName("dprice").AsDecimal().toString(), "10");
+        w.acSave->trigger();
+        settle(boxes);
+        EXPECT_EQ(boxes.texts.value(1), "哈哈，保存成功！");
+    }
+    EXPECT_EQ(row("select qty,rprice,dprice from ibdetail where iid=" + n(bill.BillID)).join(" "), "2 5 10");
+}
+
+// The two return boxes are never both ticked, and each shows what the bill
+// holds after the rule, whichever is ticked first.
+TEST_P(TypingTest, TheReturnBoxesShowWhatTheBillHolds) {
+    const struct {
+        bool breverseFirst;
+        const char *saved;
+    } cases[] = {{true, "1 0"}, {false, "1 0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.breverseFirst ? "材料直接退仓库 first" : "为转帐暂办退库用 first");
+        ASSERT_TRUE(dm->execsql("delete from ebmaster"));
+        Tfrmbasicexbill w;
+        w.newbill();
+        showactive(w);
+        IssueBill &bill = w.bill();
+        ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+        bill.cdsmaster.FieldByName("dptid").setValue(1);
+        bill.cdsmaster.FieldByName("pjtid").setValue(2);
+        said();
+        QCheckBox *first = c.breverseFirst ? w.DBCheckBox1 : w.DBCheckBox3;
+        QCheckBox *second = c.breverseFirst ? w.DBCheckBox3 : w.DBCheckBox1;
+        QTest::mouseClick(first, Qt::LeftButton);
+        QTest::mouseClick(second, Qt::LeftButton);
+        EXPECT_TRUE(w.DBCheckBox1->isChecked());
+        EXPECT_FALSE(w.DBCheckBox3->isChecked());
+        EXPECT_FALSE(bill.cdsmaster.FieldByName("breb").AsBoolean());
+        w.acSave->trigger();
+        EXPECT_EQ(said(), QStringList{"哈哈，保存成功！"});
+        EXPECT_EQ(row("select breverse,breb from ebmaster").join(" "), c.saved);
+        EXPECT_TRUE(w.DBCheckBox1->isChecked());
+        EXPECT_FALSE(w.DBCheckBox3->isChecked());
+        w.close();
+    }
+}
+
+// The issue bill opens with the focus on its first header field; the
+// toolbar's tooltips name the keys of their actions.
+TEST_P(TypingTest, TheIssueBillOpensOnItsFirstFieldWithItsKeysShown) {
+    Tfrmbasicexbill w;
+    w.newbill();
+    showactive(w);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.DBLookupComboboxEh1);
+    EXPECT_EQ(w.sbsave->toolTip(), "保存 (Ctrl+S)");
+    EXPECT_EQ(w.sbauditing->toolTip(), "记帐 (F9)");
+    EXPECT_EQ(w.sbexit->toolTip(), "退出 (Esc)");
+    EXPECT_TRUE(w.SpeedButton1->toolTip().endsWith("(F4)"));
+}
