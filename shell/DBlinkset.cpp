@@ -97,7 +97,7 @@ TfrmDBlinkset::TfrmDBlinkset(QWidget *owner)
     pair(Label4, Edit5);
     auto *client = new QVBoxLayout(Panel3);
     client->addWidget(GroupBox1);
-    static_cast<QVBoxLayout *>(Panel4->layout())->insertWidget(0, Button3);
+    static_cast<QBoxLayout *>(Panel4->layout())->insertWidget(0, Button3);
 
     for (QAbstractButton *button : {static_cast<QAbstractButton *>(RadioButton1),
                                     static_cast<QAbstractButton *>(RadioButton2),

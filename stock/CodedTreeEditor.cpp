@@ -31,7 +31,7 @@ CodedTreeEditor::CodedTreeEditor(QWidget *owner, const QString &caption, const Q
     group->addWidget(TreeView1);
     auto *client = new QVBoxLayout(panel3);
     client->addWidget(GroupBox1);
-    auto *buttons = static_cast<QVBoxLayout *>(Panel4->layout());
+    auto *buttons = static_cast<QBoxLayout *>(Panel4->layout());
     for (QPushButton *b : {Button5, del, edit, add}) buttons->insertWidget(0, b);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { TreeView1Change(node); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });

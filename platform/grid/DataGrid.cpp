@@ -44,6 +44,12 @@ DataGrid::DataGrid(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
 }
 
+// The focus leaves the grid's children while QWidget tears them down, after the
+// grid itself is gone: the application's focus signal must not reach it then.
+DataGrid::~DataGrid() {
+    disconnect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
+}
+
 void DataGrid::setDataSet(ClientDataSet *dataset) {
     model_->setDataSet(dataset);
     if (dataset && dataset->RecNo() > 0) followDataSet(dataset->RecNo() - 1);

@@ -37,6 +37,7 @@ class DataGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
 
     DataGridModel *gridModel() const { return model_; }
     // The dataset shown (not owned); nullptr detaches it.
