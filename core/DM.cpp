@@ -196,7 +196,7 @@ DataPacket TrmtDM::pagedread(const QString &keyField, const QString &statement, 
         clearpagedata(*page);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    DataPacket whole = result->Data();
+    DataPacket whole = result->takeData();
     rows.settle(whole);
     return whole;
 }

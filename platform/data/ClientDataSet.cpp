@@ -1,5 +1,7 @@
 #include "ClientDataSet.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -107,6 +109,7 @@ void ClientDataSet::setOnFieldChange(const QString &field, std::function<void(Fi
 DataPacket ClientDataSet::Data() const {
     DataPacket p;
     p.fields = fields_;
+    p.rows.reserve(qsizetype(rows_.size()));
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (state_ == State::Insert && int(i) == current_) continue;
         p.rows.push_back(PacketRow{rows_[i].values, RowStatus::Unmodified, {}});
@@ -114,33 +117,71 @@ DataPacket ClientDataSet::Data() const {
     return p;
 }
 
+DataPacket ClientDataSet::takeData() {
+    DataPacket p;
+    p.fields = std::move(fields_);
+    fields_.clear();
+    p.rows.reserve(qsizetype(rows_.size()));
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (state_ == State::Insert && int(i) == current_) continue;
+        p.rows.push_back(PacketRow{std::move(rows_[i].values), RowStatus::Unmodified, {}});
+    }
+    Close();
+    return p;
+}
+
 void ClientDataSet::setData(const DataPacket &packet) {
-    fields_ = packet.fields;
+    beginLoad(packet.fields, packet.rows.size());
+    for (const PacketRow &r : packet.rows) rows_.push_back(Row{r.values, {}, RowStatus::Unmodified, 0});
+    endLoad();
+}
+
+void ClientDataSet::setData(DataPacket &&packet) {
+    beginLoad(packet.fields, packet.rows.size());
+    for (PacketRow &r : packet.rows) rows_.push_back(Row{std::move(r.values), {}, RowStatus::Unmodified, 0});
+    endLoad();
+}
+
+void ClientDataSet::beginLoad(const QVector<FieldDef> &fields, qsizetype rows) {
+    fields_ = fields;
     rows_.clear();
     deleted_.clear();
     fieldChange_.clear();
-    rows_.reserve(size_t(packet.rows.size()));
-    for (const PacketRow &r : packet.rows) rows_.push_back(Row{r.values, {}, RowStatus::Unmodified, 0});
+    rows_.reserve(size_t(rows));
+}
+
+void ClientDataSet::endLoad() {
     state_ = State::Browse;
     current_ = -1;
     emit contentReset();
     First();
 }
 
-void ClientDataSet::AppendData(const DataPacket &packet) {
+void ClientDataSet::AppendData(const DataPacket &packet) { append(packet); }
+
+void ClientDataSet::AppendData(DataPacket &&packet) { append(std::move(packet)); }
+
+template <class Packet> void ClientDataSet::append(Packet &&packet) {
     if (state_ == State::Inactive || fields_.isEmpty()) {
         const auto handlers = std::move(fieldChange_);
-        setData(packet);
+        setData(std::forward<Packet>(packet));
         fieldChange_ = handlers;
         return;
     }
     if (packet.fields.size() != fields_.size()) throw std::invalid_argument("packet fields do not match the dataset");
     requireBrowse();
     const bool wasEmpty = rows_.empty();
-    for (const PacketRow &r : packet.rows) {
-        emit rowAboutToBeInserted(int(rows_.size()));
-        rows_.push_back(Row{r.values, {}, RowStatus::Unmodified, 0});
-        emit rowInserted(int(rows_.size()) - 1);
+    // Rows go in one by one only for a view that follows them.
+    static const QMetaMethod inserted = QMetaMethod::fromSignal(&ClientDataSet::rowInserted);
+    static const QMetaMethod aboutToInsert = QMetaMethod::fromSignal(&ClientDataSet::rowAboutToBeInserted);
+    const bool followed = isSignalConnected(inserted) || isSignalConnected(aboutToInsert);
+    for (auto &r : packet.rows) {
+        if (followed) emit rowAboutToBeInserted(int(rows_.size()));
+        if constexpr (std::is_const_v<std::remove_reference_t<decltype(r)>>)
+            rows_.push_back(Row{r.values, {}, RowStatus::Unmodified, 0});
+        else
+            rows_.push_back(Row{std::move(r.values), {}, RowStatus::Unmodified, 0});
+        if (followed) emit rowInserted(int(rows_.size()) - 1);
     }
     if (wasEmpty && !rows_.empty()) First();
 }

@@ -47,8 +47,12 @@ public:
     // Content: the rows as they stand now, without the change log.
     DataPacket Data() const;
     void setData(const DataPacket &packet);  // replaces fields, rows and log; opens
+    void setData(DataPacket &&packet);
+    // The content, moved out: the dataset is closed after it.
+    DataPacket takeData();
     // Appends the rows of a packet (its fields when there are none yet); the current row stays.
     void AppendData(const DataPacket &packet);
+    void AppendData(DataPacket &&packet);
     // Defines the fields of an empty dataset and opens it.
     void CreateDataSet(const QVector<FieldDef> &fields);
     void Close();
@@ -145,6 +149,10 @@ private:
     void requireBrowse();
     void moveTo(int row);
     void beginInsert(int at);
+    // What loading a packet does before and after its rows go in.
+    void beginLoad(const QVector<FieldDef> &fields, qsizetype rows);
+    void endLoad();
+    template <class Packet> void append(Packet &&packet);
 
     QVector<FieldDef> fields_;
     std::vector<Row> rows_;

@@ -26,6 +26,8 @@ struct PacketRow {
     RowStatus status = RowStatus::Unmodified;
     QBitArray changed;  // ModifiedNew only: which fields the change set
 };
+// Its members move as bytes, so a growing list of rows moves them as a block.
+Q_DECLARE_TYPEINFO(PacketRow, Q_RELOCATABLE_TYPE);
 
 bool isNullValue(const QVariant &v);
 // A stored date-time text ("yyyy-MM-dd", with " hh:mm", ":ss" and a fraction

@@ -18,6 +18,7 @@ DataPacket RowStream::take(int count) {
     if (!error_.isEmpty()) throw DbError(error_, sql_);
     DataPacket p;
     p.fields = fields_;
+    p.rows.reserve(std::min<qsizetype>(count, 4096));
     while (taken_ < rest_.size() && p.rows.size() < count) p.rows << std::move(rest_[taken_++]);
     if (run_.active() && p.rows.size() < count) {
         try {
