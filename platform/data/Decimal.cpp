@@ -30,6 +30,18 @@ constexpr int64_t pow10(int n) {
 Decimal Decimal::fromDouble(double v) {
     // Six places first, so a binary near-miss such as 2.67499999... reads as 2.675.
     if (!std::isfinite(v)) throw std::domain_error("decimal from a number that is not finite");
+    // The six places in integer arithmetic where the product is exact to well
+    // under half a unit: the digits are then those of the text.
+    const double a = std::fabs(v);
+    if (a < 1e9) {
+        const double micros = a * 1e6;
+        const double fraction = micros - std::floor(micros);
+        if (std::fabs(fraction - 0.5) > 0.1) {
+            const int64_t six = std::llround(micros);
+            const int64_t units = six / 100 + (six % 100 >= 50 ? 1 : 0);
+            return fromUnits(v < 0 ? -units : units);
+        }
+    }
     const auto d = parse(QString::number(v, 'f', 6));
     if (!d) throw std::overflow_error("decimal overflow");
     return *d;

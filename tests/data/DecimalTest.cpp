@@ -1,5 +1,7 @@
 #include "Decimal.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 TEST(Decimal, ParsesAndPrints) {
@@ -33,4 +35,22 @@ TEST(Decimal, SumsAreExactAndDivisionByZeroThrows) {
     EXPECT_EQ(sum, Decimal(1));
     EXPECT_TRUE((sum - Decimal(1)).isZero());
     EXPECT_THROW(Decimal(1) / Decimal(), std::domain_error);
+}
+
+// A stored number read as a decimal gives the digits of its six-place text,
+// rounded at the fourth place, wherever it lies against the unit.
+TEST(Decimal, FromDoubleReadsTheDigitsOfItsSixPlaceText) {
+    const double cases[] = {0.0,        -0.0,         2.675,       -2.675,       0.1 + 0.2,     0.00005,
+                            -0.00005,   0.000049999,  0.0000005,   -0.0000005,   0.00015,       1.00005,
+                            99.99995,   12345.6789,   -12345.6789, 0.12345,      0.1234549,     0.1234551,
+                            999999999.9999, 1e9,      -1e9 - 0.5,  123456789012.3456, 4503599627.370497, 1e-12};
+    for (const double v : cases) {
+        const auto text = Decimal::parse(QString::number(v, 'f', 6));
+        ASSERT_TRUE(text) << v;
+        EXPECT_EQ(Decimal::fromDouble(v), *text) << QString::number(v, 'f', 10).toStdString();
+    }
+    for (int i = -200000; i <= 200000; i += 7) {
+        const double v = i / 10000.0 + i / 1e7;
+        EXPECT_EQ(Decimal::fromDouble(v), *Decimal::parse(QString::number(v, 'f', 6))) << v;
+    }
 }
