@@ -146,19 +146,35 @@ QString pastedRows(int rows) {
     return text;
 }
 
-void benchImport(Engine engine, int rows) {
+// Each run saves the rows again as new materials of the same category, after
+// a smaller round that warms the connection's statements.
+void benchImport(Engine engine, int rows, int runs) {
     BenchDatabase bench(engine, "import", "bench");
     TrmtDM &dm = bench.dm;
     BillBook(dm).category(2, 0, 0);
     const QString text = pastedRows(rows);
-    OpeningStockReading reading;
-    const double read = timed([&] { reading = readopeningstock(text, false); });
-    if (int(reading.rows.size()) != rows) throw std::runtime_error("reading stopped early");
-    OpeningStockSave saved = OpeningStockSave::Failed;
-    const double save = timed([&] { saved = saveopeningstock(dm, {2, "02", 0, 0}, reading.rows, false); });
-    if (saved != OpeningStockSave::Saved) throw std::runtime_error("import not saved");
-    std::printf("%-10s import %d pasted rows: read %6.3f s, save %6.3f s, together %6.3f s (goal under 1 s): %s\n",
-                bench.engineName(), rows, read, save, read + save, goal(read + save < 1));
+    const auto once = [&](const QString &pasted, int expected) {
+        OpeningStockReading reading;
+        const double read = timed([&] { reading = readopeningstock(pasted, false); });
+        if (int(reading.rows.size()) != expected) throw std::runtime_error("reading stopped early");
+        OpeningStockSave saved = OpeningStockSave::Failed;
+        const double save = timed([&] { saved = saveopeningstock(dm, {2, "02", 0, 0}, reading.rows, false); });
+        if (saved != OpeningStockSave::Saved) throw std::runtime_error("import not saved");
+        return std::make_pair(read, save);
+    };
+    const int warm = std::min(rows, 1000);
+    once(pastedRows(warm), warm);
+    QVector<double> reads, saves, together;
+    for (int i = 0; i < runs; ++i) {
+        const auto [read, save] = once(text, rows);
+        reads << read;
+        saves << save;
+        together << read + save;
+    }
+    const double t = median(together);
+    std::printf("%-10s import %d pasted rows: read %6.3f s, save %6.3f s, together %6.3f s (medians of %d; goal under "
+                "1 s): %s\n",
+                bench.engineName(), rows, median(reads), median(saves), t, runs, goal(t < 1));
 }
 
 }  // namespace
@@ -180,7 +196,7 @@ int main(int argc, char **argv) {
     }
     try {
         benchExport(rows, runs);
-        for (const Engine e : testEngines()) benchImport(e, imports);
+        for (const Engine e : testEngines()) benchImport(e, imports, runs);
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());

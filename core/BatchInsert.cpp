@@ -3,11 +3,11 @@
 #include "Connection.h"
 #include "DbError.h"
 
-BatchInsert::BatchInsert(Connection &con, const QString &table, const QStringList &columns)
+BatchInsert::BatchInsert(Connection &con, const QString &table, const QStringList &columns, int batchRows)
     : con_(con), head_("insert into " + table + " (" + columns.join(',') + ") values "),
-      row_("(" + QStringList(columns.size(), "?").join(',') + ")"), columns_(columns.size()) {
-    full_ = statement(kBatchRows);
-    values_.reserve(columns_ * kBatchRows);
+      row_("(" + QStringList(columns.size(), "?").join(',') + ")"), columns_(columns.size()), batchRows_(batchRows) {
+    full_ = statement(batchRows_);
+    values_.reserve(columns_ * batchRows_);
 }
 
 QString BatchInsert::statement(int rows) const { return head_ + QStringList(rows, row_).join(','); }
@@ -16,12 +16,12 @@ void BatchInsert::add(const QVariantList &row) {
     if (row.size() != columns_) throw DbError("a batch row of " + QString::number(row.size()) + " values for "
                                               + QString::number(columns_) + " columns");
     values_ << row;
-    if (values_.size() == columns_ * kBatchRows) flush();
+    if (values_.size() == columns_ * batchRows_) flush();
 }
 
 void BatchInsert::flush() {
     const int rows = int(values_.size() / columns_);
     if (rows == 0) return;
-    con_.exec(rows == kBatchRows ? full_ : statement(rows), values_);
+    con_.exec(rows == batchRows_ ? full_ : statement(rows), values_);
     values_.clear();
 }

@@ -11,9 +11,7 @@ class Connection;
 // throw DbError from the connection.
 class BatchInsert {
 public:
-    static constexpr int kBatchRows = 100;
-
-    BatchInsert(Connection &con, const QString &table, const QStringList &columns);
+    BatchInsert(Connection &con, const QString &table, const QStringList &columns, int batchRows);
     // One row's values, in the order of the columns; a full batch is written.
     void add(const QVariantList &row);
     // Writes the rows held.
@@ -26,6 +24,7 @@ private:
     QString head_;
     QString row_;
     qsizetype columns_;
+    int batchRows_;
     QVariantList values_;
     QString full_;
 };

@@ -8,6 +8,7 @@
 #include "PriceModal.h"
 #include "Query.h"
 #include "StatisticsSums.h"
+#include "WriterGate.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <QVariant>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Texecsql;
 struct BillQuery;
@@ -509,6 +511,12 @@ private:
     // Holds the current period until the transaction ends: shared by postings
     // and cancellings, alone by a closing.
     void holdperiod(bool alone);
+    // Where a transaction that writes holds the whole database, its writers
+    // queue at a gate of their own before they begin: postings and
+    // cancellings shared, a closing alone, so that a closing asked gets the
+    // next turn. Taken before the transaction begins and held until it ends;
+    // null where the server's locks queue them.
+    std::unique_ptr<WriterGate> writergate(bool alone);
     // Runs a statement that may wait for a lock, its time counted as waiting.
     void waitingfor(const std::function<void()> &work);
 

@@ -10,7 +10,10 @@ bool TrmtDM::billbalance(const QDateTime &pbdate, const QDateTime &pedate, const
     lastError_.clear();
     try {
         OpenindicatinnDB(accdbname);
-        if (!runInTransaction([&] { return balanceperiod(pbdate, pedate, newbdate); })) return false;
+        {
+            const auto gate = writergate(true);
+            if (!runInTransaction([&] { return balanceperiod(pbdate, pedate, newbdate); })) return false;
+        }
         curpid = int(GetID("pid"));
         monthid = getsystemvalue("monthid");
         return true;

@@ -4,6 +4,11 @@
 
 #include <QElapsedTimer>
 
+namespace {
+// As long as a writer waits for the engine's own write lock.
+constexpr std::chrono::seconds kGateTimeout{30};
+}
+
 void TrmtDM::waitingfor(const std::function<void()> &work) {
     QElapsedTimer clock;
     clock.start();
@@ -24,4 +29,18 @@ void TrmtDM::waitingfor(const std::function<void()> &work) {
 void TrmtDM::holdperiod(bool alone) {
     const QString sql = ADOCon.dialect().lockTable("currentpid", alone);
     if (!sql.isEmpty()) waitingfor([&] { ADOCon.exec(sql); });
+}
+
+// The engine's busy wait lets whichever writer tries first in, so a closing
+// among many postings could wait as long as they go on; at the gate postings
+// that come after a waiting closing wait behind it.
+std::unique_ptr<WriterGate> TrmtDM::writergate(bool alone) {
+    if (!ADOCon.dialect().writeHoldsDatabase()) return nullptr;
+    const QString file = ADOCon.databaseFile();
+    if (file.isEmpty()) return nullptr;
+    std::unique_ptr<WriterGate> gate;
+    waitingfor([&] {
+        gate = std::make_unique<WriterGate>(file, alone ? WriterGate::Alone : WriterGate::Shared, kGateTimeout);
+    });
+    return gate;
 }

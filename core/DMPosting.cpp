@@ -22,6 +22,7 @@ bool TrmtDM::billtransaction(const std::function<bool()> &worker) {
     lastError_.clear();
     try {
         OpenindicatinnDB(accdbname);
+        const auto gate = writergate(false);
         return runInTransaction(worker);
     } catch (...) {
         failed(std::current_exception());

@@ -12,58 +12,75 @@ namespace {
 constexpr int kNameLength = 50;
 constexpr int kRemarkLength = 50;
 
-// The tables an import writes, each through its batches.
+// The rows of an import go once into a table of the transaction's own; each
+// table the import writes takes them from there in one statement, with the
+// values that are the same for every row bound once.
 class OpeningWriter {
 public:
-    OpeningWriter(Connection &con, const OpeningCategory &c, bool listonly, qlonglong period)
-        : c_(c), listonly_(listonly), period_(period), today_(GetToday().startOfDay()),
-          materials_(con, "mtrlist", {"fid", "bid", "code", "mname", "mtype", "munit", "remark"}),
-          ledger_(con, "imexsrglist",
-                  {"mid", "pid", "iid", "bdate", "bnum", "comment", "dptprj", "iqty", "isprice", "idprice", "srgqty",
-                   "srgcost", "remark"}),
-          stock_(con, "msrglist", {"mid", "qty", "cost"}),
-          lots_(con, "mrplist",
-                {"mid", "bdate", "bnum", "iid", "eid", "orgqty", "orgdprice", "qty", "currency", "rsprice", "rdprice",
-                 "sprice", "dprice", "comefrom", "remark", "pid", "cfcode"}),
-          averages_(con, "maplist", {"mid", "maprice"}), plans_(con, "mpplist", {"mid", "pprice"}),
-          turnover_(con, "cyldb", {"mid", "qty", "cost", "srgqty", "srgcost", "eqty", "ecost"}) {}
+    // Rows a statement carries into the table: few round trips to a server,
+    // well below the engines' limits of bound values.
+    static constexpr int kRows = 500;
 
-    void add(qlonglong mid, const OpeningStockRow &r) {
-        materials_.add({mid, c_.fid, boundtext(c_.code), boundtext(r.mname), boundtext(r.mtype), boundtext(r.munit),
-                        boundtext(r.remark)});
-        if (listonly_) return;
-        const Decimal price = (r.dprice / r.qty).rounded(3);
-        const QVariant opening = boundtext(QStringLiteral("初始倒入")), none = boundtext(QString());
-        // The material had no stock before: the ledger's balance is the row itself.
-        ledger_.add({mid, period_, 0, today_, opening, none, none, bound(r.qty), bound(price), bound(r.dprice),
-                     bound(r.qty), bound(r.dprice), boundtext(r.remark)});
-        stock_.add({mid, bound(r.qty), bound(r.dprice)});
-        switch (PriceModal(c_.pricemodal)) {
-        case PriceModal::Fifo:
-            lots_.add({mid, today_, opening, 0, 0, bound(r.qty), bound(r.dprice), bound(r.qty), none, bound(Decimal()),
-                       bound(Decimal()), bound(price), bound(r.dprice), boundtext(QStringLiteral("以前帐本")),
-                       boundtext(r.remark), period_, boundtext(QStringLiteral("0"))});
-            break;
-        case PriceModal::MovingAverage: averages_.add({mid, bound(price)}); break;
-        case PriceModal::Planned: plans_.add({mid, bound(price)}); break;
-        default: break;
-        }
-        if (c_.breedtype == BreedType::Turnover)
-            turnover_.add({mid, bound(r.qty), bound(r.dprice), bound(r.qty), bound(r.dprice), bound(Decimal()),
-                           bound(Decimal())});
+    OpeningWriter(Connection &con, bool listonly)
+        : con_(con), listonly_(listonly),
+          rows_(con, kTable,
+                listonly ? QStringList{"mid", "mname", "mtype", "munit", "remark"}
+                         : QStringList{"mid", "mname", "mtype", "munit", "remark", "qty", "dprice", "price"},
+                kRows) {
+        const QString name = " varchar(" + QString::number(kNameLength) + ")";
+        con.exec("create temporary table " + kTable + " (mid integer primary key, mname" + name + ", mtype" + name
+                 + ", munit" + name + ", remark varchar(" + QString::number(kRemarkLength) + ")"
+                 + (listonly ? QString(")") : QString(", qty numeric(18,4), dprice numeric(18,4), price numeric(18,4))")));
     }
 
-    // Materials first: every other row refers to its material.
-    void flush() {
-        for (BatchInsert *b : {&materials_, &ledger_, &stock_, &lots_, &averages_, &plans_, &turnover_}) b->flush();
+    void add(qlonglong mid, const OpeningStockRow &r) {
+        if (listonly_) {
+            rows_.add({mid, boundtext(r.mname), boundtext(r.mtype), boundtext(r.munit), boundtext(r.remark)});
+            return;
+        }
+        rows_.add({mid, boundtext(r.mname), boundtext(r.mtype), boundtext(r.munit), boundtext(r.remark), bound(r.qty),
+                   bound(r.dprice), bound((r.dprice / r.qty).rounded(3))});
+    }
+    // Materials first: every other row refers to its material. The material had
+    // no stock before: the ledger's balance is the row itself.
+    void write(const OpeningCategory &c, qlonglong period) {
+        rows_.flush();
+        const QVariant opening = boundtext(QStringLiteral("初始倒入")), none = boundtext(QString());
+        con_.exec("insert into mtrlist (fid,bid,code,mname,mtype,munit,remark) "
+                  "select mid,?,?,mname,mtype,munit,remark" + kFrom,
+                  {c.fid, boundtext(c.code)});
+        if (!listonly_) {
+            const QDateTime today = GetToday().startOfDay();
+            con_.exec("insert into imexsrglist (mid,pid,iid,bdate,bnum,comment,dptprj,iqty,isprice,idprice,srgqty,"
+                      "srgcost,remark) select mid,?,0,?,?,?,?,qty,price,dprice,qty,dprice,remark" + kFrom,
+                      {period, today, opening, none, none});
+            con_.exec("insert into msrglist (mid,qty,cost) select mid,qty,dprice" + kFrom);
+            switch (PriceModal(c.pricemodal)) {
+            case PriceModal::Fifo:
+                con_.exec("insert into mrplist (mid,bdate,bnum,iid,eid,orgqty,orgdprice,qty,currency,rsprice,rdprice,"
+                          "sprice,dprice,comefrom,remark,pid,cfcode) "
+                          "select mid,?,?,0,0,qty,dprice,qty,?,0,0,price,dprice,?,remark,?,?" + kFrom,
+                          {today, opening, none, boundtext(QStringLiteral("以前帐本")), period,
+                           boundtext(QStringLiteral("0"))});
+                break;
+            case PriceModal::MovingAverage: con_.exec("insert into maplist (mid,maprice) select mid,price" + kFrom); break;
+            case PriceModal::Planned: con_.exec("insert into mpplist (mid,pprice) select mid,price" + kFrom); break;
+            default: break;
+            }
+            if (c.breedtype == BreedType::Turnover)
+                con_.exec("insert into cyldb (mid,qty,cost,srgqty,srgcost,eqty,ecost) "
+                          "select mid,qty,dprice,qty,dprice,0,0" + kFrom);
+        }
+        con_.exec("drop table " + kTable);
     }
 
 private:
-    const OpeningCategory &c_;
+    static inline const QString kTable = QStringLiteral("openingrows");
+    static inline const QString kFrom = " from " + kTable + " order by mid";
+
+    Connection &con_;
     bool listonly_;
-    qlonglong period_;
-    QDateTime today_;
-    BatchInsert materials_, ledger_, stock_, lots_, averages_, plans_, turnover_;
+    BatchInsert rows_;
 };
 
 // Draws count material ids at once: the first of them.
@@ -102,15 +119,15 @@ OpeningStockSave saveopeningstock(TrmtDM &dm, const OpeningCategory &category, c
     const int total = int(rows.size());
     const bool saved = dm.runInTransaction([&] {
         try {
-            OpeningWriter writer(dm.ADOCon, category, listonly, dm.GetID("pid"));
+            const qlonglong period = dm.GetID("pid");
             const qlonglong first = newmaterialids(dm.ADOCon, rows.size());
+            OpeningWriter writer(dm.ADOCon, listonly);
             for (int i = 0; i < total; ++i) {
                 writer.add(first + i, rows[i]);
-                if ((i + 1) % BatchInsert::kBatchRows == 0 || i + 1 == total) {
-                    writer.flush();
-                    if (progress) progress(i + 1, total);
-                }
+                if ((i + 1) % OpeningWriter::kRows == 0 && progress) progress(i + 1, total);
             }
+            writer.write(category, period);
+            if (progress) progress(total, total);
             return true;
         } catch (const DbError &) {
             return false;

@@ -93,6 +93,11 @@ void Connection::openFile(const QString &file, bool readOnly) {
     current_ = "main";
 }
 
+QString Connection::databaseFile() const {
+    if (engine() != Engine::SQLite || singleFile_ || !open_ || current_ == "master") return QString();
+    return SqliteDialect::file(*this, current_);
+}
+
 void Connection::requireServer() const {
     if (singleFile_) throw DbError("a single database file has no other databases");
 }

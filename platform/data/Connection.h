@@ -68,6 +68,8 @@ public:
     // Makes a database current: an account set by name, master for "" or "master".
     void switchDatabase(const QString &name);
     QString currentDatabase() const { return current_; }  // lower case; "master" for master
+    // The file of the current account-set database on an embedded engine; empty on a server.
+    QString databaseFile() const;
     bool databaseExists(const QString &name);
     QStringList databases();  // the names of every database but master, lower case
     void createDatabase(const QString &name);  // an empty account-set database

@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 namespace {
-QString lockPath(const QString &databaseFile) { return databaseFile + "-lock"; }
-
 // The lock taken, or -1 when it is held otherwise; throws on other failures.
 int take(const QString &path, int operation) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -23,7 +21,9 @@ int take(const QString &path, int operation) {
 }
 }
 
-DatabaseLock::DatabaseLock(const QString &databaseFile, Kind kind) : path_(lockPath(databaseFile)) {
+QString DatabaseLock::pathOf(const QString &databaseFile) { return databaseFile + "-lock"; }
+
+DatabaseLock::DatabaseLock(const QString &databaseFile, Kind kind) : path_(pathOf(databaseFile)) {
     fd_ = take(path_, kind == Shared ? LOCK_SH : LOCK_EX);
     if (fd_ < 0)
         throw DbError(kind == Shared ? QStringLiteral("帐套正在被还原或删除，请稍后再试！")
@@ -35,7 +35,7 @@ DatabaseLock::~DatabaseLock() {
 }
 
 std::unique_ptr<DatabaseLock> DatabaseLock::tryExclusive(const QString &databaseFile) {
-    const QString path = lockPath(databaseFile);
+    const QString path = pathOf(databaseFile);
     const int fd = take(path, LOCK_EX);
     return fd < 0 ? nullptr : std::unique_ptr<DatabaseLock>(new DatabaseLock(fd, path));
 }

@@ -16,6 +16,8 @@ public:
     DatabaseLock(const DatabaseLock &) = delete;
     DatabaseLock &operator=(const DatabaseLock &) = delete;
 
+    // The lock file of a database file.
+    static QString pathOf(const QString &databaseFile);
     // Gives the exclusive lock, or null when it is held otherwise.
     static std::unique_ptr<DatabaseLock> tryExclusive(const QString &databaseFile);
     // Removes the lock file while the lock is held, once its database is gone.

@@ -48,8 +48,10 @@ public:
     qlonglong lastIdentity(Connection &con, const QString &table, const QString &column) override;
     void setIdentity(Connection &con, const QString &table, const QString &column, qlonglong lastId) override;
 
-private:
+    // The file of a database of the connection's folder, by its name.
     static QString file(const Connection &con, const QString &name);
+
+private:
     // Where the current database's tables are.
     static QString schema(const Connection &con);
     void recoverFolder(Connection &con);

@@ -103,24 +103,32 @@ TEST(OpeningStockRowCheck, TextsLongerThanTheirColumnsAndZeroQuantities) {
 // of the ones before it, the id counter included.
 TEST_P(OpeningStockTest, ManyRowsGoInBatchesAndAllOrNothing) {
     QVector<OpeningStockRow> many;
-    for (int i = 1; i <= 250; ++i)
+    for (int i = 1; i <= 1100; ++i)
         many << stockrow(QStringLiteral("材料%1").arg(i), QByteArray::number(i).constData(), "7.5");
     QVector<QPair<int, int>> heard;
     ASSERT_EQ(saveopeningstock(*dm, category(3, 1, 1), many, false,
                                [&](int done, int total) { heard << qMakePair(done, total); }),
               OpeningStockSave::Saved);
-    EXPECT_EQ(heard, (QVector<QPair<int, int>>{{100, 250}, {200, 250}, {250, 250}}));
-    EXPECT_EQ(dm->GetID("mid"), 350);
-    EXPECT_EQ(count("mtrlist", "fid>100"), 250);
-    for (const char *table : {"msrglist", "imexsrglist", "maplist", "cyldb"}) EXPECT_EQ(count(table, "mid>100"), 250) << table;
-    EXPECT_EQ(rows("select a.fid,a.mname,b.qty,b.cost,c.maprice from mtrlist a join msrglist b on b.mid=a.fid "
-                   "join maplist c on c.mid=a.fid where a.fid in (101,250,350) order by a.fid"),
-              (Rows{{"101", "材料1", "1", "7.5", "7.5"}, {"250", "材料150", "150", "7.5", "0.05"},
-                    {"350", "材料250", "250", "7.5", "0.03"}}));
+    EXPECT_EQ(heard, (QVector<QPair<int, int>>{{500, 1100}, {1000, 1100}, {1100, 1100}}));
+    EXPECT_EQ(dm->GetID("mid"), 1200);
+    EXPECT_EQ(count("mtrlist", "fid>100"), 1100);
+    for (const char *table : {"msrglist", "imexsrglist", "maplist", "cyldb"}) EXPECT_EQ(count(table, "mid>100"), 1100) << table;
+    // 7.5 / 600 = 0.0125 rounds away from zero.
+    EXPECT_EQ(rows("select a.fid,a.mname,b.qty,b.cost,c.maprice,d.isprice,d.srgqty from mtrlist a "
+                   "join msrglist b on b.mid=a.fid join maplist c on c.mid=a.fid join imexsrglist d on d.mid=a.fid "
+                   "where a.fid in (101,250,700,1200) order by a.fid"),
+              (Rows{{"101", "材料1", "1", "7.5", "7.5", "7.5", "1"},
+                    {"250", "材料150", "150", "7.5", "0.05", "0.05", "150"},
+                    {"700", "材料600", "600", "7.5", "0.013", "0.013", "600"},
+                    {"1200", "材料1100", "1100", "7.5", "0.007", "0.007", "1100"}}));
 
-    ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (590,2,'02','已有')"));
+    ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (2290,2,'02','已有')"));
     EXPECT_EQ(saveopeningstock(*dm, category(2, 0, 0), many, false), OpeningStockSave::Failed);
-    EXPECT_EQ(dm->GetID("mid"), 350);
-    EXPECT_EQ(count("mtrlist", "fid>350"), 1);
+    EXPECT_EQ(dm->GetID("mid"), 1200);
+    EXPECT_EQ(count("mtrlist", "fid>1200"), 1);
     EXPECT_EQ(count("mrplist"), 0);
+    // The table the rows went through is gone with the transaction: the next import starts afresh.
+    ASSERT_EQ(saveopeningstock(*dm, category(2, 0, 0), {stockrow(QStringLiteral("螺纹钢"), "4", "10")}, false),
+              OpeningStockSave::Saved);
+    EXPECT_EQ(count("mrplist"), 1);
 }
