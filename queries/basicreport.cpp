@@ -111,7 +111,11 @@ Tfrmbasicreport::Tfrmbasicreport(QWidget *owner, std::unique_ptr<StatisticsRepor
     FormCreate();
 }
 
-Tfrmbasicreport::~Tfrmbasicreport() = default;
+// The grids read the report's grids where they lie; the report goes before
+// the window's base hides and deletes the grids, so they let go of it first.
+Tfrmbasicreport::~Tfrmbasicreport() {
+    for (StatGridModel *model : findChildren<StatGridModel *>()) model->show(nullptr, {});
+}
 
 void Tfrmbasicreport::showEvent(QShowEvent *event) {
     TfrmBase_C::showEvent(event);

@@ -93,9 +93,9 @@ Tfrmbasicimbill::Tfrmbasicimbill(QWidget *owner)
     headbinder->bindLookupCombo(DBLookupComboboxEh2, "cid", &b.cdscurrency, "fid", "cryname");
     headbinder->bindCheckBox(DBCheckBox1, "breverse");
     setlinecolumns(receiptcolumns(b.style()));
-    // Return lines (negative quantities) are drawn in red.
-    DBGridEh1->setRowColour([this](int row) {
-        ClientDataSet &lines = bill().CDSdetail;
+    // Return lines (negative quantities) are drawn in red. The grid asks while
+    // the window is torn down too: the colour reads the lines, not the window.
+    DBGridEh1->setRowColour([&lines = b.CDSdetail](int row) {
         const int qty = lines.fieldIndex("qty");
         const bool back = qty >= 0 && lines.valueAt(row, qty).value<Decimal>() < Decimal();
         return back ? QColor(Qt::red) : QColor();

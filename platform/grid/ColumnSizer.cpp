@@ -19,8 +19,8 @@ int units(const QString &text) {
 }
 }
 
-ColumnSizer::ColumnSizer(QTableView *view, int cap) : QObject(view), view_(view), cap_(cap) {
-    view->viewport()->installEventFilter(this);
+ColumnSizer::ColumnSizer(QTableView *view, int cap) : QObject(view), view_(view), viewport_(view->viewport()), cap_(cap) {
+    viewport_->installEventFilter(this);
 }
 
 int ColumnSizer::textWidth(const QTableView &view, const QString &text) {
@@ -65,7 +65,9 @@ void ColumnSizer::widenSpan(int first, int count, int width) const {
 }
 
 bool ColumnSizer::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != view_->viewport() || event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
+    // The viewport still sends events while the view's base destructors delete
+    // it; only the tooltip event, which never comes then, touches the view.
+    if (watched != viewport_ || event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
     const auto *help = static_cast<QHelpEvent *>(event);
     const QModelIndex index = view_->indexAt(help->pos());
     if (!index.isValid()) return QObject::eventFilter(watched, event);

@@ -33,5 +33,6 @@ protected:
 
 private:
     QTableView *view_;
+    QObject *viewport_;  // compared only, never called
     int cap_;
 };

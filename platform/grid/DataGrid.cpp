@@ -19,7 +19,8 @@ DataGrid::DataGrid(QWidget *parent)
     footer_->hide();
     setHorizontalHeader(header_);
     setModel(model_);
-    setItemDelegate(new GridDelegate(this));
+    delegate_ = new GridDelegate(this);
+    setItemDelegate(delegate_);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(14);
@@ -45,9 +46,11 @@ DataGrid::DataGrid(QWidget *parent)
 }
 
 // The focus leaves the grid's children while QWidget tears them down, after the
-// grid itself is gone: the application's focus signal must not reach it then.
+// grid itself is gone: neither the application's focus signal nor the
+// delegate's editor events may reach it then.
 DataGrid::~DataGrid() {
     disconnect(qApp, &QApplication::focusChanged, this, &DataGrid::onFocusChanged);
+    delegate_->leaveGrid();
 }
 
 void DataGrid::setDataSet(ClientDataSet *dataset) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 class ClientDataSet;
+class GridDelegate;
 class GridFooter;
 class GroupedHeader;
 class ColumnSizer;
@@ -124,6 +125,7 @@ private:
     DataGridModel *model_;
     GroupedHeader *header_;
     GridFooter *footer_;
+    GridDelegate *delegate_;
     ColumnSizer *sizer_ = nullptr;
     bool fit_ = false;
     bool confirmDelete_ = false;

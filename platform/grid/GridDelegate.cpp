@@ -114,6 +114,7 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 }
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const {
+    if (!grid_) return;
     grid_->flushEditorWrite();
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
         if (box->currentIndex() >= 0) grid_->writeCell(index, box->currentData());
@@ -125,6 +126,8 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QMo
 }
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event) {
+    // An editor torn down with its grid neither commits nor closes into it.
+    if (!grid_) return false;
     auto *editor = qobject_cast<QWidget *>(object);
     if (!editor) return QStyledItemDelegate::eventFilter(object, event);
     switch (event->type()) {

@@ -15,6 +15,10 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DataGrid *grid);
 
+    // The grid is being destroyed: its editors, deleted by the grid's base
+    // destructors, still send focus and hide events, which must not reach it.
+    void leaveGrid() { grid_ = nullptr; }
+
     // Set on an editor the clerk has typed in or opened with F2.
     static constexpr const char *editingProperty = "gridEditing";
 
