@@ -2,9 +2,9 @@
 
 #include "DbError.h"
 #include "EngineRefusal.h"
-#include "Decimal.h"
 #include "RowStream.h"
 #include "SqliteDialect.h"
+#include "PgStatement.h"
 #include "SqliteStatement.h"
 #include "StatementRun.h"
 
@@ -13,22 +13,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
+#include <libpq-fe.h>
 
 namespace {
 QString uniqueName() {
     static std::atomic<int> counter{0};
     return "vellumark_connection_" + QString::number(++counter);
-}
-
-QVariant bindable(const QVariant &v) {
-    if (isNullValue(v)) return QVariant(QMetaType::fromType<QString>());
-    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
-    switch (v.metaType().id()) {
-    case QMetaType::Bool: return v.toBool() ? 1 : 0;
-    case QMetaType::QDateTime: return v.toDateTime().toString("yyyy-MM-dd hh:mm:ss");
-    case QMetaType::QDate: return v.toDate().toString("yyyy-MM-dd") + " 00:00:00";
-    default: return v;
-    }
 }
 
 // The type of a column the engine did not declare, from the values it holds.
@@ -99,6 +89,8 @@ void Connection::requireServer() const {
 
 void Connection::close() {
     if (RowStream *s = std::exchange(stream_, nullptr)) s->cut("数据库连接已关闭");
+    // The session ends with its statements.
+    pg_ = nullptr;
     forgetPrepared();
     if (db_.isValid()) {
         db_.close();
@@ -276,12 +268,6 @@ bool changesSchema(const QString &sql) {
     return false;
 }
 
-// Gives a kept statement back to its prepared state however its run ends.
-struct Finished {
-    QSqlQuery &q;
-    ~Finished() { q.finish(); }
-};
-
 constexpr size_t keptStatements = 500;
 }
 
@@ -289,17 +275,21 @@ void Connection::forgetPrepared() {
     bufferStream();
     prepared_.clear();
     numbered_.clear();
+    // A transaction that failed takes no statement until it ends; the names
+    // are never used again either way.
+    if (!std::exchange(pgPrepared_, false) || !pg_ || PQtransactionStatus(pg_) == PQTRANS_INERROR) return;
+    PGresult *r = PQexec(pg_, "DEALLOCATE ALL");
+    const bool done = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const QString refusal = done ? QString() : PgStatement::refusal(pg_, r);
+    PQclear(r);
+    if (!done) throw DbError(refusal, "DEALLOCATE ALL");
 }
 
-void Connection::prepare(Prepared &p, const QString &sql) {
-    if (sqlite_) {
-        p.native = std::make_unique<SqliteStatement>(sqlite_, sql);
-        return;
-    }
-    QSqlQuery &q = p.query.emplace(db_);
-    q.setForwardOnly(true);
-    dialect_->prepareRead(q);
-    if (!q.prepare(sql)) fail(q, sql);
+std::unique_ptr<NativeStatement> Connection::prepare(const QString &sql) {
+    if (sqlite_) return std::make_unique<SqliteStatement>(sqlite_, sql);
+    if (!pg_) throw DbError("没有连接数据库", sql);
+    pgPrepared_ = true;
+    return std::make_unique<PgStatement>(pg_, sql);
 }
 
 Connection::Prepared &Connection::prepared(const QString &sql) {
@@ -307,7 +297,7 @@ Connection::Prepared &Connection::prepared(const QString &sql) {
     if (kept != prepared_.end()) return kept->second;
     if (prepared_.size() >= keptStatements) forgetPrepared();
     Prepared p;
-    prepare(p, sql);
+    p.native = prepare(sql);
     return prepared_.emplace(sql, std::move(p)).first->second;
 }
 
@@ -317,7 +307,7 @@ Connection::Prepared &Connection::prepared(const Statement &statement) {
     std::optional<Prepared> &slot = numbered_[n];
     if (!slot) {
         Prepared p;
-        prepare(p, statement.sql());
+        p.native = prepare(statement.sql());
         slot.emplace(std::move(p));
     }
     return *slot;
@@ -325,25 +315,15 @@ Connection::Prepared &Connection::prepared(const Statement &statement) {
 
 void Connection::run(const QString &sql, const QVariantList &params, Prepared *kept, StatementRun &r) {
     if (!kept && changesSchema(sql)) forgetPrepared();
-    if (sqlite_) {
-        r.native = kept ? kept->native.get() : (r.nativeOnce = std::make_unique<SqliteStatement>(sqlite_, sql)).get();
+    if (kept || sqlite_) {
+        r.native = kept ? kept->native.get() : (r.nativeOnce = prepare(sql)).get();
         r.native->run(params);
         return;
     }
-    if (!kept) {
-        QSqlQuery &q = r.once.emplace(db_);
-        q.setForwardOnly(true);
-        dialect_->prepareRead(q);
-        if (!q.exec(sql)) fail(q, sql);
-        r.query = &q;
-        return;
-    }
-    QSqlQuery &q = *kept->query;
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindable(params[i]));
-    if (!q.exec()) {
-        const Finished done{q};
-        fail(q, sql);
-    }
+    QSqlQuery &q = r.once.emplace(db_);
+    q.setForwardOnly(true);
+    dialect_->prepareRead(q);
+    if (!q.exec(sql)) fail(q, sql);
     r.query = &q;
 }
 

@@ -13,7 +13,8 @@
 #include <vector>
 
 struct sqlite3;
-class SqliteStatement;
+struct pg_conn;
+class NativeStatement;
 class StatementRun;
 
 // A statement text that its caller keeps for good (a static): a connection
@@ -136,11 +137,9 @@ private:
     // Makes the connection's dialect that of an engine; one of the same engine is kept.
     void useEngine(Engine engine);
     void raw(const QString &sql);
-    // A statement prepared once and kept: on the engine's own handle where the
-    // connection has it, else a Qt query.
+    // A statement prepared once and kept, on the engine's own handle.
     struct Prepared {
-        std::unique_ptr<SqliteStatement> native;
-        std::optional<QSqlQuery> query;
+        std::unique_ptr<NativeStatement> native;
         Prepared();
         Prepared(Prepared &&) noexcept;
         ~Prepared();
@@ -148,7 +147,8 @@ private:
     // The statement prepared for this text, prepared now when it is new.
     Prepared &prepared(const QString &sql);
     Prepared &prepared(const Statement &statement);
-    void prepare(Prepared &p, const QString &sql);
+    std::unique_ptr<NativeStatement> prepare(const QString &sql);
+    // Forgets every kept statement; on a server, its session forgets them too.
     void forgetPrepared();
     // Runs the select of a row stream and makes it the open one.
     void openStream(RowStream &stream, const QVariantList &params);
@@ -158,7 +158,8 @@ private:
     // (known false) takes the type of its values first.
     static void typeColumn(DataPacket &p, int col, bool known);
     // Runs the statement: with values on its kept prepared statement (kept
-    // given), without on once. The result is in run.
+    // given), without on once (on a server through the Qt driver, which also
+    // runs several statements of one text). The result is in run.
     void run(const QString &sql, const QVariantList &params, Prepared *kept, StatementRun &run);
     // The fields of a run's result; known as for typeColumn.
     QVector<FieldDef> resultFields(const StatementRun &run, QVector<bool> &known) const;
@@ -184,5 +185,7 @@ private:
     std::unordered_map<QString, Prepared, TextHash> prepared_;
     std::vector<std::optional<Prepared>> numbered_;  // by Statement::number
     sqlite3 *sqlite_ = nullptr;  // the engine's own handle of a SQLite connection
+    pg_conn *pg_ = nullptr;      // the session of a PostgreSQL connection, shared with the Qt driver
+    bool pgPrepared_ = false;    // the session holds statements prepared by pg_
     RowStream *stream_ = nullptr;  // a stream whose rows the engine still holds
 };

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DbError.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -62,6 +63,11 @@ void PostgresDialect::open(Connection &con) {
         QSqlDatabase::removeDatabase(con.name_);
         throw DbError(error);
     }
+    // Kept statements run on the driver's own session, in its transaction.
+    const QVariant handle = db.driver()->handle();
+    const bool session = qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
+    if (!session || !(con.pg_ = *static_cast<pg_conn *const *>(handle.constData())))
+        throw DbError(QString("the PostgreSQL driver gives no session handle (%1)").arg(handle.typeName()));
     con.raw("SET standard_conforming_strings = on");
     con.raw("SET client_min_messages = warning");
     // The program's statements are short: compiling one costs more than it saves (servers without jit skip this).

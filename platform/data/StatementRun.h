@@ -1,6 +1,6 @@
 #pragma once
 #include "DataPacket.h"
-#include "SqliteStatement.h"
+#include "NativeStatement.h"
 
 #include <QSqlQuery>
 #include <memory>
@@ -11,9 +11,9 @@
 // one prepared for this run alone is held here.
 class StatementRun {
 public:
-    SqliteStatement *native = nullptr;
+    NativeStatement *native = nullptr;
     QSqlQuery *query = nullptr;
-    std::unique_ptr<SqliteStatement> nativeOnce;
+    std::unique_ptr<NativeStatement> nativeOnce;
     std::optional<QSqlQuery> once;
 
     bool active() const { return native || query; }
