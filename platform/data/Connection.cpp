@@ -1,7 +1,6 @@
 #include "Connection.h"
 
 #include "DbError.h"
-#include "EngineRefusal.h"
 #include "RowStream.h"
 #include "SqliteDialect.h"
 #include "PgStatement.h"
@@ -11,7 +10,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <atomic>
 #include <libpq-fe.h>
 
@@ -256,8 +254,6 @@ template <class Work> auto Connection::guarded(const QString &sql, Work work) ->
 }
 
 namespace {
-[[noreturn]] void fail(const QSqlQuery &q, const QString &sql) { refuseStatement(q.lastError().text(), sql); }
-
 // Statements whose text names tables or columns that may change under a
 // prepared statement.
 bool changesSchema(const QString &sql) {
@@ -285,11 +281,11 @@ void Connection::forgetPrepared() {
     if (!done) throw DbError(refusal, "DEALLOCATE ALL");
 }
 
-std::unique_ptr<NativeStatement> Connection::prepare(const QString &sql) {
+std::unique_ptr<NativeStatement> Connection::prepare(const QString &sql, bool kept) {
     if (sqlite_) return std::make_unique<SqliteStatement>(sqlite_, sql);
     if (!pg_) throw DbError("没有连接数据库", sql);
-    pgPrepared_ = true;
-    return std::make_unique<PgStatement>(pg_, sql);
+    pgPrepared_ = pgPrepared_ || kept;
+    return std::make_unique<PgStatement>(pg_, sql, kept);
 }
 
 Connection::Prepared &Connection::prepared(const QString &sql) {
@@ -315,20 +311,8 @@ Connection::Prepared &Connection::prepared(const Statement &statement) {
 
 void Connection::run(const QString &sql, const QVariantList &params, Prepared *kept, StatementRun &r) {
     if (!kept && changesSchema(sql)) forgetPrepared();
-    if (kept || sqlite_) {
-        r.native = kept ? kept->native.get() : (r.nativeOnce = prepare(sql)).get();
-        r.native->run(params);
-        return;
-    }
-    QSqlQuery &q = r.once.emplace(db_);
-    q.setForwardOnly(true);
-    dialect_->prepareRead(q);
-    if (!q.exec(sql)) fail(q, sql);
-    r.query = &q;
-}
-
-QVector<FieldDef> Connection::resultFields(const StatementRun &r, QVector<bool> &known) const {
-    return r.native ? r.native->fields(known) : dialect_->resultFields(*r.query, known);
+    r.native = kept ? kept->native.get() : (r.nativeOnce = prepare(sql, false)).get();
+    r.native->run(params);
 }
 
 int Connection::execRun(const QString &sql, const QVariantList &params, const Statement *statement) {
@@ -355,11 +339,11 @@ DataPacket Connection::selectRun(const QString &sql, const QVariantList &params,
         run(sql, params, keptFor(sql, params, statement), r);
         DataPacket p;
         QVector<bool> known;
-        p.fields = resultFields(r, known);
-        r.readRows(p.rows, maxRows, sql);
-        // The engine's own statement has read each value in its column's type already.
+        p.fields = r.native->fields(known);
+        r.readRows(p.rows, maxRows);
+        // The engine's own statement has read each value of a known column in its type already.
         for (int i = 0; i < p.fields.size(); ++i)
-            if (!r.native || !known[i]) typeColumn(p, i, known[i]);
+            if (!known[i]) typeColumn(p, i, false);
         return p;
     });
 }
@@ -387,41 +371,20 @@ DataPacket Connection::select(const Statement &statement, const QVariantList &pa
 void Connection::openStream(RowStream &stream, const QVariantList &params) {
     guarded(stream.sql_, [&] {
         run(stream.sql_, params, keptFor(stream.sql_, params, nullptr), stream.run_);
-        stream.fields_ = resultFields(stream.run_, stream.known_);
-        stream.native_ = stream.run_.native != nullptr;
+        stream.fields_ = stream.run_.native->fields(stream.known_);
         stream_ = &stream;
         return 0;
     });
 }
 
-int StatementRun::rowsAffected() const { return native ? native->changes() : query ? query->numRowsAffected() : 0; }
+int StatementRun::rowsAffected() const { return native ? native->changes() : 0; }
 
-bool StatementRun::readRows(QVector<PacketRow> &rows, qsizetype maxRows, const QString &sql) {
-    if (native) return native->readRows(rows, maxRows);
-    QSqlQuery &q = *query;
-    const int columns = q.record().count();
-    while (maxRows < 0 || rows.size() < maxRows) {
-        if (!q.next()) {
-            // A read that stops on an error (a damaged file, a lost server) is no result.
-            if (q.lastError().isValid()) throw DbError(q.lastError().text(), sql);
-            return true;
-        }
-        PacketRow row;
-        row.values.resize(columns);
-        for (int i = 0; i < columns; ++i)
-            if (!q.isNull(i)) row.values[i] = q.value(i);
-        rows << row;
-    }
-    return false;
-}
+bool StatementRun::readRows(QVector<PacketRow> &rows, qsizetype maxRows) { return native->readRows(rows, maxRows); }
 
 void StatementRun::finish() {
     if (native) native->finish();
-    if (query) query->finish();
     native = nullptr;
-    query = nullptr;
     nativeOnce.reset();
-    once.reset();
 }
 
 void Connection::typeColumn(DataPacket &p, int col, bool known) {

@@ -136,6 +136,7 @@ private:
     void requireServer() const;
     // Makes the connection's dialect that of an engine; one of the same engine is kept.
     void useEngine(Engine engine);
+    // Runs a statement of the connection's own (transactions, session settings) through the driver.
     void raw(const QString &sql);
     // A statement prepared once and kept, on the engine's own handle.
     struct Prepared {
@@ -147,7 +148,8 @@ private:
     // The statement prepared for this text, prepared now when it is new.
     Prepared &prepared(const QString &sql);
     Prepared &prepared(const Statement &statement);
-    std::unique_ptr<NativeStatement> prepare(const QString &sql);
+    // A statement on the engine's handle: kept, or for one run.
+    std::unique_ptr<NativeStatement> prepare(const QString &sql, bool kept = true);
     // Forgets every kept statement; on a server, its session forgets them too.
     void forgetPrepared();
     // Runs the select of a row stream and makes it the open one.
@@ -158,11 +160,9 @@ private:
     // (known false) takes the type of its values first.
     static void typeColumn(DataPacket &p, int col, bool known);
     // Runs the statement: with values on its kept prepared statement (kept
-    // given), without on once (on a server through the Qt driver, which also
-    // runs several statements of one text). The result is in run.
+    // given), without on once. The result is in run.
     void run(const QString &sql, const QVariantList &params, Prepared *kept, StatementRun &run);
     // The fields of a run's result; known as for typeColumn.
-    QVector<FieldDef> resultFields(const StatementRun &run, QVector<bool> &known) const;
     Prepared *keptFor(const QString &sql, const QVariantList &params, const Statement *statement);
     int execRun(const QString &sql, const QVariantList &params, const Statement *statement);
     DataPacket selectRun(const QString &sql, const QVariantList &params, int maxRows, const Statement *statement);

@@ -174,9 +174,12 @@ QString PgStatement::refusal(PGconn *conn, const PGresult *result) {
     return text;
 }
 
-PgStatement::PgStatement(PGconn *conn, const QString &sql) : conn_(conn), sql_(sql), name_(statementName()) {
-    const QByteArray text = numbered(sql, &marks_);
-    PGresult *r = PQprepare(conn_, name_.constData(), text.constData(), 0, nullptr);
+PgStatement::PgStatement(PGconn *conn, const QString &sql, bool kept)
+    : conn_(conn), sql_(sql) {
+    text_ = numbered(sql, &marks_);
+    if (!kept) return;
+    name_ = statementName();
+    PGresult *r = PQprepare(conn_, name_.constData(), text_.constData(), 0, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
     PQclear(r);
 }
@@ -209,8 +212,10 @@ void PgStatement::run(const QVariantList &params) {
         values[i] = texts[i].constData();
         lengths[i] = int(texts[i].size());
     }
-    PGresult *r = PQexecPrepared(conn_, name_.constData(), int(values.size()), values.data(), lengths.data(),
-                                 formats.data(), 0);
+    PGresult *r = name_.isEmpty()
+        ? PQexecParams(conn_, text_.constData(), int(values.size()), nullptr, values.data(), lengths.data(),
+                       formats.data(), 0)
+        : PQexecPrepared(conn_, name_.constData(), int(values.size()), values.data(), lengths.data(), formats.data(), 0);
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(r);
     result_ = r;

@@ -8,12 +8,13 @@
 struct pg_conn;
 struct pg_result;
 
-// A statement prepared once on the server's session under a name of its own,
-// run with its values sent as exact text (decimals from their units, date-times
-// as stored), its rows read into values by each column's type.
+// A statement prepared once on the server's session under a name of its own
+// (kept), or sent with its run alone, run with its values sent as exact text
+// (decimals from their units, date-times as stored), its rows read into values
+// by each column's type.
 class PgStatement : public NativeStatement {
 public:
-    PgStatement(pg_conn *conn, const QString &sql);  // throws DbError
+    PgStatement(pg_conn *conn, const QString &sql, bool kept);  // throws DbError
     ~PgStatement() override;
     PgStatement(const PgStatement &) = delete;
     PgStatement &operator=(const PgStatement &) = delete;
@@ -35,7 +36,8 @@ private:
 
     pg_conn *conn_;
     QString sql_;
-    QByteArray name_;
+    QByteArray name_;  // empty for a statement sent with its run
+    QByteArray text_;  // the text the server reads
     int marks_ = 0;
     pg_result *result_ = nullptr;
     std::vector<unsigned> types_;  // the result's column types, once it ran

@@ -5,23 +5,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
-
-namespace {
-FieldType typeOf(const QSqlField &f) {
-    switch (f.metaType().id()) {
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
-    case QMetaType::LongLong: case QMetaType::ULongLong: return FieldType::Integer;
-    case QMetaType::Double: case QMetaType::Float: return FieldType::Decimal;
-    case QMetaType::Bool: return FieldType::Flag;
-    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime: return FieldType::DateTime;
-    case QMetaType::QByteArray: return FieldType::Blob;
-    default: return FieldType::Text;
-    }
-}
-}
 
 QString PostgresDialect::textType(const QString &column, int size, bool ignoreCase) const {
     return (ignoreCase ? QString("citext") : QString("varchar")) + lengthCheck(column, size, "char_length");
@@ -118,16 +102,6 @@ void PostgresDialect::replaceDatabase(Connection &con, const QString &from, cons
         con.rollback();
         throw;
     }
-}
-
-void PostgresDialect::prepareRead(QSqlQuery &query) const { query.setNumericalPrecisionPolicy(QSql::HighPrecision); }
-
-QVector<FieldDef> PostgresDialect::resultFields(const QSqlQuery &query, QVector<bool> &known) const {
-    const QSqlRecord rec = query.record();
-    QVector<FieldDef> fields;
-    for (int i = 0; i < rec.count(); ++i) fields << FieldDef{rec.fieldName(i), typeOf(rec.field(i))};
-    known = QVector<bool>(rec.count(), true);
-    return fields;
 }
 
 QStringList PostgresDialect::columns(Connection &con, const QString &table) {
