@@ -1,34 +1,22 @@
 #include "Connection.h"
 
 #include "DbError.h"
-#include "EngineRefusal.h"
-#include "Decimal.h"
 #include "RowStream.h"
 #include "SqliteDialect.h"
+#include "PgStatement.h"
 #include "SqliteStatement.h"
 #include "StatementRun.h"
 
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <atomic>
+#include <libpq-fe.h>
 
 namespace {
 QString uniqueName() {
     static std::atomic<int> counter{0};
     return "vellumark_connection_" + QString::number(++counter);
-}
-
-QVariant bindable(const QVariant &v) {
-    if (isNullValue(v)) return QVariant(QMetaType::fromType<QString>());
-    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
-    switch (v.metaType().id()) {
-    case QMetaType::Bool: return v.toBool() ? 1 : 0;
-    case QMetaType::QDateTime: return v.toDateTime().toString("yyyy-MM-dd hh:mm:ss");
-    case QMetaType::QDate: return v.toDate().toString("yyyy-MM-dd") + " 00:00:00";
-    default: return v;
-    }
 }
 
 // The type of a column the engine did not declare, from the values it holds.
@@ -104,6 +92,8 @@ void Connection::requireServer() const {
 
 void Connection::close() {
     if (RowStream *s = std::exchange(stream_, nullptr)) s->cut("数据库连接已关闭");
+    // The session ends with its statements.
+    pg_ = nullptr;
     forgetPrepared();
     if (db_.isValid()) {
         db_.close();
@@ -269,8 +259,6 @@ template <class Work> auto Connection::guarded(const QString &sql, Work work) ->
 }
 
 namespace {
-[[noreturn]] void fail(const QSqlQuery &q, const QString &sql) { refuseStatement(q.lastError().text(), sql); }
-
 // Statements whose text names tables or columns that may change under a
 // prepared statement.
 bool changesSchema(const QString &sql) {
@@ -281,12 +269,6 @@ bool changesSchema(const QString &sql) {
     return false;
 }
 
-// Gives a kept statement back to its prepared state however its run ends.
-struct Finished {
-    QSqlQuery &q;
-    ~Finished() { q.finish(); }
-};
-
 constexpr size_t keptStatements = 500;
 }
 
@@ -294,17 +276,21 @@ void Connection::forgetPrepared() {
     bufferStream();
     prepared_.clear();
     numbered_.clear();
+    // A transaction that failed takes no statement until it ends; the names
+    // are never used again either way.
+    if (!std::exchange(pgPrepared_, false) || !pg_ || PQtransactionStatus(pg_) == PQTRANS_INERROR) return;
+    PGresult *r = PQexec(pg_, "DEALLOCATE ALL");
+    const bool done = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const QString refusal = done ? QString() : PgStatement::refusal(pg_, r);
+    PQclear(r);
+    if (!done) throw DbError(refusal, "DEALLOCATE ALL");
 }
 
-void Connection::prepare(Prepared &p, const QString &sql) {
-    if (sqlite_) {
-        p.native = std::make_unique<SqliteStatement>(sqlite_, sql);
-        return;
-    }
-    QSqlQuery &q = p.query.emplace(db_);
-    q.setForwardOnly(true);
-    dialect_->prepareRead(q);
-    if (!q.prepare(sql)) fail(q, sql);
+std::unique_ptr<NativeStatement> Connection::prepare(const QString &sql, bool kept) {
+    if (sqlite_) return std::make_unique<SqliteStatement>(sqlite_, sql);
+    if (!pg_) throw DbError("没有连接数据库", sql);
+    pgPrepared_ = pgPrepared_ || kept;
+    return std::make_unique<PgStatement>(pg_, sql, kept);
 }
 
 Connection::Prepared &Connection::prepared(const QString &sql) {
@@ -312,7 +298,7 @@ Connection::Prepared &Connection::prepared(const QString &sql) {
     if (kept != prepared_.end()) return kept->second;
     if (prepared_.size() >= keptStatements) forgetPrepared();
     Prepared p;
-    prepare(p, sql);
+    p.native = prepare(sql);
     return prepared_.emplace(sql, std::move(p)).first->second;
 }
 
@@ -322,7 +308,7 @@ Connection::Prepared &Connection::prepared(const Statement &statement) {
     std::optional<Prepared> &slot = numbered_[n];
     if (!slot) {
         Prepared p;
-        prepare(p, statement.sql());
+        p.native = prepare(statement.sql());
         slot.emplace(std::move(p));
     }
     return *slot;
@@ -330,30 +316,8 @@ Connection::Prepared &Connection::prepared(const Statement &statement) {
 
 void Connection::run(const QString &sql, const QVariantList &params, Prepared *kept, StatementRun &r) {
     if (!kept && changesSchema(sql)) forgetPrepared();
-    if (sqlite_) {
-        r.native = kept ? kept->native.get() : (r.nativeOnce = std::make_unique<SqliteStatement>(sqlite_, sql)).get();
-        r.native->run(params);
-        return;
-    }
-    if (!kept) {
-        QSqlQuery &q = r.once.emplace(db_);
-        q.setForwardOnly(true);
-        dialect_->prepareRead(q);
-        if (!q.exec(sql)) fail(q, sql);
-        r.query = &q;
-        return;
-    }
-    QSqlQuery &q = *kept->query;
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindable(params[i]));
-    if (!q.exec()) {
-        const Finished done{q};
-        fail(q, sql);
-    }
-    r.query = &q;
-}
-
-QVector<FieldDef> Connection::resultFields(const StatementRun &r, QVector<bool> &known) const {
-    return r.native ? r.native->fields(known) : dialect_->resultFields(*r.query, known);
+    r.native = kept ? kept->native.get() : (r.nativeOnce = prepare(sql, false)).get();
+    r.native->run(params);
 }
 
 int Connection::execRun(const QString &sql, const QVariantList &params, const Statement *statement) {
@@ -380,11 +344,11 @@ DataPacket Connection::selectRun(const QString &sql, const QVariantList &params,
         run(sql, params, keptFor(sql, params, statement), r);
         DataPacket p;
         QVector<bool> known;
-        p.fields = resultFields(r, known);
-        r.readRows(p.rows, maxRows, sql);
-        // The engine's own statement has read each value in its column's type already.
+        p.fields = r.native->fields(known);
+        r.readRows(p.rows, maxRows);
+        // The engine's own statement has read each value of a known column in its type already.
         for (int i = 0; i < p.fields.size(); ++i)
-            if (!r.native || !known[i]) typeColumn(p, i, known[i]);
+            if (!known[i]) typeColumn(p, i, false);
         return p;
     });
 }
@@ -412,41 +376,20 @@ DataPacket Connection::select(const Statement &statement, const QVariantList &pa
 void Connection::openStream(RowStream &stream, const QVariantList &params) {
     guarded(stream.sql_, [&] {
         run(stream.sql_, params, keptFor(stream.sql_, params, nullptr), stream.run_);
-        stream.fields_ = resultFields(stream.run_, stream.known_);
-        stream.native_ = stream.run_.native != nullptr;
+        stream.fields_ = stream.run_.native->fields(stream.known_);
         stream_ = &stream;
         return 0;
     });
 }
 
-int StatementRun::rowsAffected() const { return native ? native->changes() : query ? query->numRowsAffected() : 0; }
+int StatementRun::rowsAffected() const { return native ? native->changes() : 0; }
 
-bool StatementRun::readRows(QVector<PacketRow> &rows, qsizetype maxRows, const QString &sql) {
-    if (native) return native->readRows(rows, maxRows);
-    QSqlQuery &q = *query;
-    const int columns = q.record().count();
-    while (maxRows < 0 || rows.size() < maxRows) {
-        if (!q.next()) {
-            // A read that stops on an error (a damaged file, a lost server) is no result.
-            if (q.lastError().isValid()) throw DbError(q.lastError().text(), sql);
-            return true;
-        }
-        PacketRow row;
-        row.values.resize(columns);
-        for (int i = 0; i < columns; ++i)
-            if (!q.isNull(i)) row.values[i] = q.value(i);
-        rows << row;
-    }
-    return false;
-}
+bool StatementRun::readRows(QVector<PacketRow> &rows, qsizetype maxRows) { return native->readRows(rows, maxRows); }
 
 void StatementRun::finish() {
     if (native) native->finish();
-    if (query) query->finish();
     native = nullptr;
-    query = nullptr;
     nativeOnce.reset();
-    once.reset();
 }
 
 void Connection::typeColumn(DataPacket &p, int col, bool known) {

@@ -13,7 +13,8 @@
 #include <vector>
 
 struct sqlite3;
-class SqliteStatement;
+struct pg_conn;
+class NativeStatement;
 class StatementRun;
 
 // A statement text that its caller keeps for good (a static): a connection
@@ -137,12 +138,11 @@ private:
     void requireServer() const;
     // Makes the connection's dialect that of an engine; one of the same engine is kept.
     void useEngine(Engine engine);
+    // Runs a statement of the connection's own (transactions, session settings) through the driver.
     void raw(const QString &sql);
-    // A statement prepared once and kept: on the engine's own handle where the
-    // connection has it, else a Qt query.
+    // A statement prepared once and kept, on the engine's own handle.
     struct Prepared {
-        std::unique_ptr<SqliteStatement> native;
-        std::optional<QSqlQuery> query;
+        std::unique_ptr<NativeStatement> native;
         Prepared();
         Prepared(Prepared &&) noexcept;
         ~Prepared();
@@ -150,7 +150,9 @@ private:
     // The statement prepared for this text, prepared now when it is new.
     Prepared &prepared(const QString &sql);
     Prepared &prepared(const Statement &statement);
-    void prepare(Prepared &p, const QString &sql);
+    // A statement on the engine's handle: kept, or for one run.
+    std::unique_ptr<NativeStatement> prepare(const QString &sql, bool kept = true);
+    // Forgets every kept statement; on a server, its session forgets them too.
     void forgetPrepared();
     // Runs the select of a row stream and makes it the open one.
     void openStream(RowStream &stream, const QVariantList &params);
@@ -163,7 +165,6 @@ private:
     // given), without on once. The result is in run.
     void run(const QString &sql, const QVariantList &params, Prepared *kept, StatementRun &run);
     // The fields of a run's result; known as for typeColumn.
-    QVector<FieldDef> resultFields(const StatementRun &run, QVector<bool> &known) const;
     Prepared *keptFor(const QString &sql, const QVariantList &params, const Statement *statement);
     int execRun(const QString &sql, const QVariantList &params, const Statement *statement);
     DataPacket selectRun(const QString &sql, const QVariantList &params, int maxRows, const Statement *statement);
@@ -186,5 +187,7 @@ private:
     std::unordered_map<QString, Prepared, TextHash> prepared_;
     std::vector<std::optional<Prepared>> numbered_;  // by Statement::number
     sqlite3 *sqlite_ = nullptr;  // the engine's own handle of a SQLite connection
+    pg_conn *pg_ = nullptr;      // the session of a PostgreSQL connection, shared with the Qt driver
+    bool pgPrepared_ = false;    // the session holds statements prepared by pg_
     RowStream *stream_ = nullptr;  // a stream whose rows the engine still holds
 };

@@ -8,7 +8,6 @@
 enum class Engine { SQLite, PostgreSQL };
 
 class Connection;
-class QSqlQuery;
 
 // What the two engines do differently; everything else is written once. One
 // class per engine; a connection holds one and asks it for the engine's
@@ -88,10 +87,6 @@ public:
     // Puts the database from in the place of to (both lower case) in one step.
     virtual void replaceDatabase(Connection &con, const QString &from, const QString &to) = 0;
 
-    // Reads: what a query needs before it runs, and the fields of its result;
-    // known is false for a column whose type must come from its values.
-    virtual void prepareRead(QSqlQuery &query) const = 0;
-    virtual QVector<FieldDef> resultFields(const QSqlQuery &query, QVector<bool> &known) const = 0;
     // The catalogue of the current database.
     virtual QStringList columns(Connection &con, const QString &table) = 0;
     virtual bool tableExists(Connection &con, const QString &table, bool views) = 0;

@@ -3,24 +3,9 @@
 #include "Connection.h"
 #include "DbError.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
-
-namespace {
-FieldType typeOf(const QSqlField &f) {
-    switch (f.metaType().id()) {
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
-    case QMetaType::LongLong: case QMetaType::ULongLong: return FieldType::Integer;
-    case QMetaType::Double: case QMetaType::Float: return FieldType::Decimal;
-    case QMetaType::Bool: return FieldType::Flag;
-    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime: return FieldType::DateTime;
-    case QMetaType::QByteArray: return FieldType::Blob;
-    default: return FieldType::Text;
-    }
-}
-}
 
 QString PostgresDialect::textType(const QString &column, int size, bool ignoreCase) const {
     return (ignoreCase ? QString("citext") : QString("varchar")) + lengthCheck(column, size, "char_length");
@@ -62,6 +47,11 @@ void PostgresDialect::open(Connection &con) {
         QSqlDatabase::removeDatabase(con.name_);
         throw DbError(error);
     }
+    // Kept statements run on the driver's own session, in its transaction.
+    const QVariant handle = db.driver()->handle();
+    const bool session = qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0;
+    if (!session || !(con.pg_ = *static_cast<pg_conn *const *>(handle.constData())))
+        throw DbError(QString("the PostgreSQL driver gives no session handle (%1)").arg(handle.typeName()));
     con.raw("SET standard_conforming_strings = on");
     con.raw("SET client_min_messages = warning");
     // The program's statements are short: compiling one costs more than it saves (servers without jit skip this).
@@ -112,16 +102,6 @@ void PostgresDialect::replaceDatabase(Connection &con, const QString &from, cons
         con.rollback();
         throw;
     }
-}
-
-void PostgresDialect::prepareRead(QSqlQuery &query) const { query.setNumericalPrecisionPolicy(QSql::HighPrecision); }
-
-QVector<FieldDef> PostgresDialect::resultFields(const QSqlQuery &query, QVector<bool> &known) const {
-    const QSqlRecord rec = query.record();
-    QVector<FieldDef> fields;
-    for (int i = 0; i < rec.count(); ++i) fields << FieldDef{rec.fieldName(i), typeOf(rec.field(i))};
-    known = QVector<bool>(rec.count(), true);
-    return fields;
 }
 
 QStringList PostgresDialect::columns(Connection &con, const QString &table) {

@@ -34,8 +34,6 @@ public:
     void dropDatabase(Connection &con, const QString &name) override;
     void replaceDatabase(Connection &con, const QString &from, const QString &to) override;
 
-    void prepareRead(QSqlQuery &query) const override;
-    QVector<FieldDef> resultFields(const QSqlQuery &query, QVector<bool> &known) const override;
     QStringList columns(Connection &con, const QString &table) override;
     bool tableExists(Connection &con, const QString &table, bool views) override;
     qlonglong lastIdentity(Connection &con, const QString &table, const QString &column) override;

@@ -22,14 +22,12 @@ DataPacket RowStream::take(int count) {
     while (taken_ < rest_.size() && p.rows.size() < count) p.rows << std::move(rest_[taken_++]);
     if (run_.active() && p.rows.size() < count) {
         try {
-            if (run_.readRows(p.rows, count, sql_)) end();
+            if (run_.readRows(p.rows, count)) end();
         } catch (...) {
             end();
             throw;
         }
     }
-    for (int i = 0; i < p.fields.size(); ++i)
-        if (known_[i] && !native_) Connection::typeColumn(p, i, true);
     return p;
 }
 
@@ -40,7 +38,7 @@ void RowStream::settle(DataPacket &whole) const {
 
 void RowStream::readRest() {
     try {
-        run_.readRows(rest_, -1, sql_);
+        run_.readRows(rest_, -1);
     } catch (const DbError &e) {
         error_ = e.message();
     }

@@ -33,7 +33,6 @@ private:
     Connection &con_;
     QString sql_;
     StatementRun run_;            // not active when the engine has given every row
-    bool native_ = false;         // the engine's own statement typed the known columns
     QVector<FieldDef> fields_;
     QVector<bool> known_;
     QVector<PacketRow> rest_;     // read ahead for another statement

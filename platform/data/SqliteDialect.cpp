@@ -3,7 +3,6 @@
 #include "Connection.h"
 #include "DatabaseLock.h"
 #include "DbError.h"
-#include "SqliteStatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +11,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -227,22 +224,6 @@ void SqliteDialect::recoverFolder(Connection &con) {
         removeWithCompanions(kept);
         QFile::remove(journalFile);
     }
-}
-
-QVector<FieldDef> SqliteDialect::resultFields(const QSqlQuery &query, QVector<bool> &known) const {
-    const QSqlRecord rec = query.record();
-    sqlite3_stmt *stmt = nullptr;
-    const QVariant h = query.result()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-        stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
-    QVector<FieldDef> fields;
-    known = QVector<bool>(rec.count(), true);
-    for (int i = 0; i < rec.count(); ++i) {
-        bool k = false;
-        fields << FieldDef{rec.fieldName(i), SqliteStatement::declared(stmt ? sqlite3_column_decltype(stmt, i) : nullptr, &k)};
-        known[i] = k;
-    }
-    return fields;
 }
 
 QStringList SqliteDialect::columns(Connection &con, const QString &table) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "DataPacket.h"
+#include "NativeStatement.h"
 
 #include <QString>
 #include <QVariantList>
@@ -10,23 +10,23 @@ struct sqlite3_stmt;
 // A statement prepared once on the engine's own handle, run again and again
 // with values bound in their native form, its rows read straight into values
 // of each column's declared type.
-class SqliteStatement {
+class SqliteStatement : public NativeStatement {
 public:
     SqliteStatement(sqlite3 *db, const QString &sql);  // throws DbError
-    ~SqliteStatement();
+    ~SqliteStatement() override;
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
     // Binds the values and takes the first step; throws DbError.
-    void run(const QVariantList &params);
-    int changes() const { return changes_; }
+    void run(const QVariantList &params) override;
+    int changes() const override { return changes_; }
     // The result's columns; known is false for one without a declared type,
     // whose values stay as the engine holds them.
-    QVector<FieldDef> fields(QVector<bool> &known) const;
+    QVector<FieldDef> fields(QVector<bool> &known) const override;
     // Reads rows until rows holds maxRows (all when < 0); true when the result ended.
-    bool readRows(QVector<PacketRow> &rows, qsizetype maxRows);
+    bool readRows(QVector<PacketRow> &rows, qsizetype maxRows) override;
     // Gives the statement back to its prepared state.
-    void finish();
+    void finish() override;
     // The field type of a declared column type; known is false without one.
     static FieldType declared(const char *decl, bool *known);
 

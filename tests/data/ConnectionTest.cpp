@@ -38,6 +38,33 @@ TEST_P(ConnectionTest, TypesValuesAndKeepsNullApartFromEmpty) {
     EXPECT_TRUE(con->tableExists("t"));
 }
 
+// Values bound to a kept statement come back as they were: integers past a
+// double's precision, decimals at the fourth place, bytes with zeros, nulls;
+// marks inside quoted text and comments are no marks.
+TEST_P(ConnectionTest, BoundValuesComeBackExactlyAndQuotedMarksStayText) {
+    con->createDatabase("acc");
+    con->switchDatabase("acc");
+    const QString bytes = con->engine() == Engine::PostgreSQL ? "bytea" : "blob";
+    con->exec("CREATE TABLE t (fid bigint primary key, qty numeric(18,4), name varchar(20), bdate timestamp, data " + bytes + ")");
+    const QString insert = "INSERT INTO t (fid, qty, name, bdate, data) -- which? all of them\n VALUES (?, ?, ? || '?', ?, ?)";
+    const QByteArray data("a\0\xff'?", 5);
+    const QDateTime when(QDate(2026, 12, 31), QTime(23, 59, 58), Qt::UTC);
+    con->exec(insert, {9007199254740993LL, QVariant::fromValue(*Decimal::parse("-12345678.0001")), "x'", when, data});
+    con->exec(insert, {2, QVariant(), "", QVariant(), QVariant()});
+    const DataPacket p = con->select("SELECT fid, qty, name, bdate, data FROM t WHERE name LIKE '%?' AND fid > ? ORDER BY fid", {1});
+    ASSERT_EQ(p.rowCount(), 2);
+    EXPECT_EQ(p.fields[4].type, FieldType::Blob);
+    EXPECT_EQ(p.value(1, "fid").toLongLong(), 9007199254740993LL);
+    EXPECT_EQ(p.value(1, "qty").value<Decimal>(), *Decimal::parse("-12345678.0001"));
+    EXPECT_EQ(p.value(1, "name").toString(), "x'?");
+    EXPECT_EQ(p.value(1, "bdate").toDateTime(), when);
+    EXPECT_EQ(p.value(1, "data").toByteArray(), data);
+    EXPECT_TRUE(isNullValue(p.value(0, "qty")));
+    EXPECT_EQ(p.value(0, "name").toString(), "?");
+    EXPECT_TRUE(isNullValue(p.value(0, "bdate")));
+    EXPECT_TRUE(isNullValue(p.value(0, "data")));
+}
+
 TEST_P(ConnectionTest, FailedStatementInsideTransactionLeavesItUsable) {
     con->createDatabase("acc");
     con->switchDatabase("acc");
