@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class Texecsql;
 struct BillQuery;
@@ -28,6 +30,9 @@ enum class LotKey;
 // The data module: the program's one connection and every operation on the
 // database. Operations switch to the current account set first, give true or
 // false (or the value read), and run all-or-nothing work in one transaction.
+struct KeptFlowRow;
+struct StatisticsKept;
+
 class TrmtDM : public QObject {
     Q_OBJECT
 public:
@@ -262,6 +267,20 @@ public:
     StatisticsSums mtrsums(StatFlow flow, qlonglong periodno);
     // The turnover materials in use, per material, or per material and department.
     StatisticsSums cylsums(qlonglong periodno, bool bydpt);
+    // While one lives, the figures above read each table of a period once and
+    // compute every later figure from the rows kept: the reads of one report
+    // see the same rows and are not repeated. The rows go with the scope.
+    class StatisticsScope {
+    public:
+        explicit StatisticsScope(TrmtDM &dm);
+        ~StatisticsScope();
+        StatisticsScope(const StatisticsScope &) = delete;
+        StatisticsScope &operator=(const StatisticsScope &) = delete;
+
+    private:
+        TrmtDM &dm_;
+        bool owner_ = false;
+    };
     // The head of a select: "sub", per code asked for (n, its place in the
     // list) the ids of its category and of every category below it.
     QString categoryclosure(const QStringList &codes) const;
@@ -397,7 +416,11 @@ private:
     // Opens a statistics select on tempqry and reads its first row's two sums.
     void opensums(const QString &sql, Decimal &num, Decimal &cost);
     DataPacket statisticsrows(const QString &sql);
+    std::shared_ptr<StatisticsKept> keptstatistics();
+    const QVector<KeptFlowRow> &keptrows(StatisticsKept &kept, int table, qlonglong periodno);
+    const QHash<qlonglong, qlonglong> &keptlinks(std::optional<QHash<qlonglong, qlonglong>> &links, const QString &sql);
     QString laststatisticserror_;
+    std::shared_ptr<StatisticsKept> keptstatistics_;  // while a StatisticsScope lives
     // Runs work in the caller's transaction, or in one of its own that a failure rolls back.
     template <class Work> auto joinorown(Work work) -> decltype(work());
     // The posted flag and slot of a stored bill header (no slot for a bill of
