@@ -418,6 +418,7 @@ private:
     DataPacket statisticsrows(const QString &sql);
     std::shared_ptr<StatisticsKept> keptstatistics();
     const QVector<KeptFlowRow> &keptrows(StatisticsKept &kept, int table, qlonglong periodno);
+    const QVector<KeptFlowRow> &keptcategories(StatisticsKept &kept, int table, qlonglong periodno);
     const QHash<qlonglong, qlonglong> &keptlinks(std::optional<QHash<qlonglong, qlonglong>> &links, const QString &sql);
     QString laststatisticserror_;
     std::shared_ptr<StatisticsKept> keptstatistics_;  // while a StatisticsScope lives

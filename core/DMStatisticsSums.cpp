@@ -67,22 +67,21 @@ void add(NumCost &to, const NumCost &sums) {
 }
 
 struct RowKey {
-    qlonglong mid, a, b;
-    bool operator==(const RowKey &o) const { return mid == o.mid && a == o.a && b == o.b; }
+    qlonglong id, a, b;
+    bool operator==(const RowKey &o) const { return id == o.id && a == o.a && b == o.b; }
 };
-size_t qHash(const RowKey &k, size_t seed = 0) { return qHashMulti(seed, k.mid, k.a, k.b); }
+size_t qHash(const RowKey &k, size_t seed = 0) { return qHashMulti(seed, k.id, k.a, k.b); }
 
-// The table's rows summed per material and items. A bill without a source
-// keeps it apart: it counts in its material's and category's figures, never
-// for a source. Missing departments and projects count as 0.
-QVector<KeptFlowRow> summedrows(const DataPacket &rows, Table table) {
+// The table's rows as read. A bill without a source keeps it apart: it
+// counts in its material's and category's figures, never for a source.
+// Missing departments and projects count as 0.
+QVector<KeptFlowRow> flowrows(const DataPacket &rows, Table table) {
     const int items = itemcount(table);
     const int pairs = table == Table::Stock ? 2 : 1;
     QVector<KeptFlowRow> out;
-    QHash<RowKey, int> at;
-    at.reserve(rows.rowCount());
+    out.reserve(rows.rowCount());
     for (const PacketRow &row : rows.rows) {
-        KeptFlowRow r;
+        KeptFlowRow &r = out.emplace_back();
         r.mid = row.values[0].toLongLong();
         for (int i = 0; i < items; ++i) {
             const QVariant &v = row.values[1 + i];
@@ -90,14 +89,27 @@ QVector<KeptFlowRow> summedrows(const DataPacket &rows, Table table) {
         }
         for (int k = 0; k < pairs; ++k)
             r.sums[k] = {decimalof(row.values[1 + items + 2 * k]), decimalof(row.values[2 + items + 2 * k])};
-        const RowKey key{r.mid, r.item[0], r.item[1]};
+    }
+    return out;
+}
+
+// The rows summed per category and items; a material without a category
+// counts for none.
+QVector<KeptFlowRow> categoryrows(const QVector<KeptFlowRow> &rows, const QHash<qlonglong, qlonglong> &categoryof) {
+    QVector<KeptFlowRow> out;
+    QHash<RowKey, qsizetype> at;
+    for (const KeptFlowRow &r : rows) {
+        const auto category = categoryof.constFind(r.mid);
+        if (category == categoryof.constEnd()) continue;
+        const RowKey key{*category, r.item[0], r.item[1]};
         const auto it = at.constFind(key);
         if (it == at.constEnd()) {
-            at.insert(key, int(out.size()));
+            at.insert(key, out.size());
             out.push_back(r);
+            out.back().mid = *category;
             continue;
         }
-        for (int k = 0; k < pairs; ++k) add(out[*it].sums[k], r.sums[k]);
+        for (int k = 0; k < 2; ++k) add(out[*it].sums[k], r.sums[k]);
     }
     return out;
 }
@@ -123,7 +135,17 @@ const QVector<KeptFlowRow> &TrmtDM::keptrows(StatisticsKept &kept, int table, ql
     const std::pair<int, qlonglong> key{table, periodno};
     auto it = kept.flows.find(key);
     if (it == kept.flows.end())
-        it = kept.flows.insert(key, summedrows(statisticsrows(tablerows(Table(table), periodno)), Table(table)));
+        it = kept.flows.insert(key, flowrows(statisticsrows(tablerows(Table(table), periodno)), Table(table)));
+    return *it;
+}
+
+const QVector<KeptFlowRow> &TrmtDM::keptcategories(StatisticsKept &kept, int table, qlonglong periodno) {
+    const std::pair<int, qlonglong> key{table, periodno};
+    auto it = kept.categories.find(key);
+    if (it == kept.categories.end()) {
+        const QVector<KeptFlowRow> &rows = keptrows(kept, table, periodno);
+        it = kept.categories.insert(key, categoryrows(rows, keptlinks(kept.categoryof, "select fid,bid from mtrlist")));
+    }
     return *it;
 }
 
@@ -176,16 +198,13 @@ StatisticsSums TrmtDM::typesums(StatFlow flow, const QStringList &codes, qlonglo
                                                                                  : -2;
     if (item == -2) throw DbError("this statistics figure is not split that way");
     const std::shared_ptr<StatisticsKept> kept = keptstatistics();
-    const QVector<KeptFlowRow> &rows = keptrows(*kept, int(table), periodno);
-    const QHash<qlonglong, qlonglong> &categoryof = keptlinks(kept->categoryof, "select fid,bid from mtrlist");
+    const QVector<KeptFlowRow> &rows = keptcategories(*kept, int(table), periodno);
     const QHash<qlonglong, qlonglong> *sourceparent =
         by == StatBy::Source ? &keptlinks(kept->sourceparent, "select fid,pfid from cflist") : nullptr;
     QHash<qlonglong, QHash<qlonglong, NumCost>> percategory;  // category -> item -> sums
     QHash<qlonglong, QVector<qlonglong>> above;               // source -> itself and the sources above it
     for (const KeptFlowRow &r : rows) {
-        const auto category = categoryof.constFind(r.mid);
-        if (category == categoryof.constEnd()) continue;
-        QHash<qlonglong, NumCost> &items = percategory[*category];
+        QHash<qlonglong, NumCost> &items = percategory[r.mid];
         if (!sourceparent) {
             add(items[item < 0 ? 0 : r.item[item]], r.sums[pair]);
             continue;
@@ -224,12 +243,9 @@ StatisticsSums TrmtDM::typesums(StatFlow flow, const QStringList &codes, qlonglo
 namespace {
 // Sums per material, or per material and the item at place item.
 StatisticsSums permaterial(const QVector<KeptFlowRow> &rows, int pair, int item) {
-    QHash<std::pair<qlonglong, qlonglong>, NumCost> totals;
-    totals.reserve(rows.size());
-    for (const KeptFlowRow &r : rows) add(totals[{r.mid, item < 0 ? 0 : r.item[item]}], r.sums[pair]);
     StatisticsSums sums;
-    for (auto it = totals.constBegin(); it != totals.constEnd(); ++it)
-        sums.set(num(it.key().first), it.key().second, it.value());
+    sums.reserve(rows.size());
+    for (const KeptFlowRow &r : rows) add(sums.of(r.mid, item < 0 ? 0 : r.item[item]), r.sums[pair]);
     return sums;
 }
 }

@@ -12,7 +12,7 @@
 // material, the parent of each source, and the sub-trees of the codes asked
 // for.
 struct KeptFlowRow {
-    qlonglong mid = 0;
+    qlonglong mid = 0;           // or the category, summed per category
     qlonglong item[2] = {0, 0};  // receipts: source; issues: department, project; turnover: department
     NumCost sums[2];             // stock: opening, closing; the others: the figure
 };
@@ -22,7 +22,8 @@ constexpr qlonglong kNoSource = std::numeric_limits<qlonglong>::min();
 
 struct StatisticsKept {
     enum class Table { Stock, Receipts, Issues, Turnover };
-    QHash<std::pair<int, qlonglong>, QVector<KeptFlowRow>> flows;  // (table, period)
+    QHash<std::pair<int, qlonglong>, QVector<KeptFlowRow>> flows;       // (table, period): rows as read
+    QHash<std::pair<int, qlonglong>, QVector<KeptFlowRow>> categories;  // the same summed per category and items
     std::optional<QHash<qlonglong, qlonglong>> categoryof;         // material -> category
     std::optional<QHash<qlonglong, qlonglong>> sourceparent;       // source -> parent
     QHash<QStringList, QVector<std::pair<int, qlonglong>>> closures;  // codes -> (place, category)
