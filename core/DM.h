@@ -255,12 +255,12 @@ public:
     // The engine's message of the last statistics query that failed.
     QString laststatisticserror() const { return laststatisticserror_; }
 
-    // The same figures for many items at once, one statement each, as the
-    // reports read them: per category code asked for (its sub-categories
-    // through the parent links), or per material id. A closed period reads
-    // its snapshots. A figure of bills may be split by their source,
-    // department or project (the sums' item); a query that fails throws
-    // EAbort with laststatisticserror() set.
+    // The same figures for many items at once, as the reports read them: per
+    // category code asked for (its sub-categories through the parent links),
+    // or per material id, from the rows of the figure's table read once and
+    // summed here. A closed period reads its snapshots. A figure of bills may
+    // be split by their source, department or project (the sums' item); a
+    // query that fails throws EAbort with laststatisticserror() set.
     enum class StatFlow { Opening, Closing, Receipts, Issues };
     enum class StatBy { None, Source, Department, Project };
     StatisticsSums typesums(StatFlow flow, const QStringList &codes, qlonglong periodno, StatBy by = StatBy::None);

@@ -56,6 +56,23 @@ int itemcount(Table table) {
     return 0;
 }
 
+// Where a row keeps the item a figure is split by; -1 when it is not split.
+int itemplace(Table table, TrmtDM::StatBy by) {
+    switch (by) {
+    case TrmtDM::StatBy::None: return -1;
+    case TrmtDM::StatBy::Source:
+        if (table == Table::Receipts) return 0;
+        break;
+    case TrmtDM::StatBy::Department:
+        if (table == Table::Issues) return 0;
+        break;
+    case TrmtDM::StatBy::Project:
+        if (table == Table::Issues) return 1;
+        break;
+    }
+    throw DbError("this statistics figure is not split that way");
+}
+
 Decimal decimalof(const QVariant &v) {
     if (isNullValue(v)) return {};
     return toFieldType(v, FieldType::Decimal).value<Decimal>();
@@ -191,12 +208,7 @@ DataPacket TrmtDM::statisticsrows(const QString &sql) {
 StatisticsSums TrmtDM::typesums(StatFlow flow, const QStringList &codes, qlonglong periodno, StatBy by) {
     if (codes.isEmpty()) return {};
     const auto [table, pair] = tableof(flow);
-    const int item = by == StatBy::None                                          ? -1
-        : by == StatBy::Source && table == Table::Receipts                       ? 0
-        : by == StatBy::Department && table == Table::Issues                     ? 0
-        : by == StatBy::Project && table == Table::Issues                        ? 1
-                                                                                 : -2;
-    if (item == -2) throw DbError("this statistics figure is not split that way");
+    const int item = itemplace(table, by);
     const std::shared_ptr<StatisticsKept> kept = keptstatistics();
     const QVector<KeptFlowRow> &rows = keptcategories(*kept, int(table), periodno);
     const QHash<qlonglong, qlonglong> *sourceparent =
