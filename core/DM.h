@@ -416,6 +416,7 @@ private:
     // Opens a statistics select on tempqry and reads its first row's two sums.
     void opensums(const QString &sql, Decimal &num, Decimal &cost);
     DataPacket statisticsrows(const QString &sql);
+    void statisticsparts(const QString &sql, const std::function<void(const DataPacket &)> &take);
     std::shared_ptr<StatisticsKept> keptstatistics();
     const QVector<KeptFlowRow> &keptrows(StatisticsKept &kept, int table, qlonglong periodno);
     const QVector<KeptFlowRow> &keptcategories(StatisticsKept &kept, int table, qlonglong periodno);

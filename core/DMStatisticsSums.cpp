@@ -6,6 +6,7 @@
 #include "DataProcess.h"
 #include "DbError.h"
 #include "EAbort.h"
+#include "RowStream.h"
 #include "StatisticsKept.h"
 #include "frmconst.h"
 
@@ -89,14 +90,12 @@ struct RowKey {
 };
 size_t qHash(const RowKey &k, size_t seed = 0) { return qHashMulti(seed, k.id, k.a, k.b); }
 
-// The table's rows as read. A bill without a source keeps it apart: it
-// counts in its material's and category's figures, never for a source.
-// Missing departments and projects count as 0.
-QVector<KeptFlowRow> flowrows(const DataPacket &rows, Table table) {
+// The table's rows as read, added to out. A bill without a source keeps it
+// apart: it counts in its material's and category's figures, never for a
+// source. Missing departments and projects count as 0.
+void addflowrows(QVector<KeptFlowRow> &out, const DataPacket &rows, Table table) {
     const int items = itemcount(table);
     const int pairs = table == Table::Stock ? 2 : 1;
-    QVector<KeptFlowRow> out;
-    out.reserve(rows.rowCount());
     for (const PacketRow &row : rows.rows) {
         KeptFlowRow &r = out.emplace_back();
         r.mid = row.values[0].toLongLong();
@@ -107,7 +106,6 @@ QVector<KeptFlowRow> flowrows(const DataPacket &rows, Table table) {
         for (int k = 0; k < pairs; ++k)
             r.sums[k] = {decimalof(row.values[1 + items + 2 * k]), decimalof(row.values[2 + items + 2 * k])};
     }
-    return out;
 }
 
 // The rows summed per category and items; a material without a category
@@ -151,8 +149,12 @@ std::shared_ptr<StatisticsKept> TrmtDM::keptstatistics() {
 const QVector<KeptFlowRow> &TrmtDM::keptrows(StatisticsKept &kept, int table, qlonglong periodno) {
     const std::pair<int, qlonglong> key{table, periodno};
     auto it = kept.flows.find(key);
-    if (it == kept.flows.end())
-        it = kept.flows.insert(key, flowrows(statisticsrows(tablerows(Table(table), periodno)), Table(table)));
+    if (it == kept.flows.end()) {
+        QVector<KeptFlowRow> rows;
+        statisticsparts(tablerows(Table(table), periodno),
+                        [&](const DataPacket &part) { addflowrows(rows, part, Table(table)); });
+        it = kept.flows.insert(key, rows);
+    }
     return *it;
 }
 
@@ -175,6 +177,23 @@ const QHash<qlonglong, qlonglong> &TrmtDM::keptlinks(std::optional<QHash<qlonglo
         for (const PacketRow &row : rows.rows) links->insert(row.values[0].toLongLong(), row.values[1].toLongLong());
     }
     return *links;
+}
+
+// A long read is taken a part at a time, so that its rows need not all be
+// held as read.
+void TrmtDM::statisticsparts(const QString &sql, const std::function<void(const DataPacket &)> &take) {
+    constexpr int part = 4096;
+    try {
+        OpenindicatinnDB(accdbname);
+        RowStream rows(ADOCon, sql);
+        for (DataPacket p = rows.take(part);; p = rows.take(part)) {
+            take(p);
+            if (p.rowCount() < part) break;
+        }
+    } catch (const std::exception &e) {
+        laststatisticserror_ = QString::fromStdString(e.what());
+        throw EAbort();
+    }
 }
 
 // Each code asked for is numbered by its place in the list; it is compared
