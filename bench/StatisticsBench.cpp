@@ -6,8 +6,11 @@
 //   fill and showing), their growth from N to 4N, the whole path at 4N, and
 //   the export;
 // - the thirteen statistics reads of a closed period over the whole category
-//   tree, as the closing leaves the tables and after ANALYZE.
+//   tree, as the closing leaves the tables and after ANALYZE, with their goal
+//   on every set of at least 20 000 materials (the 4N one by default); --plans adds
+//   the time and plan of each statement and the time of each read.
 //   bench_statistics [--materials N] [--lines-per-material N] [--categories N] [--repeats N] [--plans]
+//                    [--reads-only]
 #include "BenchAccountSet.h"
 #include "DataGrid.h"
 #include "ExbillReport.h"
@@ -38,6 +41,7 @@ struct Options {
     int categories = 200;
     int repeats = 5;
     bool plans = false;  // print the time and the engine's plan of each of the thirteen reads
+    bool readsOnly = false;  // only the thirteen reads, no windows
 };
 
 double timed(const std::function<void()> &work) {
@@ -73,29 +77,52 @@ void require(bool ok, const QString &what) {
     if (!ok) throw std::runtime_error(what.toStdString());
 }
 
-// The thirteen statistics reads of a period over every category and material.
-void thirteenReads(TrmtDM &dm, const QStringList &codes, qlonglong p) {
+// The thirteen statistics reads of a period over every category and
+// material, as a report makes them: in one scope of kept rows, where the
+// first figure of each table reads it. Each read's time is given to seconds
+// when asked for.
+void thirteenReads(TrmtDM &dm, const QStringList &codes, qlonglong p, std::vector<double> *seconds = nullptr) {
+    const TrmtDM::StatisticsScope rows(dm);
     using Flow = TrmtDM::StatFlow;
-    for (const Flow flow : {Flow::Opening, Flow::Closing, Flow::Receipts, Flow::Issues}) {
-        dm.typesums(flow, codes, p);
-        dm.mtrsums(flow, p);
+    using By = TrmtDM::StatBy;
+    const std::function<void()> reads[] = {
+        [&] { dm.typesums(Flow::Opening, codes, p); },   [&] { dm.mtrsums(Flow::Opening, p); },
+        [&] { dm.typesums(Flow::Closing, codes, p); },   [&] { dm.mtrsums(Flow::Closing, p); },
+        [&] { dm.typesums(Flow::Receipts, codes, p); },  [&] { dm.mtrsums(Flow::Receipts, p); },
+        [&] { dm.typesums(Flow::Issues, codes, p); },    [&] { dm.mtrsums(Flow::Issues, p); },
+        [&] { dm.typesums(Flow::Receipts, codes, p, By::Source); },
+        [&] { dm.typesums(Flow::Issues, codes, p, By::Department); },
+        [&] { dm.typesums(Flow::Issues, codes, p, By::Project); },
+        [&] { dm.cylsums(p, false); },                   [&] { dm.cylsums(p, true); }};
+    for (size_t i = 0; i < std::size(reads); ++i) {
+        const double t = timed(reads[i]);
+        if (seconds) seconds->at(i) += t;
     }
-    dm.typesums(Flow::Receipts, codes, p, TrmtDM::StatBy::Source);
-    dm.typesums(Flow::Issues, codes, p, TrmtDM::StatBy::Department);
-    dm.typesums(Flow::Issues, codes, p, TrmtDM::StatBy::Project);
-    dm.cylsums(p, false);
-    dm.cylsums(p, true);
 }
 
-// The time and the engine's plan of each statement the thirteen reads run.
-void printPlans(TrmtDM &dm, const QStringList &codes, qlonglong p) {
+// The mean time of each of the thirteen reads over the repeats.
+void printReadTimes(const QString &engine, TrmtDM &dm, const QStringList &codes, qlonglong p, int repeats) {
+    static const char *names[] = {"opening by category", "opening by material", "closing by category",
+                                  "closing by material", "receipts by category", "receipts by material",
+                                  "issues by category", "issues by material", "receipts by category and source",
+                                  "issues by category and department", "issues by category and project",
+                                  "turnover by material", "turnover by material and department"};
+    std::vector<double> seconds(std::size(names));
+    thirteenReads(dm, codes, p);
+    for (int i = 0; i < repeats; ++i) thirteenReads(dm, codes, p, &seconds);
+    for (size_t i = 0; i < seconds.size(); ++i)
+        std::printf("%-10s   %2zu %-45s %8.4f s\n", qPrintable(engine), i + 1, names[i], seconds[i] / repeats);
+}
+
+// The time (median of the repeats) and the engine's plan of each statement the thirteen reads run.
+void printPlans(TrmtDM &dm, const QStringList &codes, qlonglong p, int repeats) {
     QStringList statements;
     dm.ADOCon.setStatementObserver([&](const QString &sql) { statements << sql; });
     thirteenReads(dm, codes, p);
     dm.ADOCon.setStatementObserver({});
     const QString explain = dm.ADOCon.engine() == Engine::SQLite ? "explain query plan " : "explain ";
     for (const QString &sql : statements) {
-        const double seconds = timed([&] { dm.ADOCon.select(sql); });
+        const double seconds = median(repeats, [&] { dm.ADOCon.select(sql); });
         std::printf("\n%.4f s  %s\n", seconds, qPrintable(sql.size() > 300 ? sql.left(150) + " ... " + sql.right(150) : sql));
         for (const PacketRow &row : dm.ADOCon.select(explain + sql).rows)
             std::printf("    %s\n", qPrintable(row.values.last().toString()));
@@ -191,20 +218,30 @@ SizeFigures benchWindows(const QString &engine, const Options &o, int materials)
     return figures;
 }
 
+// The goal of the thirteen reads holds on a generated set of at least this
+// many materials; a smaller set is measured for the growth alone.
+constexpr int kReadsGoalMaterials = 20000;
+
 // The thirteen reads as the closing left the tables, then after ANALYZE.
 double benchReads(const QString &engine, BenchDatabase &db, const QStringList &codes, const Options &o,
                   int materials) {
     const auto reads = [&] { thirteenReads(db.dm, codes, curpid - 1); };
     const QString what = QString("13 statistics reads, %1 materials, closed period").arg(materials);
-    if (o.plans) printPlans(db.dm, codes, curpid - 1);
-    // The first run is the one a clerk gets right after the closing.
-    note(engine, what + ", first run after closing", timed(reads));
+    const auto figure = [&](const QString &state, double seconds) {
+        if (materials >= kReadsGoalMaterials) report(engine, what + state, seconds, "s", 0.2);
+        else note(engine, what + state, seconds);
+    };
+    // The first run of the reads, as a clerk gets it after the closing.
+    note(engine, what + ", first run", timed(reads));
+    if (o.plans) printPlans(db.dm, codes, curpid - 1, o.repeats);
+    if (o.plans) printReadTimes(engine, db.dm, codes, curpid - 1, o.repeats);
     const double closed = median(o.repeats, reads);
-    report(engine, what + ", as closed", closed, "s", 0.2);
+    figure(", as closed", closed);
     require(db.dm.execsql("ANALYZE"), "ANALYZE failed: " + db.dm.lastError());
-    if (o.plans) printPlans(db.dm, codes, curpid - 1);
+    if (o.plans) printPlans(db.dm, codes, curpid - 1, o.repeats);
+    if (o.plans) printReadTimes(engine, db.dm, codes, curpid - 1, o.repeats);
     const double analyzed = median(o.repeats, reads);
-    report(engine, what + ", after ANALYZE", analyzed, "s", 0.2);
+    figure(", after ANALYZE", analyzed);
     return std::max(closed, analyzed);
 }
 
@@ -216,7 +253,7 @@ void benchEngine(Engine engine, const Options &o) {
         BenchDatabase db(engine, "stats", "bench");
         name = db.engineName();
         const QStringList codes = generate(db, name, sized(o, materials));
-        (materials == o.materials ? small : large) = benchWindows(name, o, materials);
+        if (!o.readsOnly) (materials == o.materials ? small : large) = benchWindows(name, o, materials);
         (materials == o.materials ? smallreads : largereads) = benchReads(name, db, codes, o, materials);
     }
     const QString growth = QString(": %1 materials against %2").arg(4 * o.materials).arg(o.materials);
@@ -231,8 +268,8 @@ void benchEngine(Engine engine, const Options &o) {
 Options parse(const QStringList &args) {
     Options o;
     for (int i = 1; i < args.size(); i += 2) {
-        if (args[i] == "--plans") {
-            o.plans = true;
+        if (args[i] == "--plans" || args[i] == "--reads-only") {
+            (args[i] == "--plans" ? o.plans : o.readsOnly) = true;
             --i;
             continue;
         }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Texecsql;
 struct BillQuery;
@@ -30,6 +31,9 @@ enum class LotKey;
 // The data module: the program's one connection and every operation on the
 // database. Operations switch to the current account set first, give true or
 // false (or the value read), and run all-or-nothing work in one transaction.
+struct KeptFlowRow;
+struct StatisticsKept;
+
 class TrmtDM : public QObject {
     Q_OBJECT
 public:
@@ -252,18 +256,32 @@ public:
     // The engine's message of the last statistics query that failed.
     QString laststatisticserror() const { return laststatisticserror_; }
 
-    // The same figures for many items at once, one statement each, as the
-    // reports read them: per category code asked for (its sub-categories
-    // through the parent links), or per material id. A closed period reads
-    // its snapshots. A figure of bills may be split by their source,
-    // department or project (the sums' item); a query that fails throws
-    // EAbort with laststatisticserror() set.
+    // The same figures for many items at once, as the reports read them: per
+    // category code asked for (its sub-categories through the parent links),
+    // or per material id, from the rows of the figure's table read once and
+    // summed here. A closed period reads its snapshots. A figure of bills may
+    // be split by their source, department or project (the sums' item); a
+    // query that fails throws EAbort with laststatisticserror() set.
     enum class StatFlow { Opening, Closing, Receipts, Issues };
     enum class StatBy { None, Source, Department, Project };
     StatisticsSums typesums(StatFlow flow, const QStringList &codes, qlonglong periodno, StatBy by = StatBy::None);
     StatisticsSums mtrsums(StatFlow flow, qlonglong periodno);
     // The turnover materials in use, per material, or per material and department.
     StatisticsSums cylsums(qlonglong periodno, bool bydpt);
+    // While one lives, the figures above read each table of a period once and
+    // compute every later figure from the rows kept: the reads of one report
+    // see the same rows and are not repeated. The rows go with the scope.
+    class StatisticsScope {
+    public:
+        explicit StatisticsScope(TrmtDM &dm);
+        ~StatisticsScope();
+        StatisticsScope(const StatisticsScope &) = delete;
+        StatisticsScope &operator=(const StatisticsScope &) = delete;
+
+    private:
+        TrmtDM &dm_;
+        bool owner_ = false;
+    };
     // The head of a select: "sub", per code asked for (n, its place in the
     // list) the ids of its category and of every category below it.
     QString categoryclosure(const QStringList &codes) const;
@@ -399,7 +417,13 @@ private:
     // Opens a statistics select on tempqry and reads its first row's two sums.
     void opensums(const QString &sql, Decimal &num, Decimal &cost);
     DataPacket statisticsrows(const QString &sql);
+    void statisticsparts(const QString &sql, const std::function<void(const DataPacket &)> &take);
+    std::shared_ptr<StatisticsKept> keptstatistics();
+    const QVector<KeptFlowRow> &keptrows(StatisticsKept &kept, int table, qlonglong periodno);
+    const QVector<KeptFlowRow> &keptcategories(StatisticsKept &kept, int table, qlonglong periodno);
+    const QHash<qlonglong, qlonglong> &keptlinks(std::optional<QHash<qlonglong, qlonglong>> &links, const QString &sql);
     QString laststatisticserror_;
+    std::shared_ptr<StatisticsKept> keptstatistics_;  // while a StatisticsScope lives
     // Runs work in the caller's transaction, or in one of its own that a failure rolls back.
     template <class Work> auto joinorown(Work work) -> decltype(work());
     // The posted flag and slot of a stored bill header (no slot for a bill of

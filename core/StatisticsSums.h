@@ -16,11 +16,15 @@ struct NumCost {
 // split by one (item 0 where it is not). A key that has no row sums to zero.
 class StatisticsSums {
 public:
-    NumCost at(const QString &key, qlonglong item = 0) const { return sums_.value({key, item}); }
-    NumCost at(qlonglong key, qlonglong item = 0) const { return at(QString::number(key), item); }
-    void set(const QString &key, qlonglong item, const NumCost &sums) { sums_.insert({key, item}, sums); }
-    qsizetype size() const { return sums_.size(); }
+    NumCost at(const QString &code, qlonglong item = 0) const { return codes_.value({code, item}); }
+    NumCost at(qlonglong id, qlonglong item = 0) const { return ids_.value({id, item}); }
+    void set(const QString &code, qlonglong item, const NumCost &sums) { codes_.insert({code, item}, sums); }
+    // The sums of a material id and item, to be added to.
+    NumCost &of(qlonglong id, qlonglong item) { return ids_[{id, item}]; }
+    void reserve(qsizetype ids) { ids_.reserve(ids); }
+    qsizetype size() const { return codes_.size() + ids_.size(); }
 
 private:
-    QHash<std::pair<QString, qlonglong>, NumCost> sums_;
+    QHash<std::pair<QString, qlonglong>, NumCost> codes_;
+    QHash<std::pair<qlonglong, qlonglong>, NumCost> ids_;
 };

@@ -27,6 +27,8 @@ bool StatisticsReport::calsdata(qlonglong p) {
     const bool done = inreadtransaction([&] {
         cleargrids();
         readlists(p);
+        // Each table of the period is read once for all the report's figures.
+        const TrmtDM::StatisticsScope rows(dm);
         if (p != 0) compute(p);
     });
     if (!done) cleargrids();

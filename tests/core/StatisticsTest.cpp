@@ -188,6 +188,25 @@ TEST_P(StatisticsTest, ReadsOverEveryCategoryAtOnceGiveTheFiguresOfEachCategory)
     exec("update cyldptlist set qty='50',cost='500' where dptid=1");
     check(1);  // closed: the snapshots
     check(2);
+    const TrmtDM::StatisticsScope kept(*dm);  // the same figures from rows read once
+    check(1);
+    check(2);
+}
+
+TEST_P(StatisticsTest, AScopeKeepsTheRowsItReadUntilItEnds) {
+    using Flow = TrmtDM::StatFlow;
+    const auto closing = [&] {
+        return pair(dm->mtrsums(Flow::Closing, 1).at(100).num, dm->typesums(Flow::Closing, {"02"}, 1).at("02").num);
+    };
+    {
+        const TrmtDM::StatisticsScope kept(*dm);
+        EXPECT_EQ(closing(), "10/11");
+        { const TrmtDM::StatisticsScope inner(*dm); }  // leaves the outer scope's rows
+        exec("update msrglist set qty='20' where mid=100");
+        EXPECT_EQ(closing(), "10/11");
+        EXPECT_EQ(dm->mtrsums(Flow::Opening, 1).at(100).num.toString(), "4");
+    }
+    EXPECT_EQ(closing(), "20/21");
 }
 
 TEST_P(StatisticsTest, TheMaterialsOfManyCategoriesAreReadAtOnceThroughTheParentLinks) {
