@@ -53,9 +53,11 @@ TEST_P(DataModuleFaults, ACycleInTheCategoryTreeEndsTheSubtreeSums) {
 }
 
 // A restarted server (here: the server ending the session) is connected to
-// again at the next operation.
-TEST_P(DataModuleFaults, ALostServerConnectionIsOpenedAgain) {
-    if (engine() == Engine::SQLite) GTEST_SKIP() << "an embedded database has no server to lose";
+// again at the next operation. Only the server engine has a session to lose.
+class ServerConnectionFaults : public DmTest {};
+INSTANTIATE_TEST_SUITE_P(Engines, ServerConnectionFaults, ::testing::Values(Engine::PostgreSQL), engineName);
+
+TEST_P(ServerConnectionFaults, ALostServerConnectionIsOpenedAgain) {
     dm->OpenindicatinnDB(accdbname);
     const qlonglong backend = dm->ADOCon.select("select pg_backend_pid()").rows[0].values[0].toLongLong();
     {
