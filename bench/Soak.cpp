@@ -89,10 +89,10 @@ int soak(Engine engine, int seconds, int processes) {
     printspread(name, "posting, work", spread(alone.latencies, workof));
     printspread(name, "posting, lock waits", spread(alone.latencies, waitof));
     std::printf("%-10s soak of %d posting instances and 1 closing instance for %d s: bills moved %d, edited %d; "
-                "races: already moved %d, period closed %d, changed elsewhere %d; periods closed %d; posted bills "
+                "races: already moved %d, period closed %d, changed elsewhere %d, returned elsewhere %d; periods closed %d; posted bills "
                 "of the current period cancelled afterwards %d\n",
                 name, processes, seconds, r.postings.moved, r.postings.edited, r.postings.alreadymoved,
-                r.postings.periodclosed, r.postings.changedelsewhere, r.closed, r.cancelled);
+                r.postings.periodclosed, r.postings.changedelsewhere, r.postings.returnedelsewhere, r.closed, r.cancelled);
     printspread(name, "posting, work", spread(r.latencies, workof));
     printspread(name, "posting, lock waits", spread(r.latencies, waitof));
     printspread(name, "posting, all", spread(r.latencies, totalof));

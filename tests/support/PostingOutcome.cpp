@@ -9,6 +9,9 @@ void PostingOutcome::count(bool ok, const QString &reason) {
     else if (moved.contains(reason)) ++alreadymoved;
     else if (closed.contains(reason)) ++periodclosed;
     else if (reason == "此票据已在别处修改！") ++changedelsewhere;
+    // The return cap is checked when the return posts; a return written while
+    // other instances' returns of its line were still unposted can lose that race.
+    else if (reason.startsWith("退回数量(") && reason.contains(")超过了原票据该项余下的数量(")) ++returnedelsewhere;
     else errors << (reason.isEmpty() ? QString("failed without a reason") : reason);
 }
 
@@ -25,17 +28,19 @@ PostingOutcome &PostingOutcome::operator+=(const PostingOutcome &other) {
     alreadymoved += other.alreadymoved;
     periodclosed += other.periodclosed;
     changedelsewhere += other.changedelsewhere;
+    returnedelsewhere += other.returnedelsewhere;
     errors << other.errors;
     return *this;
 }
 
 QString PostingOutcome::text() const {
-    QString t = QString("moved %1 edited %2 already-moved %3 period-closed %4 changed-elsewhere %5 errors %6\n")
+    QString t = QString("moved %1 edited %2 already-moved %3 period-closed %4 changed-elsewhere %5 returned-elsewhere %6 errors %7\n")
                     .arg(moved)
                     .arg(edited)
                     .arg(alreadymoved)
                     .arg(periodclosed)
                     .arg(changedelsewhere)
+                    .arg(returnedelsewhere)
                     .arg(errors.size());
     for (const QString &e : errors) t += "error: " + QString(e).replace('\n', ' ') + "\n";
     return t;
@@ -43,7 +48,7 @@ QString PostingOutcome::text() const {
 
 std::optional<PostingOutcome> PostingOutcome::parse(const QString &printed) {
     static const QRegularExpression counts("moved (\\d+) edited (\\d+) already-moved (\\d+) period-closed (\\d+) "
-                                           "changed-elsewhere (\\d+) errors (\\d+)");
+                                           "changed-elsewhere (\\d+) returned-elsewhere (\\d+) errors (\\d+)");
     const QRegularExpressionMatch m = counts.match(printed);
     if (!m.hasMatch()) return std::nullopt;
     PostingOutcome o;
@@ -52,9 +57,10 @@ std::optional<PostingOutcome> PostingOutcome::parse(const QString &printed) {
     o.alreadymoved = m.captured(3).toInt();
     o.periodclosed = m.captured(4).toInt();
     o.changedelsewhere = m.captured(5).toInt();
+    o.returnedelsewhere = m.captured(6).toInt();
     for (const QString &l : printed.split('\n'))
         if (l.startsWith("error: ")) o.errors << l.mid(7);
-    if (o.errors.size() != m.captured(6).toInt()) return std::nullopt;
+    if (o.errors.size() != m.captured(7).toInt()) return std::nullopt;
     return o;
 }
 

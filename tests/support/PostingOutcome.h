@@ -15,6 +15,7 @@ struct PostingOutcome {
     int alreadymoved = 0;
     int periodclosed = 0;
     int changedelsewhere = 0;  // lines saved by another instance since they were read
+    int returnedelsewhere = 0;  // a return refused: other instances' returns took its line meanwhile
     QStringList errors;
 
     // Counts one posting or cancelling by its result and the data module's reason.
@@ -23,7 +24,7 @@ struct PostingOutcome {
     // meanwhile, it is a race lost like a bill already moved.
     void count(TrmtDM::BillWrite saved, const QString &reason);
     PostingOutcome &operator+=(const PostingOutcome &other);
-    // "moved M edited D already-moved A period-closed P changed-elsewhere C errors E", then one "error: " line per error.
+    // "moved M edited D already-moved A period-closed P changed-elsewhere C returned-elsewhere R errors E", then one "error: " line per error.
     QString text() const;
     // The outcome a program instance printed; nullopt when it printed none.
     static std::optional<PostingOutcome> parse(const QString &printed);
