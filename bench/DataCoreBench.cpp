@@ -190,10 +190,15 @@ PostingSet postingSet(TrmtDM &dm, const QString &engine, const QString &name, in
     return p;
 }
 
+// Switching sets forgets the statements the program prepared, while the
+// floor keeps its own connection to each set: one untimed bill after the
+// switch warms the program (and the floor) alike before the timed one.
 PostingSample postOn(TrmtDM &dm, PostingSet &p, BillKind kind) {
     accdbname = p.name;
     dm.OpenindicatinnDB(p.name);
-    return postAndCancel(dm, *p.floor, *p.book, kind, kind == BillKind::Receipt ? p.in : p.out);
+    const QVector<BillLine> &lines = kind == BillKind::Receipt ? p.in : p.out;
+    postAndCancel(dm, *p.floor, *p.book, kind, lines);
+    return postAndCancel(dm, *p.floor, *p.book, kind, lines);
 }
 
 double pick(const QVector<PostingSample> &samples, double PostingSample::*f) {
