@@ -7,26 +7,36 @@ StatGrid::StatGrid(int colCount, int rowCount, int fixedRows) : colCount_(std::m
 }
 
 void StatGrid::setColCount(int count) {
-    colCount_ = std::max(count, 1);
-    for (auto &row : rows_) row.resize(colCount_);
+    const int after = std::max(count, 1);
+    if (after == colCount_) return;
+    QVector<QString> cells(qsizetype(rowCount_) * after);
+    const int kept = std::min(colCount_, after);
+    for (int r = 0; r < rowCount_; ++r)
+        for (int c = 0; c < kept; ++c) cells[qsizetype(r) * after + c] = cells_[qsizetype(r) * colCount_ + c];
+    colCount_ = after;
+    cells_ = cells;
 }
 
 void StatGrid::setRowCount(int count) {
-    const int before = RowCount();
-    const int after = std::max(count, fixedRows_ + 1);
-    if (after > rows_.capacity()) rows_.reserve(std::max(after, int(rows_.capacity()) * 3 / 2));
-    rows_.resize(after);
-    for (int r = before; r < after; ++r) rows_[r].resize(colCount_);
+    rowCount_ = std::max(count, fixedRows_ + 1);
+    const qsizetype size = qsizetype(rowCount_) * colCount_;
+    if (size > cells_.capacity()) cells_.reserve(std::max(size, cells_.capacity() * 3 / 2));
+    cells_.resize(size);
 }
 
 QString StatGrid::Cells(int col, int row) const {
     if (row < 0 || row >= RowCount() || col < 0 || col >= colCount_) return {};
-    return rows_[row][col];
+    return cells_[qsizetype(row) * colCount_ + col];
+}
+
+qsizetype StatGrid::cellLength(int col, int row) const {
+    if (row < 0 || row >= RowCount() || col < 0 || col >= colCount_) return 0;
+    return cells_[qsizetype(row) * colCount_ + col].size();
 }
 
 void StatGrid::setCells(int col, int row, const QString &text) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= colCount_) return;
-    rows_[row][col] = text;
+    cells_[qsizetype(row) * colCount_ + col] = text;
 }
 
 void StatGrid::setCellGrowing(int col, int row, const QString &text) {

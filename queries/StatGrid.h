@@ -13,12 +13,14 @@ public:
     StatGrid(int colCount, int rowCount, int fixedRows);
 
     int ColCount() const { return colCount_; }
-    int RowCount() const { return int(rows_.size()); }
+    int RowCount() const { return rowCount_; }
     int FixedRows() const { return fixedRows_; }
     void setColCount(int count);
     void setRowCount(int count);  // never fewer than the fixed rows and one more
 
     QString Cells(int col, int row) const;
+    // The length of a cell's text, read without touching the text itself.
+    qsizetype cellLength(int col, int row) const;
     void setCells(int col, int row, const QString &text);
     // Writes a cell of a row that may be the one after the last: the grid
     // grows by that row first, its storage by half again when full.
@@ -32,6 +34,7 @@ public:
 private:
     int colCount_;
     int fixedRows_;
-    QVector<QVector<QString>> rows_;
+    int rowCount_ = 0;
+    QVector<QString> cells_;  // row after row, colCount_ to a row
     QVector<Kind> kinds_;
 };

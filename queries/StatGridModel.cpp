@@ -16,6 +16,25 @@ void StatGridModel::show(const StatGrid *grid, const HeadBlocks &head) {
     endResetModel();
 }
 
+QVector<LongestTexts> StatGridModel::longestTexts() const {
+    QVector<LongestTexts> columns(grid_ ? grid_->ColCount() : 0);
+    if (!grid_) return columns;
+    // A text is formatted and measured only when it could be among the
+    // longest: a wide character counts twice, and an amount shown with its
+    // decimals gains at most a carried digit, a leading zero, the point and
+    // the decimals. Most cells are passed over without reading their texts.
+    QVector<bool> amounts(columns.size());
+    for (int c = 0; c < columns.size(); ++c) amounts[c] = grid_->kind(c) == StatGrid::Kind::Amount;
+    const qsizetype gained = amountplaces() + 2;
+    for (int r = grid_->FixedRows(); r < grid_->RowCount(); ++r)
+        for (int c = 0; c < columns.size(); ++c) {
+            const qsizetype length = grid_->cellLength(c, r);
+            if ((amounts[c] ? length + gained : 2 * length) > columns[c].shortest())
+                columns[c].offer(statcelltext(*grid_, c, r));
+        }
+    return columns;
+}
+
 int StatGridModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() || !grid_ ? 0 : grid_->RowCount() - grid_->FixedRows();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ColumnSizer.h"
 #include "ReportHeads.h"
 
 #include <QAbstractTableModel>
@@ -19,6 +20,8 @@ public:
     // caption of the one-column head block lowest over it.
     void show(const StatGrid *grid, const HeadBlocks &head);
     const StatGrid *grid() const { return grid_; }
+    // The longest texts of each column as shown, gathered in one pass over the rows.
+    QVector<LongestTexts> longestTexts() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -159,11 +159,12 @@ QTableView *Tfrmbasicreport::addgrid(const QString &caption, const char *name, i
 }
 
 void Tfrmbasicreport::showgrid(QTableView *table, const StatGrid &grid, const HeadBlocks &head) {
-    static_cast<StatGridModel *>(table->model())->show(&grid, head);
+    auto *model = static_cast<StatGridModel *>(table->model());
+    model->show(&grid, head);
     static_cast<ReportHeadView *>(table->horizontalHeader())->setHead(grid.FixedRows(), head);
     // Columns as wide as their texts, and each head block as wide as its caption.
     const ColumnSizer *sizer = sizers_.value(table);
-    sizer->fitAll(kLeastColumn);
+    sizer->fitAll(model->longestTexts(), kLeastColumn);
     for (const HeadBlock &b : head) sizer->widenSpan(b.col, b.colSpan, ColumnSizer::textWidth(*table, b.text));
 }
 

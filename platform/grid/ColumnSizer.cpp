@@ -8,7 +8,6 @@
 #include <array>
 
 namespace {
-constexpr int kMeasured = 6;  // the longest texts of a column that are measured
 constexpr int kMargins = 12;  // the cell's text margins and grid line
 
 // The length of a text in half-width characters: wide (CJK) characters count twice.
@@ -17,6 +16,13 @@ int units(const QString &text) {
     for (const QChar c : text) n += c.unicode() >= 0x2E80 ? 2 : 1;
     return n;
 }
+}
+
+void LongestTexts::offer(const QString &text) {
+    const int n = units(text);
+    if (n <= longest_.back().first) return;
+    longest_.back() = {n, text};
+    std::sort(longest_.begin(), longest_.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
 }
 
 ColumnSizer::ColumnSizer(QTableView *view, int cap) : QObject(view), view_(view), viewport_(view->viewport()), cap_(cap) {
@@ -30,21 +36,20 @@ int ColumnSizer::textWidth(const QTableView &view, const QString &text) {
 int ColumnSizer::contentWidth(int column) const {
     const QAbstractItemModel *model = view_->model();
     if (!model) return 0;
+    LongestTexts longest;
+    const int rows = model->rowCount();
+    for (int r = 0; r < rows; ++r) longest.offer(model->index(r, column).data(Qt::DisplayRole).toString());
+    return contentWidth(column, longest);
+}
+
+int ColumnSizer::contentWidth(int column, const LongestTexts &longest) const {
+    const QAbstractItemModel *model = view_->model();
+    if (!model) return 0;
     int width = 0;
     const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     if (!title.isEmpty()) width = view_->horizontalHeader()->fontMetrics().horizontalAdvance(title) + kMargins;
-    // The longest texts by length, longest first.
-    std::array<std::pair<int, int>, kMeasured> longest{};  // (units, row)
-    longest.fill({-1, -1});
-    const int rows = model->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        const int n = units(model->index(r, column).data(Qt::DisplayRole).toString());
-        if (n <= longest.back().first) continue;
-        longest.back() = {n, r};
-        std::sort(longest.begin(), longest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    }
-    for (const auto &[n, r] : longest)
-        if (r >= 0) width = std::max(width, textWidth(*view_, model->index(r, column).data(Qt::DisplayRole).toString()));
+    for (const auto &[n, text] : longest.texts())
+        if (n >= 0) width = std::max(width, textWidth(*view_, text));
     return std::min(width, cap_);
 }
 
@@ -53,6 +58,14 @@ void ColumnSizer::fitAll(int least) const {
     if (!model) return;
     for (int c = 0; c < model->columnCount(); ++c)
         if (!view_->isColumnHidden(c)) view_->setColumnWidth(c, std::max(contentWidth(c), least));
+}
+
+void ColumnSizer::fitAll(const QVector<LongestTexts> &columns, int least) const {
+    const QAbstractItemModel *model = view_->model();
+    if (!model) return;
+    const int count = std::min(model->columnCount(), int(columns.size()));
+    for (int c = 0; c < count; ++c)
+        if (!view_->isColumnHidden(c)) view_->setColumnWidth(c, std::max(contentWidth(c, columns[c]), least));
 }
 
 void ColumnSizer::widenSpan(int first, int count, int width) const {

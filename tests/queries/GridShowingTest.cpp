@@ -89,6 +89,34 @@ TEST_F(GridShowingTest, StatisticsFiguresDatesAndTextsShowAlignedAndWhole) {
     EXPECT_EQ(view.columnWidth(1) + view.columnWidth(2), 500);
 }
 
+// The widths from the texts gathered in one pass over the rows are those of
+// measuring each column through the model, also where the widest text comes
+// after longer ones: an amount that gains its decimals, a zero or a carried
+// digit when shown, wide characters after longer narrow texts.
+TEST_F(GridShowingTest, StatisticsColumnsFromOnePassAreAsWideAsFromTheModel) {
+    const QString filler[] = {"99999.995", "abcdefgh", "1234.5678"};
+    const QStringList last[] = {{"5", ".5", "9.999", "-12", "", "1234567"}, {"钢筋", "", "x", "螺纹钢筋螺"}, {"1", "22"}};
+    StatGrid grid(3, 1, 1);
+    grid.setKinds({K::Amount, K::Text, K::Quantity});
+    for (int c = 0; c < 3; ++c) {
+        const QStringList texts = QStringList(8, filler[c]) + last[c];
+        for (int r = 0; r < texts.size(); ++r) grid.setCellGrowing(c, r + 1, texts[r]);
+    }
+    QTableView view;
+    auto *model = new StatGridModel(&view);
+    view.setModel(model);
+    model->show(&grid, {});
+    ColumnSizer sizer(&view, 2000);
+    sizer.fitAll();
+    QVector<int> widths;
+    for (int c = 0; c < 3; ++c) widths << view.columnWidth(c);
+    for (int c = 0; c < 3; ++c) view.setColumnWidth(c, 1);
+    sizer.fitAll(model->longestTexts());
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(view.columnWidth(c), widths[c]) << c;
+    EXPECT_EQ(widths[0], ColumnSizer::textWidth(view, "1234567.00"));
+    EXPECT_EQ(widths[1], ColumnSizer::textWidth(view, "螺纹钢筋螺"));
+}
+
 TEST_F(GridShowingTest, AQueryGridShowsAmountsWithTheirDecimalsAndWidensToItsTexts) {
     ClientDataSet ds;
     ds.CreateDataSet({{"bdate", FieldType::DateTime}, {"mtype", FieldType::Text}, {"qty", FieldType::Decimal},
