@@ -24,6 +24,7 @@ struct BillQuery;
 class Topensql;
 class ClientDataSet;
 class RowStream;
+class ResultRow;
 class BillStock;
 struct MaterialStock;
 enum class LotKey;
@@ -31,7 +32,7 @@ enum class LotKey;
 // The data module: the program's one connection and every operation on the
 // database. Operations switch to the current account set first, give true or
 // false (or the value read), and run all-or-nothing work in one transaction.
-struct KeptFlowRow;
+struct KeptTable;
 struct StatisticsKept;
 
 class TrmtDM : public QObject {
@@ -417,10 +418,9 @@ private:
     // Opens a statistics select on tempqry and reads its first row's two sums.
     void opensums(const QString &sql, Decimal &num, Decimal &cost);
     DataPacket statisticsrows(const QString &sql);
-    void statisticsparts(const QString &sql, const std::function<void(const DataPacket &)> &take);
+    void statisticsscan(const QString &sql, const std::function<void(const ResultRow &)> &take);
     std::shared_ptr<StatisticsKept> keptstatistics();
-    const QVector<KeptFlowRow> &keptrows(StatisticsKept &kept, int table, qlonglong periodno);
-    const QVector<KeptFlowRow> &keptcategories(StatisticsKept &kept, int table, qlonglong periodno);
+    const KeptTable &kepttable(StatisticsKept &kept, int table, qlonglong periodno);
     const QHash<qlonglong, qlonglong> &keptlinks(std::optional<QHash<qlonglong, qlonglong>> &links, const QString &sql);
     QString laststatisticserror_;
     std::shared_ptr<StatisticsKept> keptstatistics_;  // while a StatisticsScope lives

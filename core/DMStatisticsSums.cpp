@@ -6,7 +6,7 @@
 #include "DataProcess.h"
 #include "DbError.h"
 #include "EAbort.h"
-#include "RowStream.h"
+#include "NativeStatement.h"
 #include "StatisticsKept.h"
 #include "frmconst.h"
 
@@ -74,60 +74,67 @@ int itemplace(Table table, TrmtDM::StatBy by) {
     throw DbError("this statistics figure is not split that way");
 }
 
-Decimal decimalof(const QVariant &v) {
-    if (isNullValue(v)) return {};
-    return toFieldType(v, FieldType::Decimal).value<Decimal>();
-}
-
 void add(NumCost &to, const NumCost &sums) {
     to.num = to.num + sums.num;
     to.cost = to.cost + sums.cost;
 }
 
-struct RowKey {
-    qlonglong id, a, b;
-    bool operator==(const RowKey &o) const { return id == o.id && a == o.a && b == o.b; }
-};
-size_t qHash(const RowKey &k, size_t seed = 0) { return qHashMulti(seed, k.id, k.a, k.b); }
-
-// The table's rows as read, added to out. A bill without a source keeps it
+// Sums a table's rows as they are read: per material (and department for
+// turnover), and per category and items. A bill without a source keeps it
 // apart: it counts in its material's and category's figures, never for a
-// source. Missing departments and projects count as 0.
-void addflowrows(QVector<KeptFlowRow> &out, const DataPacket &rows, Table table) {
-    const int items = itemcount(table);
-    const int pairs = table == Table::Stock ? 2 : 1;
-    for (const PacketRow &row : rows.rows) {
-        KeptFlowRow &r = out.emplace_back();
-        r.mid = row.values[0].toLongLong();
-        for (int i = 0; i < items; ++i) {
-            const QVariant &v = row.values[1 + i];
-            r.item[i] = table == Table::Receipts && isNullValue(v) ? kNoSource : v.toLongLong();
-        }
-        for (int k = 0; k < pairs; ++k)
-            r.sums[k] = {decimalof(row.values[1 + items + 2 * k]), decimalof(row.values[2 + items + 2 * k])};
+// source. Missing departments and projects count as 0; a material without a
+// category counts for none.
+class TableSummer {
+public:
+    // Without categories, only the sums per material.
+    TableSummer(Table table, const MaterialCategories *categoryof)
+        : table_(table), items_(itemcount(table)), pairs_(table == Table::Stock ? 2 : 1), categoryof_(categoryof) {
+        if (!categoryof) return;
+        kept_.materials[0].spread(categoryof->first(), categoryof->count());
+        if (table == Table::Stock) kept_.materials[1].spread(categoryof->first(), categoryof->count());
     }
-}
 
-// The rows summed per category and items; a material without a category
-// counts for none.
-QVector<KeptFlowRow> categoryrows(const QVector<KeptFlowRow> &rows, const QHash<qlonglong, qlonglong> &categoryof) {
-    QVector<KeptFlowRow> out;
-    QHash<RowKey, qsizetype> at;
-    for (const KeptFlowRow &r : rows) {
-        const auto category = categoryof.constFind(r.mid);
-        if (category == categoryof.constEnd()) continue;
-        const RowKey key{*category, r.item[0], r.item[1]};
-        const auto it = at.constFind(key);
-        if (it == at.constEnd()) {
-            at.insert(key, out.size());
-            out.push_back(r);
-            out.back().mid = *category;
-            continue;
+    void add(const ResultRow &row) {
+        const qlonglong mid = row.integer(0);
+        qlonglong item[2] = {0, 0};
+        for (int i = 0; i < items_; ++i)
+            item[i] = table_ == Table::Receipts && row.isNull(1 + i) ? kNoSource : row.integer(1 + i);
+        NumCost sums[2];
+        for (int k = 0; k < pairs_; ++k) sums[k] = {row.decimal(1 + items_ + 2 * k), row.decimal(2 + items_ + 2 * k)};
+        switch (table_) {
+        case Table::Stock:
+            ::add(kept_.materials[1].of(mid, 0), sums[1]);
+            [[fallthrough]];
+        case Table::Receipts:
+        case Table::Issues: ::add(kept_.materials[0].of(mid, 0), sums[0]); break;
+        case Table::Turnover:
+            ::add(kept_.materials[0].of(mid, 0), sums[0]);
+            ::add(kept_.materials[1].of(mid, item[0]), sums[0]);
+            return;
         }
-        for (int k = 0; k < 2; ++k) add(out[*it].sums[k], r.sums[k]);
+        qlonglong category = 0;
+        if (!categoryof_->find(mid, category)) return;
+        for (int split = 0; split <= items_; ++split) {
+            const std::pair<qlonglong, qlonglong> key{category, split == 0 ? 0 : item[split - 1]};
+            QVector<KeptCategoryRow> &rows = kept_.categories[split];
+            const auto at = at_[split].constFind(key);
+            if (at == at_[split].constEnd()) {
+                at_[split].insert(key, rows.size());
+                rows.push_back({key.first, key.second, {sums[0], sums[1]}});
+                continue;
+            }
+            for (int k = 0; k < pairs_; ++k) ::add(rows[*at].sums[k], sums[k]);
+        }
     }
-    return out;
-}
+    KeptTable take() { return std::move(kept_); }
+
+private:
+    Table table_;
+    int items_, pairs_;
+    const MaterialCategories *categoryof_;
+    KeptTable kept_;
+    QHash<std::pair<qlonglong, qlonglong>, qsizetype> at_[3];  // the place of each key's row in categories
+};
 }
 
 // While a scope lives, the figures are computed from the rows it keeps.
@@ -146,24 +153,20 @@ std::shared_ptr<StatisticsKept> TrmtDM::keptstatistics() {
     return keptstatistics_ ? keptstatistics_ : std::make_shared<StatisticsKept>();
 }
 
-const QVector<KeptFlowRow> &TrmtDM::keptrows(StatisticsKept &kept, int table, qlonglong periodno) {
+const KeptTable &TrmtDM::kepttable(StatisticsKept &kept, int table, qlonglong periodno) {
     const std::pair<int, qlonglong> key{table, periodno};
-    auto it = kept.flows.find(key);
-    if (it == kept.flows.end()) {
-        QVector<KeptFlowRow> rows;
-        statisticsparts(tablerows(Table(table), periodno),
-                        [&](const DataPacket &part) { addflowrows(rows, part, Table(table)); });
-        it = kept.flows.insert(key, rows);
-    }
-    return *it;
-}
-
-const QVector<KeptFlowRow> &TrmtDM::keptcategories(StatisticsKept &kept, int table, qlonglong periodno) {
-    const std::pair<int, qlonglong> key{table, periodno};
-    auto it = kept.categories.find(key);
-    if (it == kept.categories.end()) {
-        const QVector<KeptFlowRow> &rows = keptrows(kept, table, periodno);
-        it = kept.categories.insert(key, categoryrows(rows, keptlinks(kept.categoryof, "select fid,bid from mtrlist")));
+    auto it = kept.tables.find(key);
+    if (it == kept.tables.end()) {
+        const Table read = Table(table);
+        if (read != Table::Turnover && !kept.categoryof) {
+            QVector<std::pair<qlonglong, qlonglong>> links;
+            statisticsscan("select fid,bid from mtrlist",
+                           [&](const ResultRow &row) { links.push_back({row.integer(0), row.integer(1)}); });
+            kept.categoryof.emplace(links);
+        }
+        TableSummer sums(read, read == Table::Turnover ? nullptr : &*kept.categoryof);
+        statisticsscan(tablerows(read, periodno), [&](const ResultRow &row) { sums.add(row); });
+        it = kept.tables.insert(key, sums.take());
     }
     return *it;
 }
@@ -171,25 +174,18 @@ const QVector<KeptFlowRow> &TrmtDM::keptcategories(StatisticsKept &kept, int tab
 const QHash<qlonglong, qlonglong> &TrmtDM::keptlinks(std::optional<QHash<qlonglong, qlonglong>> &links,
                                                      const QString &sql) {
     if (!links) {
-        const DataPacket rows = statisticsrows(sql);
-        links.emplace();
-        links->reserve(rows.rowCount());
-        for (const PacketRow &row : rows.rows) links->insert(row.values[0].toLongLong(), row.values[1].toLongLong());
+        QHash<qlonglong, qlonglong> read;
+        statisticsscan(sql, [&](const ResultRow &row) { read.insert(row.integer(0), row.integer(1)); });
+        links = std::move(read);
     }
     return *links;
 }
 
-// A long read is taken a part at a time, so that its rows need not all be
-// held as read.
-void TrmtDM::statisticsparts(const QString &sql, const std::function<void(const DataPacket &)> &take) {
-    constexpr int part = 4096;
+// A long read handed over row by row as the engine holds it.
+void TrmtDM::statisticsscan(const QString &sql, const std::function<void(const ResultRow &)> &take) {
     try {
         OpenindicatinnDB(accdbname);
-        RowStream rows(ADOCon, sql);
-        for (DataPacket p = rows.take(part);; p = rows.take(part)) {
-            take(p);
-            if (p.rowCount() < part) break;
-        }
+        ADOCon.scan(sql, take);
     } catch (const std::exception &e) {
         laststatisticserror_ = QString::fromStdString(e.what());
         throw EAbort();
@@ -229,26 +225,26 @@ StatisticsSums TrmtDM::typesums(StatFlow flow, const QStringList &codes, qlonglo
     const auto [table, pair] = tableof(flow);
     const int item = itemplace(table, by);
     const std::shared_ptr<StatisticsKept> kept = keptstatistics();
-    const QVector<KeptFlowRow> &rows = keptcategories(*kept, int(table), periodno);
+    const QVector<KeptCategoryRow> &rows = kepttable(*kept, int(table), periodno).categories[item + 1];
     const QHash<qlonglong, qlonglong> *sourceparent =
         by == StatBy::Source ? &keptlinks(kept->sourceparent, "select fid,pfid from cflist") : nullptr;
     QHash<qlonglong, QHash<qlonglong, NumCost>> percategory;  // category -> item -> sums
     QHash<qlonglong, QVector<qlonglong>> above;               // source -> itself and the sources above it
-    for (const KeptFlowRow &r : rows) {
-        QHash<qlonglong, NumCost> &items = percategory[r.mid];
+    for (const KeptCategoryRow &r : rows) {
+        QHash<qlonglong, NumCost> &items = percategory[r.category];
         if (!sourceparent) {
-            add(items[item < 0 ? 0 : r.item[item]], r.sums[pair]);
+            add(items[r.item], r.sums[pair]);
             continue;
         }
-        if (r.item[0] == kNoSource) continue;
-        auto chain = above.find(r.item[0]);
+        if (r.item == kNoSource) continue;
+        auto chain = above.find(r.item);
         if (chain == above.end()) {
-            QVector<qlonglong> ids{r.item[0]};
+            QVector<qlonglong> ids{r.item};
             for (auto up = sourceparent->constFind(ids.last());
                  up != sourceparent->constEnd() && *up != 0 && !ids.contains(*up);
                  up = sourceparent->constFind(ids.last()))
                 ids << *up;
-            chain = above.insert(r.item[0], ids);
+            chain = above.insert(r.item, ids);
         }
         for (const qlonglong source : *chain) add(items[source], r.sums[pair]);
     }
@@ -271,25 +267,15 @@ StatisticsSums TrmtDM::typesums(StatFlow flow, const QStringList &codes, qlonglo
     return sums;
 }
 
-namespace {
-// Sums per material, or per material and the item at place item.
-StatisticsSums permaterial(const QVector<KeptFlowRow> &rows, int pair, int item) {
-    StatisticsSums sums;
-    sums.reserve(rows.size());
-    for (const KeptFlowRow &r : rows) add(sums.of(r.mid, item < 0 ? 0 : r.item[item]), r.sums[pair]);
-    return sums;
-}
-}
-
 StatisticsSums TrmtDM::mtrsums(StatFlow flow, qlonglong periodno) {
     const auto [table, pair] = tableof(flow);
     const std::shared_ptr<StatisticsKept> kept = keptstatistics();
-    return permaterial(keptrows(*kept, int(table), periodno), pair, -1);
+    return kepttable(*kept, int(table), periodno).materials[pair];
 }
 
 StatisticsSums TrmtDM::cylsums(qlonglong periodno, bool bydpt) {
     const std::shared_ptr<StatisticsKept> kept = keptstatistics();
-    return permaterial(keptrows(*kept, int(Table::Turnover), periodno), 0, bydpt ? 0 : -1);
+    return kepttable(*kept, int(Table::Turnover), periodno).materials[bydpt ? 1 : 0];
 }
 
 DataPacket TrmtDM::getbreedmaterials(const QStringList &codes) {

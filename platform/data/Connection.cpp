@@ -373,6 +373,19 @@ DataPacket Connection::select(const Statement &statement, const QVariantList &pa
     return selectRun(statement.sql(), params, maxRows, &statement);
 }
 
+void Connection::scan(const QString &sql, const std::function<void(const ResultRow &)> &take) {
+    guarded(sql, [&] {
+        StatementRun r;
+        struct Done {
+            StatementRun &r;
+            ~Done() { r.finish(); }
+        } done{r};
+        run(sql, {}, nullptr, r);
+        r.native->scanRows(take);
+        return 0;
+    });
+}
+
 void Connection::openStream(RowStream &stream, const QVariantList &params) {
     guarded(stream.sql_, [&] {
         run(stream.sql_, params, keptFor(stream.sql_, params, nullptr), stream.run_);

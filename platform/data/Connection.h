@@ -15,6 +15,7 @@
 struct sqlite3;
 struct pg_conn;
 class NativeStatement;
+class ResultRow;
 class StatementRun;
 
 // A statement text that its caller keeps for good (a static): a connection
@@ -102,6 +103,9 @@ public:
     // The same for a kept statement, prepared once on this connection.
     int exec(const Statement &statement, const QVariantList &params = {});
     DataPacket select(const Statement &statement, const QVariantList &params = {}, int maxRows = -1);
+    // Runs a select and hands each of its rows to take where the engine holds
+    // it, without making values: long reads of ids and sums.
+    void scan(const QString &sql, const std::function<void(const ResultRow &)> &take);
 
     // Column names of a table of the current database, in their order.
     QStringList columns(const QString &table);

@@ -67,7 +67,7 @@ QByteArray valueText(const QVariant &v) {
 }
 
 // A numeric's text as a decimal: rounded to four places, as Decimal::parse does.
-QVariant decimalOf(const char *text, int length) {
+Decimal decimalOf(const char *text, int length) {
     int i = 0;
     const bool negative = length > 0 && text[0] == '-';
     if (negative) ++i;
@@ -81,9 +81,9 @@ QVariant decimalOf(const char *text, int length) {
     // Longer fractions, exponents and wide numbers take the general parse.
     if (i == length && digits > 0 && digits <= 14) {
         const int64_t units = int64_t(whole) * Decimal::kScale + fraction;
-        return QVariant::fromValue(Decimal::fromUnits(negative ? -units : units));
+        return Decimal::fromUnits(negative ? -units : units);
     }
-    return toFieldType(QString::fromLatin1(text, length), FieldType::Decimal);
+    return toFieldType(QString::fromLatin1(text, length), FieldType::Decimal).value<Decimal>();
 }
 
 // A timestamp with its zone as the clock reading of this machine's zone.
@@ -104,7 +104,7 @@ QVariant valueOf(const PGresult *r, int row, int col, Oid type) {
     const int length = PQgetlength(r, row, col);
     switch (type) {
     case int2Oid: case int4Oid: case int8Oid: case oidOid: return qlonglong(std::strtoll(text, nullptr, 10));
-    case numericOid: return decimalOf(text, length);
+    case numericOid: return QVariant::fromValue(decimalOf(text, length));
     case float4Oid: case float8Oid:
         return QVariant::fromValue(Decimal::fromDouble(QByteArray::fromRawData(text, length).toDouble()));
     case boolOid: return text[0] == 't';
@@ -244,6 +244,42 @@ bool PgStatement::readRows(QVector<PacketRow> &rows, qsizetype maxRows) {
         ++row_;
     }
     return row_ >= count;
+}
+
+void PgStatement::scanRows(const std::function<void(const ResultRow &)> &take) {
+    class Row : public ResultRow {
+    public:
+        Row(const PGresult *r, const std::vector<unsigned> &types) : r_(r), types_(types) {}
+        bool isNull(int column) const override { return PQgetisnull(r_, row, checked(column)); }
+        qlonglong integer(int column) const override {
+            const Oid type = types_[size_t(checked(column))];
+            if (isNull(column)) return 0;
+            if (type == int2Oid || type == int4Oid || type == int8Oid || type == oidOid)
+                return std::strtoll(PQgetvalue(r_, row, column), nullptr, 10);
+            return toFieldType(valueOf(r_, row, column, type), FieldType::Integer).toLongLong();
+        }
+        Decimal decimal(int column) const override {
+            const Oid type = types_[size_t(checked(column))];
+            if (isNull(column)) return {};
+            if (type == numericOid) return decimalOf(PQgetvalue(r_, row, column), PQgetlength(r_, row, column));
+            return toFieldType(valueOf(r_, row, column, type), FieldType::Decimal).value<Decimal>();
+        }
+        int row = 0;
+
+    private:
+        int checked(int column) const {
+            if (column < 0 || size_t(column) >= types_.size()) throw DbError("no such column in the result");
+            return column;
+        }
+        const PGresult *r_;
+        const std::vector<unsigned> &types_;
+    };
+    if (!result_) return;
+    Row row(result_, types_);
+    for (const int count = PQntuples(result_); row_ < count; ++row_) {
+        row.row = row_;
+        take(row);
+    }
 }
 
 void PgStatement::finish() {

@@ -23,6 +23,7 @@ public:
     int changes() const override { return changes_; }
     QVector<FieldDef> fields(QVector<bool> &known) const override;
     bool readRows(QVector<PacketRow> &rows, qsizetype maxRows) override;
+    void scanRows(const std::function<void(const ResultRow &)> &take) override;
     void finish() override;
 
     // The text with its '?' marks as $1, $2, … outside quoted text and comments.

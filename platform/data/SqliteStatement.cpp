@@ -193,6 +193,39 @@ bool SqliteStatement::readRows(QVector<PacketRow> &rows, qsizetype maxRows) {
     return !row_;
 }
 
+void SqliteStatement::scanRows(const std::function<void(const ResultRow &)> &take) {
+    class Row : public ResultRow {
+    public:
+        Row(sqlite3_stmt *s, int columns) : s_(s), columns_(columns) {}
+        bool isNull(int column) const override { return sqlite3_column_type(s_, checked(column)) == SQLITE_NULL; }
+        qlonglong integer(int column) const override {
+            switch (sqlite3_column_type(s_, checked(column))) {
+            case SQLITE_NULL: return 0;
+            case SQLITE_INTEGER: return sqlite3_column_int64(s_, column);
+            default: return toFieldType(stored(s_, column), FieldType::Integer).toLongLong();
+            }
+        }
+        Decimal decimal(int column) const override {
+            switch (sqlite3_column_type(s_, checked(column))) {
+            case SQLITE_NULL: return {};
+            case SQLITE_INTEGER: return Decimal(qlonglong(sqlite3_column_int64(s_, column)));
+            case SQLITE_FLOAT: return Decimal::fromDouble(sqlite3_column_double(s_, column));
+            default: return toFieldType(stored(s_, column), FieldType::Decimal).value<Decimal>();
+            }
+        }
+
+    private:
+        int checked(int column) const {
+            if (column < 0 || column >= columns_) throw DbError("no such column in the result");
+            return column;
+        }
+        sqlite3_stmt *s_;
+        int columns_;
+    };
+    const Row row(stmt_, int(types_.size()));
+    for (; row_; step()) take(row);
+}
+
 void SqliteStatement::finish() {
     row_ = false;
     sqlite3_reset(stmt_);

@@ -25,6 +25,7 @@ public:
     QVector<FieldDef> fields(QVector<bool> &known) const override;
     // Reads rows until rows holds maxRows (all when < 0); true when the result ended.
     bool readRows(QVector<PacketRow> &rows, qsizetype maxRows) override;
+    void scanRows(const std::function<void(const ResultRow &)> &take) override;
     // Gives the statement back to its prepared state.
     void finish() override;
     // The field type of a declared column type; known is false without one.

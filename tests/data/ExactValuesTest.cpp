@@ -1,8 +1,10 @@
 // Values keep exactly what is stored through every write and read of the data
 // layer: date-times as their clock reading in any local zone (daylight-saving
-// changes included), decimals to the fourth place.
+// changes included), decimals to the fourth place; a scan reads them in place.
+#include "DbError.h"
 #include "DbTest.h"
 #include "Decimal.h"
+#include "NativeStatement.h"
 #include "RowStream.h"
 
 #include <QDateTime>
@@ -122,4 +124,25 @@ TEST(StoredDateTimeText, ReadsTheStoredFormsAndNothingElse) {
         const QDateTime d = parseStoredDateTime(QString::fromUtf8(c.text));
         EXPECT_EQ(d.isValid() ? d.toString("yyyy-MM-dd hh:mm:ss.zzz") : QString(), QString(c.clock)) << c.text;
     }
+}
+
+TEST_P(ExactValuesTest, AScanReadsIdsAndDecimalsWhereTheyLie) {
+    const QStringList values{"0.0001", "-2.675", "12345678901.2345", "3", ""};  // "" stays NULL
+    for (int i = 0; i < values.size(); ++i)
+        con->exec("INSERT INTO t (fid, qty) VALUES (?, ?)",
+                  {i + 1, values[i].isEmpty() ? QVariant() : QVariant::fromValue(*Decimal::parse(values[i]))});
+    QStringList read;
+    con->scan("SELECT fid, qty FROM t ORDER BY fid", [&](const ResultRow &row) {
+        read << QString("%1:%2:%3").arg(row.integer(0)).arg(row.decimal(1).toString()).arg(row.isNull(1));
+    });
+    EXPECT_EQ(read, (QStringList{"1:0.0001:0", "2:-2.675:0", "3:12345678901.2345:0", "4:3:0", "5:0:1"}));
+    // Columns the engine types from their values, and one of another type converted.
+    read.clear();
+    con->scan("SELECT count(*), sum(qty), 2.67505, '42', NULL FROM t", [&](const ResultRow &row) {
+        read << QString("%1 %2 %3 %4 %5").arg(row.integer(0)).arg(row.decimal(1).toString(), row.decimal(2).toString())
+                    .arg(row.integer(3)).arg(row.integer(4));
+    });
+    EXPECT_EQ(read, QStringList{"5 12345678901.5596 2.6751 42 0"});
+    EXPECT_THROW(con->scan("SELECT 'x'", [](const ResultRow &row) { row.decimal(0); }), std::invalid_argument);
+    EXPECT_THROW(con->scan("SELECT 1", [](const ResultRow &row) { row.integer(1); }), DbError);
 }
