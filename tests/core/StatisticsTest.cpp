@@ -218,3 +218,26 @@ TEST_P(StatisticsTest, TheMaterialsOfManyCategoriesAreReadAtOnceThroughTheParent
     EXPECT_EQ(found, (QStringList{"02:100:m100", "02:101:m101", "021:102:m102"}));
     EXPECT_EQ(dm->getbreedmaterials({}).rowCount(), 0);
 }
+
+TEST_P(StatisticsTest, MaterialIdsFarApartAndMaterialsWithoutARowSumAsTheSingleFiguresDo) {
+    using Flow = TrmtDM::StatFlow;
+    exec("insert into msrglist (mid,qty,cost) values (104,'2','9')");  // no material row: no category
+    const auto check = [&] {
+        const TrmtDM::StatisticsScope kept(*dm);
+        Decimal n, c;
+        const StatisticsSums categories = dm->typesums(Flow::Closing, {"0", "025"}, 1);
+        const StatisticsSums materials = dm->mtrsums(Flow::Closing, 1);
+        for (const QString &code : {"0", "025"}) {
+            dm->GetTypeendnumcost(n, c, code, 1);
+            EXPECT_EQ(pair(categories.at(code).num, categories.at(code).cost), pair(n, c)) << code.toStdString();
+        }
+        for (const qlonglong mid : {100, 101, 104, 5000000}) {
+            dm->Getmtrendnumcost(n, c, 1, mid);
+            EXPECT_EQ(pair(materials.at(mid).num, materials.at(mid).cost), pair(n, c)) << mid;
+        }
+    };
+    check();  // ids close together: kept in place
+    material(5000000, 5);
+    exec("insert into msrglist (mid,qty,cost) values (5000000,'0.5','1.25')");
+    check();  // one far away: hashed
+}
