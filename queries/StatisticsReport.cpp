@@ -72,13 +72,16 @@ QHash<QString, MaterialItems> StatisticsReport::leafmaterials() {
     QStringList leaves;
     for (const TCaptionList &item : breedlist)
         if (!item.bparent) leaves << item.code;
-    const DataPacket rows = dm.getbreedmaterials(leaves);
-    const int code = rows.fieldIndex("code"), fid = rows.fieldIndex("fid"), mname = rows.fieldIndex("mname"),
-              munit = rows.fieldIndex("munit"), mtype = rows.fieldIndex("mtype");
     QHash<QString, MaterialItems> materials;
-    for (const PacketRow &row : rows.rows)
-        materials[row.values[code].toString()].push_back({row.values[fid].toLongLong(), row.values[mname].toString(),
-                                                          row.values[munit].toString(), row.values[mtype].toString()});
+    dm.getbreedmaterials(leaves, [&](const DataPacket &rows) {
+        const int code = rows.fieldIndex("code"), fid = rows.fieldIndex("fid"), mname = rows.fieldIndex("mname"),
+                  munit = rows.fieldIndex("munit"), mtype = rows.fieldIndex("mtype");
+        for (const PacketRow &row : rows.rows)
+            materials[row.values[code].toString()].push_back({row.values[fid].toLongLong(),
+                                                              row.values[mname].toString(),
+                                                              row.values[munit].toString(),
+                                                              row.values[mtype].toString()});
+    });
     return materials;
 }
 
