@@ -153,7 +153,7 @@ void refill(Tfrmbasicreport &window) {
         const StatGrid copy = *grid;
         grid->setRowCount(0);
         for (int r = copy.FixedRows(); r < copy.RowCount(); ++r)
-            for (int c = 0; c < copy.ColCount(); ++c) grid->setCellGrowing(c, r, copy.Cells(c, r));
+            for (int c = 0; c < copy.ColCount(); ++c) grid->setCellGrowing(c, r, copy.cellView(c, r));
     }
     window.showreport();
 }

@@ -289,6 +289,8 @@ public:
     // The materials of each category asked for and its sub-categories, in id
     // order: code (as asked for), fid, mname, mtype, munit.
     DataPacket getbreedmaterials(const QStringList &codes);
+    // The same handed over a part at a time, so that a long list is never held whole.
+    void getbreedmaterials(const QStringList &codes, const std::function<void(const DataPacket &)> &take);
 
     // Reads of the statistics reports and of their item lists. A report reads
     // in one read transaction, so that its figures agree while others post.
@@ -419,6 +421,7 @@ private:
     void opensums(const QString &sql, Decimal &num, Decimal &cost);
     DataPacket statisticsrows(const QString &sql);
     void statisticsscan(const QString &sql, const std::function<void(const ResultRow &)> &take);
+    void statisticsparts(const QString &sql, const std::function<void(DataPacket &)> &take);
     std::shared_ptr<StatisticsKept> keptstatistics();
     const KeptTable &kepttable(StatisticsKept &kept, int table, qlonglong periodno);
     const QHash<qlonglong, qlonglong> &keptlinks(std::optional<QHash<qlonglong, qlonglong>> &links, const QString &sql);

@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "EAbort.h"
 #include "NativeStatement.h"
+#include "RowStream.h"
 #include "StatisticsKept.h"
 #include "frmconst.h"
 
@@ -192,6 +193,23 @@ void TrmtDM::statisticsscan(const QString &sql, const std::function<void(const R
     }
 }
 
+// A long read is taken a part at a time, so that its rows need not all be
+// held as read.
+void TrmtDM::statisticsparts(const QString &sql, const std::function<void(DataPacket &)> &take) {
+    constexpr int part = 4096;
+    try {
+        OpenindicatinnDB(accdbname);
+        RowStream rows(ADOCon, sql);
+        for (DataPacket p = rows.take(part);; p = rows.take(part)) {
+            take(p);
+            if (p.rowCount() < part) break;
+        }
+    } catch (const std::exception &e) {
+        laststatisticserror_ = QString::fromStdString(e.what());
+        throw EAbort();
+    }
+}
+
 // Each code asked for is numbered by its place in the list; it is compared
 // as the code column compares (without regard to ASCII case). UNION keeps
 // each pair once, so a category reached twice counts once, and a damaged
@@ -279,11 +297,22 @@ StatisticsSums TrmtDM::cylsums(qlonglong periodno, bool bydpt) {
 }
 
 DataPacket TrmtDM::getbreedmaterials(const QStringList &codes) {
-    if (codes.isEmpty()) return {};
-    DataPacket rows = statisticsrows(categoryclosure(codes)
-                                     + "select s.n as code,a.fid,a.mname,a.mtype,a.munit from sub s,mtrlist a "
-                                       "where a.bid=s.fid order by a.fid");
-    rows.fields[0].type = FieldType::Text;
-    for (PacketRow &row : rows.rows) row.values[0] = codes.at(row.values[0].toLongLong());
+    DataPacket rows;
+    getbreedmaterials(codes, [&](const DataPacket &part) {
+        if (rows.fields.isEmpty()) rows.fields = part.fields;
+        rows.rows += part.rows;
+    });
     return rows;
+}
+
+void TrmtDM::getbreedmaterials(const QStringList &codes, const std::function<void(const DataPacket &)> &take) {
+    if (codes.isEmpty()) return;
+    statisticsparts(categoryclosure(codes)
+                        + "select s.n as code,a.fid,a.mname,a.mtype,a.munit from sub s,mtrlist a "
+                          "where a.bid=s.fid order by a.fid",
+                    [&](DataPacket &part) {
+                        if (!part.fields.isEmpty()) part.fields[0].type = FieldType::Text;
+                        for (PacketRow &row : part.rows) row.values[0] = codes.at(row.values[0].toLongLong());
+                        take(part);
+                    });
 }

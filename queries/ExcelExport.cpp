@@ -70,16 +70,16 @@ CellValue ExcelFieldCell(const QVariant &value, const FieldDef &field) {
 }
 
 CellValue ExcelGridValue(const StatGrid &grid, int col, int row) {
-    const QString text = grid.Cells(col, row);
+    const QStringView text = grid.cellView(col, row);
     const StatGrid::Kind kind = grid.kind(col);
-    if (text.isEmpty() || kind == StatGrid::Kind::Text) return CellValue::text(text);
+    if (text.isEmpty() || kind == StatGrid::Kind::Text) return CellValue::text(text.toString());
     if (kind == StatGrid::Kind::Date) {
-        QDateTime date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QDateTime date = QDateTime::fromString(text.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!date.isValid()) date = QDate::fromString(text, Qt::ISODate).startOfDay();
-        return date.isValid() ? CellValue::date(date) : CellValue::text(text);
+        return date.isValid() ? CellValue::date(date) : CellValue::text(text.toString());
     }
     const std::optional<Decimal> number = Decimal::parse(text);
-    if (!number) return CellValue::text(text);
+    if (!number) return CellValue::text(text.toString());
     return kind == StatGrid::Kind::Amount ? CellValue::number(number->toDouble(), amountplaces())
                                           : CellValue::number(number->toDouble());
 }

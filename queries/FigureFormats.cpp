@@ -42,8 +42,13 @@ void formatfigurecolumn(GridColumn &c) {
 }
 
 QString statcelltext(const StatGrid &grid, int col, int row) {
-    const QString text = grid.Cells(col, row);
+    Decimal::Chars chars;
+    return statcellview(grid, col, row, chars).toString();
+}
+
+QStringView statcellview(const StatGrid &grid, int col, int row, Decimal::Chars &chars) {
+    const QStringView text = grid.cellView(col, row);
     if (text.isEmpty() || grid.kind(col) != StatGrid::Kind::Amount) return text;
     const std::optional<Decimal> value = Decimal::parse(text);
-    return value ? value->toString(amountplaces()) : text;
+    return value ? value->write(chars, amountplaces()) : text;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "Decimal.h"
 #include "GridColumn.h"
 #include "StatGrid.h"
 
@@ -26,3 +27,5 @@ void formatfigurecolumn(GridColumn &c);
 // A statistics grid's cell as shown: amounts with their decimals, anything
 // else as it is held.
 QString statcelltext(const StatGrid &grid, int col, int row);
+// The same without allocating: in the grid, or in chars for an amount.
+QStringView statcellview(const StatGrid &grid, int col, int row, Decimal::Chars &chars);

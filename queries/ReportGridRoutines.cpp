@@ -19,7 +19,7 @@ void fillcross(StatGrid &grid, int first, int firstRow, int totalCol, int column
     if (grid.RowCount() < int(rows.size()) + firstRow) grid.setRowCount(int(rows.size()) + firstRow);
     for (int i = 0; i < rows.size(); ++i) {
         const int r = firstRow + i;
-        grid.setCells(0, r, QString::number(i + 1));
+        setNumberGrowing(grid, 0, r, i + 1);
         captions(i, r);
         const NumCost total = pair(i, -1);
         setFigure(grid, totalCol, r, total.num);
@@ -75,8 +75,18 @@ QString NumToChinese(int n) {
 
 QString FigureText(const Decimal &value) { return value.toString(); }
 
+void setFigureText(StatGrid &grid, int col, int row, const Decimal &value) {
+    Decimal::Chars chars;
+    grid.setCells(col, row, value.write(chars));
+}
+
 void setFigure(StatGrid &grid, int col, int row, const Decimal &value) {
-    if (!value.isZero()) grid.setCells(col, row, FigureText(value));
+    if (!value.isZero()) setFigureText(grid, col, row, value);
+}
+
+void setNumberGrowing(StatGrid &grid, int col, int row, qlonglong number) {
+    Decimal::Chars chars;
+    grid.setCellGrowing(col, row, Decimal(number).write(chars));
 }
 
 void setCategoryRow(StatGrid &grid, int row, int i, const TCaptionList &item) {
@@ -85,16 +95,15 @@ void setCategoryRow(StatGrid &grid, int row, int i, const TCaptionList &item) {
 }
 
 void setMaterialRow(StatGrid &grid, int row, int number, const Tmtrlist &material) {
-    grid.setCellGrowing(0, row, QString::number(number));
+    setNumberGrowing(grid, 0, row, number);
     grid.setCells(1, row, material.mname);
     grid.setCells(2, row, material.mtype);
     grid.setCells(3, row, material.munit);
 }
 
 void ClearGridRows(StatGrid &grid) {
-    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
-        for (int c = 0; c < grid.ColCount(); ++c) grid.setCells(c, r, QString());
     grid.setRowCount(grid.FixedRows() + 1);
+    for (int c = 0; c < grid.ColCount(); ++c) grid.setCells(c, grid.FixedRows(), QStringView());
 }
 
 void DataSetToGrid(StatGrid &grid, const DataPacket &dataset, int firstRow, int numberCol, int fieldCount) {
@@ -102,19 +111,18 @@ void DataSetToGrid(StatGrid &grid, const DataPacket &dataset, int firstRow, int 
     const int fields = std::min(fieldCount, int(dataset.fields.size()));
     for (int k = 0; k < dataset.rowCount(); ++k) {
         const int r = firstRow + k;
-        grid.setCellGrowing(numberCol, r, QString::number(k + 1));
+        setNumberGrowing(grid, numberCol, r, k + 1);
         for (int j = 0; j < fields; ++j) {
             const QVariant &v = dataset.rows[k].values[j];
-            QString text;
+            const int col = numberCol + j + 1;
             switch (dataset.fields[j].type) {
-            case FieldType::Text: text = v.toString(); break;
-            case FieldType::Integer: text = QString::number(v.toLongLong()); break;
-            case FieldType::Decimal: text = FigureText(decimalof(v)); break;
-            case FieldType::DateTime: text = datetimetext(v.toDateTime()); break;
+            case FieldType::Text: grid.setCells(col, r, v.toString()); break;
+            case FieldType::Integer: grid.setCells(col, r, QString::number(v.toLongLong())); break;
+            case FieldType::Decimal: setFigureText(grid, col, r, decimalof(v)); break;
+            case FieldType::DateTime: grid.setCells(col, r, datetimetext(v.toDateTime())); break;
             case FieldType::Flag:
-            case FieldType::Blob: continue;
+            case FieldType::Blob: break;
             }
-            grid.setCells(numberCol + j + 1, r, text);
         }
     }
 }

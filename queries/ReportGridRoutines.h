@@ -16,8 +16,12 @@ QString DigitToChinese(int n);
 QString NumToChinese(int n);
 // A figure as the grids show it: plain decimal text, no trailing zeros.
 QString FigureText(const Decimal &value);
+// Writes a figure as FigureText gives it, 0 too.
+void setFigureText(StatGrid &grid, int col, int row, const Decimal &value);
 // Writes a figure only when it is not exactly 0.
 void setFigure(StatGrid &grid, int col, int row, const Decimal &value);
+// Writes a number in digits, the grid grown to the row.
+void setNumberGrowing(StatGrid &grid, int col, int row, qlonglong number);
 
 // A category row of item i: its Chinese number and caption, the grid grown to the row.
 void setCategoryRow(StatGrid &grid, int row, int i, const TCaptionList &item);

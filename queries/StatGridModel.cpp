@@ -22,15 +22,16 @@ QVector<LongestTexts> StatGridModel::longestTexts() const {
     // A text is formatted and measured only when it could be among the
     // longest: a wide character counts twice, and an amount shown with its
     // decimals gains at most a carried digit, a leading zero, the point and
-    // the decimals. Most cells are passed over without reading their texts.
+    // the decimals. Most cells are passed over without reading their texts, and none is copied unless kept.
     QVector<bool> amounts(columns.size());
     for (int c = 0; c < columns.size(); ++c) amounts[c] = grid_->kind(c) == StatGrid::Kind::Amount;
     const qsizetype gained = amountplaces() + 2;
+    Decimal::Chars chars;
     for (int r = grid_->FixedRows(); r < grid_->RowCount(); ++r)
         for (int c = 0; c < columns.size(); ++c) {
             const qsizetype length = grid_->cellLength(c, r);
             if ((amounts[c] ? length + gained : 2 * length) > columns[c].shortest())
-                columns[c].offer(statcelltext(*grid_, c, r));
+                columns[c].offer(statcellview(*grid_, c, r, chars));
         }
     return columns;
 }

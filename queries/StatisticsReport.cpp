@@ -72,20 +72,25 @@ QHash<QString, MaterialItems> StatisticsReport::leafmaterials() {
     QStringList leaves;
     for (const TCaptionList &item : breedlist)
         if (!item.bparent) leaves << item.code;
-    const DataPacket rows = dm.getbreedmaterials(leaves);
     QHash<QString, MaterialItems> materials;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        materials[rows.value(r, "code").toString()].push_back(
-            {rows.value(r, "fid").toLongLong(), rows.value(r, "mname").toString(), rows.value(r, "munit").toString(),
-             rows.value(r, "mtype").toString()});
+    dm.getbreedmaterials(leaves, [&](const DataPacket &rows) {
+        const int code = rows.fieldIndex("code"), fid = rows.fieldIndex("fid"), mname = rows.fieldIndex("mname"),
+                  munit = rows.fieldIndex("munit"), mtype = rows.fieldIndex("mtype");
+        for (const PacketRow &row : rows.rows)
+            materials[row.values[code].toString()].push_back({row.values[fid].toLongLong(),
+                                                              row.values[mname].toString(),
+                                                              row.values[munit].toString(),
+                                                              row.values[mtype].toString()});
+    });
     return materials;
 }
 
 void StatisticsReport::flowgrids(StatGrid &sum, StatGrid &detail, bool writezeros, TrmtDM::StatFlow flow,
                                  qlonglong p) {
     const auto figures = [&](StatGrid &grid, int col, int row, const NumCost &f) {
-        grid.setCells(col, row, writezeros || !f.num.isZero() ? FigureText(f.num) : QString());
-        grid.setCells(col + 1, row, writezeros || !f.cost.isZero() ? FigureText(f.cost) : QString());
+        const auto write = writezeros ? setFigureText : setFigure;
+        write(grid, col, row, f.num);
+        write(grid, col + 1, row, f.cost);
     };
     const StatisticsSums categories = dm.typesums(flow, breedcodes(), p);
     const StatisticsSums moved = dm.mtrsums(flow, p);

@@ -22,9 +22,12 @@ void TurnoverStatistics::readlists(qlonglong p) {
 void TurnoverStatistics::compute(qlonglong p) {
     const DataPacket materials = dm.getcylmaterials(p);
     DataSetToGrid(StringGrid1, materials, 2, 0, 9);
-    for (int r = 0; r < materials.rowCount(); ++r)
-        mtrlist.push_back({materials.value(r, "fid").toLongLong(), materials.value(r, "mname").toString(),
-                           materials.value(r, "munit").toString(), materials.value(r, "mtype").toString()});
+    const int fid = materials.fieldIndex("fid"), mname = materials.fieldIndex("mname"),
+              munit = materials.fieldIndex("munit"), mtype = materials.fieldIndex("mtype");
+    mtrlist.reserve(materials.rowCount());
+    for (const PacketRow &row : materials.rows)
+        mtrlist.push_back({row.values[fid].toLongLong(), row.values[mname].toString(), row.values[munit].toString(),
+                           row.values[mtype].toString()});
     FillTurnoverDeptGrid(dm, StringGrid2, 6, 3, p, dptlist, mtrlist);
     DataSetToGrid(StringGrid3, dm.getcylissues(p, kIssueLines), 2, 0, 10);
 }

@@ -47,8 +47,8 @@ Decimal Decimal::fromDouble(double v) {
     return *d;
 }
 
-std::optional<Decimal> Decimal::parse(const QString &input) {
-    const QString text = input.trimmed();
+std::optional<Decimal> Decimal::parse(QStringView input) {
+    const QStringView text = input.trimmed();
     if (text.isEmpty()) return std::nullopt;
     int i = 0;
     bool neg = false;
@@ -89,24 +89,41 @@ std::optional<Decimal> Decimal::parse(const QString &input) {
 }
 
 QString Decimal::toString() const {
-    QString s = toString(kPlaces);
-    if (s.contains('.')) {
-        while (s.endsWith('0')) s.chop(1);
-        if (s.endsWith('.')) s.chop(1);
-    }
-    return s;
+    Chars chars;
+    return write(chars).toString();
 }
 
 QString Decimal::toString(int places) const {
+    Chars chars;
+    return write(chars, places).toString();
+}
+
+QStringView Decimal::write(Chars &out) const {
+    QStringView text = write(out, kPlaces);
+    while (text.endsWith(u'0')) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+    return text;
+}
+
+// Digits are written from the end of out backwards.
+QStringView Decimal::write(Chars &out, int places) const {
     places = std::clamp(places, 0, kPlaces);
     const int64_t r = rounded(places).units_;
-    const int64_t a = r < 0 ? -r : r;
-    QString s = (r < 0 ? "-" : "") + QString::number(a / kScale);
+    const uint64_t a = r < 0 ? 0 - uint64_t(r) : uint64_t(r);
+    char16_t *const end = out.data() + out.size();
+    char16_t *p = end;
     if (places > 0) {
-        const int64_t frac = (a % kScale) / pow10(kPlaces - places);
-        s += '.' + QString::number(frac).rightJustified(places, '0');
+        uint64_t frac = (a % kScale) / pow10(kPlaces - places);
+        for (int k = 0; k < places; ++k, frac /= 10) *--p = char16_t(u'0' + frac % 10);
+        *--p = u'.';
     }
-    return s;
+    uint64_t whole = a / kScale;
+    do {
+        *--p = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (r < 0) *--p = u'-';
+    return QStringView(p, end - p);
 }
 
 Decimal Decimal::rounded(int places) const {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QMetaType>
 #include <QString>
+#include <QStringView>
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -19,7 +21,8 @@ public:
     static constexpr Decimal fromUnits(int64_t units) { Decimal d; d.units_ = units; return d; }
     static Decimal fromDouble(double v);
     // Parses "-12.34567" (rounded to four places); nullopt for anything else.
-    static std::optional<Decimal> parse(const QString &text);
+    static std::optional<Decimal> parse(QStringView text);
+    static std::optional<Decimal> parse(const QString &text) { return parse(QStringView(text)); }
 
     constexpr int64_t units() const { return units_; }
     double toDouble() const { return double(units_) / double(kScale); }
@@ -27,6 +30,12 @@ public:
     QString toString() const;
     // Text with exactly n decimals (0..4), rounded.
     QString toString(int places) const;
+    // Room for the longest text of a decimal.
+    using Chars = std::array<char16_t, 24>;
+    // The texts of toString() and toString(places) written into out without
+    // allocating; the view lies in out.
+    QStringView write(Chars &out) const;
+    QStringView write(Chars &out, int places) const;
 
     Decimal rounded(int places) const;
     constexpr bool isZero() const { return units_ == 0; }

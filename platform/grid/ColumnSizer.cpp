@@ -11,17 +11,17 @@ namespace {
 constexpr int kMargins = 12;  // the cell's text margins and grid line
 
 // The length of a text in half-width characters: wide (CJK) characters count twice.
-int units(const QString &text) {
+int units(QStringView text) {
     int n = 0;
     for (const QChar c : text) n += c.unicode() >= 0x2E80 ? 2 : 1;
     return n;
 }
 }
 
-void LongestTexts::offer(const QString &text) {
+void LongestTexts::offer(QStringView text) {
     const int n = units(text);
     if (n <= longest_.back().first) return;
-    longest_.back() = {n, text};
+    longest_.back() = {n, text.toString()};
     std::sort(longest_.begin(), longest_.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 #include <array>
 #include <utility>
@@ -13,7 +14,9 @@ class LongestTexts {
 public:
     static constexpr int kMeasured = 6;
 
-    void offer(const QString &text);
+    void offer(const QString &text) { offer(QStringView(text)); }
+    // Copies the text only when it is kept.
+    void offer(QStringView text);
     // The length a text must exceed to be kept.
     int shortest() const { return longest_.back().first; }
     // The texts kept, longest first; empty slots are empty texts.

@@ -15,6 +15,11 @@ TEST(Decimal, ParsesAndPrints) {
         EXPECT_EQ(d->toString(), c.out) << c.in;
     }
     for (const char *bad : {"", "-", ".", "1.2.3", "1e5", "abc", "1,5"}) EXPECT_FALSE(Decimal::parse(bad)) << bad;
+    EXPECT_EQ(Decimal::fromUnits(INT64_MAX).toString(), "922337203685477.5807");
+    EXPECT_EQ(Decimal::fromUnits(INT64_MIN).toString(), "-922337203685477.5808");
+    EXPECT_EQ(Decimal::fromUnits(-1).toString(2), "0.00");
+    Decimal::Chars chars;
+    EXPECT_EQ(Decimal::parse(QStringView(u" -0.50 "))->write(chars), u"-0.5");
 }
 
 TEST(Decimal, RoundsHalfAwayFromZero) {

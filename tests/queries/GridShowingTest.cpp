@@ -45,6 +45,41 @@ TEST(StatGridFill, GrowsRowByRowToEverySizeWithEveryTextKept) {
     }
 }
 
+// The grid keeps its texts in one block: cells written over thousands of
+// times (the block compacted on the way), copied from the grid itself, and
+// kept through changes of rows and columns read back as last written.
+TEST(StatGridFill, TextsWrittenOverCopiedAndResizedReadBackAsLastWritten) {
+    StatGrid grid(3, 4, 1);
+    QVector<QStringList> expected(4, QStringList(3));
+    const auto check = [&](const char *step) {
+        ASSERT_EQ(grid.RowCount(), expected.size()) << step;
+        for (int r = 0; r < expected.size(); ++r)
+            for (int c = 0; c < grid.ColCount(); ++c) ASSERT_EQ(grid.Cells(c, r), expected[r][c]) << step << r << c;
+    };
+    for (int k = 0; k < 6000; ++k) {
+        const QString text = k % 7 ? QString("第%1次").arg(k) : QString();
+        grid.setCells(k % 3, k % 4, text);
+        expected[k % 4][k % 3] = text;
+    }
+    check("written over");
+    grid.setCells(0, 1, grid.cellView(2, 3));
+    expected[1][0] = expected[3][2];
+    check("copied from itself");
+    grid.setRowCount(2);
+    expected.resize(2);
+    grid.setRowCount(5);
+    expected.resize(5, QStringList(3));
+    grid.setCellGrowing(2, 5, QStringLiteral("长出的一行"));
+    expected.push_back({QString(), QString(), QStringLiteral("长出的一行")});
+    check("rows dropped and grown");
+    grid.setColCount(5);
+    grid.setCells(4, 0, QStringLiteral("新列"));
+    grid.setColCount(2);
+    for (QStringList &row : expected) row = row.mid(0, 2);
+    check("columns grown and dropped");
+    EXPECT_EQ(grid.Cells(2, 0), "");  // beyond the columns
+}
+
 class GridShowingTest : public ::testing::Test {
 protected:
     static QString tip(QTableView &view, const QModelIndex &index) {
