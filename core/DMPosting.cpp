@@ -136,8 +136,11 @@ const QString lotcolumns = "select fid,mid,iid,eid,qty,rdprice,dprice from mrpli
 // Locks the bill's materials in id order, so that bills moving the same
 // materials run one after the other (a transaction that holds the write lock
 // of the whole database needs no row locks), then reads what the lines need of
-// them. The stored lines are the held ones (checked before), so each read takes
-// its ids from them by the bill's id: one prepared statement serves every bill.
+// them. Every writer of a material's stock, lots and prices holds its material
+// row (a closing holds the period alone), so the reads after the lock see the
+// last committed rows and need no locks of their own. The stored lines are the
+// held ones (checked before), so each read takes its ids from them by the
+// bill's id: one prepared statement serves every bill.
 BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, qlonglong billid, qlonglong dptid) {
     std::set<qlonglong> mids;
     bool linked = false;
@@ -150,39 +153,42 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
     const Dialect &d = ADOCon.dialect();
     const QString lines = receipt ? " from ibdetail where iid=?" : " from ebdetail where eid=?";
     const QString in = " in (select mid" + lines + ")";
-    if (!d.writeHoldsDatabase())
+    const bool rowlocks = !d.writeHoldsDatabase();
+    if (rowlocks)
         waitingfor([&] { ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdate(), {billid}); });
     BillStock stock;
     for (const qlonglong mid : mids) stock.material(mid);
     // A material without its row counts as first in first out of no kind.
-    // Only what the lines ask is looked up: an average or planned price of a
-    // material valued so, a turnover row (receipt) or the department's holding
-    // (issue) of a turnover material; cancelling asks none of them.
+    // Only what the lines ask is looked up, each row through its index: an
+    // average or planned price of a material valued so, a turnover row
+    // (receipt) or the department's holding (issue) of a turnover material;
+    // cancelling asks none of them.
     const auto askedif = [](bool asked, const QString &test, const QString &row) {
-        return asked ? "case when " + test + " then exists(select 1 from " + row + ") else false end" : QString("false");
+        return asked ? "case when " + test + " then (select 1 from " + row + " limit 1) end" : QString("null");
     };
     const QString average = "b.pricemodal=" + QString::number(int(PriceModal::MovingAverage));
     const QString plan = "b.pricemodal=" + QString::number(int(PriceModal::Planned));
     const QString turnover = "b.breedtype=" + QString::number(int(BreedType::Turnover));
     const QVariantList params = post && !receipt ? QVariantList{dptid, billid} : QVariantList{billid};
     for (const PacketRow &r :
-         ADOCon.select("select a.fid,b.pricemodal,b.breedtype," + askedif(post, average, "maplist p where p.mid=a.fid") + ","
+         ADOCon.select("select a.fid,b.pricemodal,b.breedtype,s.mid,s.qty,s.cost,"
+                           + askedif(post, average, "maplist p where p.mid=a.fid") + ","
                            + askedif(post && receipt, plan, "mpplist p where p.mid=a.fid") + ","
                            + askedif(post && receipt, turnover, "cyldb c where c.mid=a.fid") + ","
                            + askedif(post && !receipt, turnover, "cyldptlist h where h.mid=a.fid and h.dptid=?")
-                           + " from mtrlist a left join breedlist b on a.bid=b.fid where a.fid" + in,
+                           + " from mtrlist a left join breedlist b on a.bid=b.fid left join msrglist s on s.mid=a.fid"
+                             " where a.fid" + in,
                        params)
              .rows) {
         MaterialStock &m = stock.material(r.values[0].toLongLong());
         m.pricemodal = categorynumber(r.values[1]);
         m.breedtype = categorynumber(r.values[2]);
-        m.averaged = r.values[3].toBool();
-        m.planned = r.values[4].toBool();
-        m.cycled = r.values[5].toBool();
-        m.held = r.values[6].toBool();
+        if (!isNullValue(r.values[3])) BillStock::place(m, decimalof(r.values[4]), decimalof(r.values[5]));
+        m.averaged = !isNullValue(r.values[6]);
+        m.planned = !isNullValue(r.values[7]);
+        m.cycled = !isNullValue(r.values[8]);
+        m.held = !isNullValue(r.values[9]);
     }
-    for (const PacketRow &r : ADOCon.select("select mid,qty,cost from msrglist where mid" + in + d.forUpdate(), {billid}).rows)
-        BillStock::place(stock.material(r.values[0].toLongLong()), decimalof(r.values[1]), decimalof(r.values[2]));
     // Each key column read through its own index; the lots kept in id order.
     QVector<QPair<QString, QVariantList>> reads;
     if (!receipt) reads << qMakePair("eid in (select fid" + lines + ")", QVariantList{billid});
@@ -192,11 +198,30 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
                            QVariantList{billid, billid});
     if (!receipt && linked) reads << qMakePair("fid in (select rpid" + lines + " and rpid<>0)", QVariantList{billid});
     std::map<qlonglong, PriceLot> lots;
-    for (const auto &[read, params] : reads)
-        for (const PacketRow &r : ADOCon.select(lotcolumns + read + d.forUpdate(), params).rows) {
-            const PriceLot lot = lotof(r);
-            lots.emplace(lot.fid, lot);
-        }
+    const auto readlots = [&] {
+        lots.clear();
+        for (const auto &[read, params] : reads)
+            for (const PacketRow &r : ADOCon.select(lotcolumns + read, params).rows) {
+                const PriceLot lot = lotof(r);
+                lots.emplace(lot.fid, lot);
+            }
+    };
+    readlots();
+    // A lot a line made before the line was changed to another material is
+    // written by the line too: that material is locked as well, and the lots
+    // read again under it. A lot the line names of another material refuses
+    // the line and is never written.
+    QVariantList others;
+    for (const auto &[fid, lot] : lots)
+        if (!mids.count(lot.mid) && lot.key(receipt ? LotKey::iid : LotKey::eid) != 0) others << lot.mid;
+    if (rowlocks && !others.isEmpty()) {
+        QStringList marks(others.size(), "?");
+        waitingfor([&] {
+            ADOCon.select("select fid from mtrlist where fid in (" + marks.join(",") + ") order by fid" + d.forUpdate(),
+                          others);
+        });
+        readlots();
+    }
     for (const auto &[fid, lot] : lots) stock.addlot(lot);
     return stock;
 }
