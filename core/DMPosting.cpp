@@ -30,8 +30,8 @@ bool TrmtDM::billtransaction(const std::function<bool()> &worker) {
     }
 }
 
-bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, qlonglong dptid,
-                          ClientDataSet &detail, const std::function<bool(BillStock &)> &line) {
+bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
+                          const std::function<bool(BillStock &)> &line) {
     // Another workstation may have closed the period since this one read it:
     // the database's period decides, and the program's copy follows it.
     const qlonglong current = storedperiod();
@@ -61,7 +61,7 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
         return false;
     }
     if (post && !returnsfit(table == "ibmaster", fid, detail)) return false;
-    BillStock stock = readbillstock(detail, table == "ibmaster", post, fid, dptid);
+    BillStock stock = readbillstock(detail, table == "ibmaster", post, fid);
     for (detail.First(); !detail.Eof(); detail.Next())
         if (!line(stock)) return false;
     return setbillassessor(table, fid, post ? username : QString(""));
@@ -84,14 +84,15 @@ bool sameastext(const QVariant &stored, const QVariant &held, FieldType type) {
 
 bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &detail) {
     const bool receipt = table == "ibmaster";
-    const QStringList columns = receipt
-        ? QStringList{"fid", "mid", "idid", "qty", "rsprice", "amount", "sprice", "dprice", "remark"}
-        : QStringList{"fid", "mid", "rpid", "currency", "qty", "rsprice", "rdprice", "sprice", "dprice", "remark"};
-    const TransientQuery q(newquery());
-    Topensql(q.get(), "select " + columns.join(",") + " from " + (receipt ? "ibdetail where iid=" : "ebdetail where eid=")
-                          + idtext(fid))
-        .Execute();
-    if (q->RecordCount() != detail.RecordCount()) return false;
+    static const QStringList receiptcolumns{"fid", "mid", "idid", "qty", "rsprice", "amount", "sprice", "dprice", "remark"};
+    static const QStringList issuecolumns{"fid", "mid", "rpid", "currency", "qty", "rsprice", "rdprice", "sprice", "dprice",
+                                          "remark"};
+    static const Statement receiptlines("select " + receiptcolumns.join(",") + " from ibdetail where iid=?");
+    static const Statement issuelines("select " + issuecolumns.join(",") + " from ebdetail where eid=?");
+    const QStringList &columns = receipt ? receiptcolumns : issuecolumns;
+    OpenindicatinnDB(accdbname);
+    const DataPacket stored = ADOCon.select(receipt ? receiptlines : issuelines, {fid});
+    if (stored.rowCount() != detail.RecordCount()) return false;
     QVector<int> fields;
     for (const QString &c : columns) fields << detail.fieldIndex(c);
     if (fields.contains(-1)) return false;
@@ -99,11 +100,11 @@ bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &det
     std::unordered_map<qlonglong, int> rows;
     rows.reserve(size_t(detail.RecordCount()));
     for (int row = 0; row < detail.RecordCount(); ++row) rows.try_emplace(detail.valueAt(row, fields[0]).toLongLong(), row);
-    for (q->First(); !q->Eof(); q->Next()) {
-        const auto held = rows.find(q->Fields(0).AsInteger());
+    for (const PacketRow &r : stored.rows) {
+        const auto held = rows.find(r.values[0].toLongLong());
         if (held == rows.end()) return false;
         for (int i = 1; i < columns.size(); ++i)
-            if (!sameastext(q->Fields(i).Value(), detail.valueAt(held->second, fields[i]), detail.fields()[fields[i]].type))
+            if (!sameastext(r.values[i], detail.valueAt(held->second, fields[i]), detail.fields()[fields[i]].type))
                 return false;
     }
     return true;
@@ -111,9 +112,9 @@ bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &det
 
 qlonglong TrmtDM::storedperiod() {
     holdperiod(false);
-    const TransientQuery q(newquery());
-    Topensql(q.get(), "select id from IDlist where IDname='pid'").Execute();
-    return q->IsEmpty() ? 0 : q->FieldByName("id").AsInteger();
+    static const Statement period("select id from IDlist where IDname='pid'");
+    const DataPacket p = ADOCon.select(period);
+    return p.rowCount() ? toFieldType(p.rows[0].values[0], FieldType::Integer).toLongLong() : 0;
 }
 
 namespace {
@@ -141,7 +142,7 @@ const QString lotcolumns = "select fid,mid,iid,eid,qty,rdprice,dprice from mrpli
 // last committed rows and need no locks of their own. The stored lines are the
 // held ones (checked before), so each read takes its ids from them by the
 // bill's id: one prepared statement serves every bill.
-BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, qlonglong billid, qlonglong dptid) {
+BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, qlonglong billid) {
     std::set<qlonglong> mids;
     bool linked = false;
     const Field mid = detail.FieldByName("mid"), link = detail.FieldByName(receipt ? "idid" : "rpid");
@@ -159,35 +160,25 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
     BillStock stock;
     for (const qlonglong mid : mids) stock.material(mid);
     // A material without its row counts as first in first out of no kind.
-    // Only what the lines ask is looked up, each row through its index: an
-    // average or planned price of a material valued so, a turnover row
-    // (receipt) or the department's holding (issue) of a turnover material;
-    // cancelling asks none of them.
-    const auto askedif = [](bool asked, const QString &test, const QString &row) {
-        return asked ? "case when " + test + " then (select 1 from " + row + " limit 1) end" : QString("null");
-    };
-    const QString average = "b.pricemodal=" + QString::number(int(PriceModal::MovingAverage));
-    const QString plan = "b.pricemodal=" + QString::number(int(PriceModal::Planned));
-    const QString turnover = "b.breedtype=" + QString::number(int(BreedType::Turnover));
-    const QVariantList params = post && !receipt ? QVariantList{dptid, billid} : QVariantList{billid};
+    // Average prices and turnover rows are updated where they are and made
+    // where the update finds none; a planned price is only made, so posting a
+    // receipt counts the planned prices of the materials valued so (all rows
+    // of a material through its index: a test for the first row is planned as
+    // a scan that stops early).
+    const QString planned = post && receipt ? "case when b.pricemodal=" + QString::number(int(PriceModal::Planned))
+                                                  + " then (select count(*) from mpplist p where p.mid=a.fid) end"
+                                            : QString("0");
     for (const PacketRow &r :
-         ADOCon.select("select a.fid,b.pricemodal,b.breedtype,s.mid,s.qty,s.cost,"
-                           + askedif(post, average, "maplist p where p.mid=a.fid") + ","
-                           + askedif(post && receipt, plan, "mpplist p where p.mid=a.fid") + ","
-                           + askedif(post && receipt, turnover, "cyldb c where c.mid=a.fid") + ","
-                           + askedif(post && !receipt, turnover, "cyldptlist h where h.mid=a.fid and h.dptid=?")
+         ADOCon.select("select a.fid,b.pricemodal,b.breedtype,s.mid,s.qty,s.cost," + planned
                            + " from mtrlist a left join breedlist b on a.bid=b.fid left join msrglist s on s.mid=a.fid"
                              " where a.fid" + in,
-                       params)
+                       {billid})
              .rows) {
         MaterialStock &m = stock.material(r.values[0].toLongLong());
         m.pricemodal = categorynumber(r.values[1]);
         m.breedtype = categorynumber(r.values[2]);
         if (!isNullValue(r.values[3])) BillStock::place(m, decimalof(r.values[4]), decimalof(r.values[5]));
-        m.averaged = !isNullValue(r.values[6]);
-        m.planned = !isNullValue(r.values[7]);
-        m.cycled = !isNullValue(r.values[8]);
-        m.held = !isNullValue(r.values[9]);
+        m.planned = r.values[6].toLongLong() > 0;
     }
     // Each key column read through its own index; the lots kept in id order.
     QVector<QPair<QString, QVariantList>> reads;
