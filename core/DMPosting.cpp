@@ -3,15 +3,12 @@
 // locks that keep other instances off the bill's materials.
 #include "DM.h"
 
-#include "Base_C.h"
 #include "BillStock.h"
-#include "BreedType.h"
 #include "ClientDataSet.h"
 #include "DataPacket.h"
 #include "DataProcess.h"
 #include "DecimalSql.h"
 #include "Messages.h"
-#include "OpenSql.h"
 #include "frmconst.h"
 
 #include <map>
