@@ -178,9 +178,8 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
         m.planned = r.values[6].toLongLong() > 0;
     }
     // Each key column read through its own index; the lots kept in id order.
-    // An issue line that names its lot never writes a lot of its own.
     QVector<QPair<QString, QVariantList>> reads;
-    if (!receipt) reads << qMakePair("eid in (select fid" + lines + " and coalesce(rpid,0)=0)", QVariantList{billid});
+    if (!receipt) reads << qMakePair("eid in (select fid" + lines + ")", QVariantList{billid});
     else if (!linked) reads << qMakePair("iid in (select fid" + lines + ")", QVariantList{billid});
     else
         reads << qMakePair("iid in (select fid" + lines + " union select idid" + lines + " and idid>0)",
