@@ -10,15 +10,14 @@
 
 // What posting reads of a bill's materials once, under the bill's locks, and
 // keeps as its lines write: the valuation mode and kind of each material's
-// category, its stock row, whether it has an average price, a planned price,
-// a turnover row and a holding of the bill's department; and the price lots
+// category, its stock row, whether it has a planned price; and the price lots
 // the lines name.
 struct MaterialStock {
     qlonglong mid = 0;
     int pricemodal = 0, breedtype = 0;
     bool stocked = false;  // a stock row; qty and cost are what it holds
     Decimal qty, cost;
-    bool averaged = false, planned = false, cycled = false, held = false;
+    bool planned = false;  // a planned price
     // Priced by lot: first in first out or at planned cost.
     bool bylot() const { return pricemodal == PriceModal::Fifo || pricemodal == PriceModal::Planned; }
 };

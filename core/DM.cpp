@@ -121,7 +121,11 @@ int TrmtDM::execsqlrows(const QString &sql) {
 bool TrmtDM::execbound(const QString &sql, const QVariantList &params) { return execboundrows(sql, params) >= 0; }
 
 bool TrmtDM::execbound(const Statement &statement, const QVariantList &params) {
-    return runstatement(statement.sql(), nullptr, [&] { return ADOCon.exec(statement, params); }) >= 0;
+    return execboundrows(statement, params) >= 0;
+}
+
+int TrmtDM::execboundrows(const Statement &statement, const QVariantList &params) {
+    return runstatement(statement.sql(), nullptr, [&] { return ADOCon.exec(statement, params); });
 }
 
 int TrmtDM::execboundrows(const QString &sql, const QVariantList &params) {

@@ -457,6 +457,7 @@ private:
     bool execbound(const QString &sql, const QVariantList &params);
     bool execbound(const Statement &statement, const QVariantList &params);
     int execboundrows(const QString &sql, const QVariantList &params);
+    int execboundrows(const Statement &statement, const QVariantList &params);
     // Runs work (giving the rows changed) as execsql runs a statement; reason,
     // when given, holds the statement's own failure.
     template <class Work> int runstatement(const QString &sql, const std::exception_ptr *reason, Work work);
@@ -479,15 +480,20 @@ private:
     bool addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid, const QString &billnum,
                       const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal qty,
                       Decimal price, Decimal cost, const QString &remark, Decimal stockqty, Decimal stockcost);
-    // The average price of a stock of quantity and cost written for the material.
+    // The average price of a stock of quantity and cost written for the material;
+    // the rows written, or -1 when the statement failed.
     bool writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost);
+    int avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost);
     // Sets the values of the lots the statement finds by its key.
     bool setlotvalues(const Statement &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
     // Moves a turnover material's store part and its total ("") or in-use ("e")
     // part by the given quantities and costs, in one statement.
-    bool movecycledb(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part, Decimal partqty,
-                     Decimal partcost);
-    bool movecycledptlist(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost);
+    int movecycledbrows(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part, Decimal partqty,
+                        Decimal partcost);
+    int movecycledptlistrows(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost);
+    // A row its update (giving the rows it changed, -1 on failure) found is
+    // written; one that is not there yet is made.
+    template <class Make> static bool updatedormade(int updated, Make make) { return updated > 0 || (updated == 0 && make()); }
     int categoryvalue(const QString &column, const QString &mid);
     Decimal firstdecimal(const QString &sql, const QString &column);
 
@@ -498,8 +504,8 @@ private:
     bool storedlines(const QString &table, qlonglong fid, ClientDataSet &detail);
     // What the lines of a bill need of their materials and lots, read once
     // under the locks that keep other bills off them, by the ids of the bill's
-    // stored lines (billid); dptid is the department.
-    BillStock readbillstock(ClientDataSet &detail, bool receipt, bool post, qlonglong billid, qlonglong dptid);
+    // stored lines (billid).
+    BillStock readbillstock(ClientDataSet &detail, bool receipt, bool post, qlonglong billid);
     // True when the lot found by the key is one of the material's.
     bool lotofmaterial(BillStock &stock, LotKey key, qlonglong value, qlonglong mid);
     // The stock row moved, or written anew, and the bill's copy with it.
@@ -507,8 +513,8 @@ private:
     bool newstock(MaterialStock &m, Decimal quantity, Decimal cost);
     // The frame of the workers: period check, the once-only mark, the locks
     // and the bill's read, every line in dataset order, the assessor.
-    bool runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, qlonglong dptid,
-                      ClientDataSet &detail, const std::function<bool(BillStock &)> &line);
+    bool runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
+                      const std::function<bool(BillStock &)> &line);
     bool billtransaction(const std::function<bool()> &worker);
     // The header and line values the workers read.
     struct ReceiptHead;

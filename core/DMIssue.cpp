@@ -76,7 +76,7 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
     const IssueHead h(master);
     const QString dptprj = h.dptname + "(" + master.FieldByName("pjtname").AsString() + ")";
     std::optional<IssueItem::Fields> fields;
-    return runbilllines("ebmaster", true, h.pid, h.fid, h.dptid, detail, [&](BillStock &stock) {
+    return runbilllines("ebmaster", true, h.pid, h.fid, detail, [&](BillStock &stock) {
         if (!fields) fields.emplace(detail);
         const IssueItem l(*fields);
         MaterialStock &m = stock.material(l.mid);
@@ -84,22 +84,19 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
                           l.remark, m.qty, m.cost))
             return false;
         // The average is taken on the stock before the line moves it.
-        if (m.pricemodal == PriceModal::MovingAverage) {
-            const bool priced = m.averaged ? writeavgprice(l.mid, m.qty - l.qty, m.cost - l.dprice)
-                                           : addnewavgprice(l.mid, l.sprice);
-            if (!priced) return false;
-            m.averaged = true;
-        }
+        if (m.pricemodal == PriceModal::MovingAverage
+            && !updatedormade(avgpricerows(l.mid, m.qty - l.qty, m.cost - l.dprice),
+                              [&] { return addnewavgprice(l.mid, l.sprice); }))
+            return false;
         const bool stocked = m.stocked ? movestock(m, -l.qty, -l.dprice) : newstock(m, -l.qty, -l.dprice);
         if (!stocked) return false;
         if (m.bylot() && !issuelot(stock, h, l, true)) return false;
         if (m.breedtype != BreedType::Turnover) return true;
         if (h.bcylm) return bcylmexcycledatabase(l.mid, l.qty, l.dprice);
         if (!excycledatabase(l.mid, l.qty, l.dprice)) return false;
-        const bool held = m.held ? excycledptlist(h.dptid, l.mid, l.qty, l.dprice)
-                                 : addnewcycledptlist(h.dptid, l.mid, l.qty, l.dprice);
-        if (!held) return false;
-        m.held = true;
+        if (!updatedormade(movecycledptlistrows(h.dptid, l.mid, l.qty, l.dprice),
+                           [&] { return addnewcycledptlist(h.dptid, l.mid, l.qty, l.dprice); }))
+            return false;
         return exaddnewcycledetaillist(h.pid, l.fid, l.mid, h.dptid, h.bdate, l.qty, l.remark);
     });
 }
@@ -108,7 +105,7 @@ bool TrmtDM::reverseexbill(ClientDataSet &master, ClientDataSet &detail) {
     const IssueHead h(master);
     const QString dptprj = h.dptname + "退库";
     std::optional<IssueItem::Fields> fields;
-    return runbilllines("ebmaster", false, h.pid, h.fid, h.dptid, detail, [&](BillStock &stock) {
+    return runbilllines("ebmaster", false, h.pid, h.fid, detail, [&](BillStock &stock) {
         if (!fields) fields.emplace(detail);
         const IssueItem l(*fields);
         MaterialStock &m = stock.material(l.mid);

@@ -3,15 +3,12 @@
 // locks that keep other instances off the bill's materials.
 #include "DM.h"
 
-#include "Base_C.h"
 #include "BillStock.h"
-#include "BreedType.h"
 #include "ClientDataSet.h"
 #include "DataPacket.h"
 #include "DataProcess.h"
 #include "DecimalSql.h"
 #include "Messages.h"
-#include "OpenSql.h"
 #include "frmconst.h"
 
 #include <map>
@@ -30,8 +27,8 @@ bool TrmtDM::billtransaction(const std::function<bool()> &worker) {
     }
 }
 
-bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, qlonglong dptid,
-                          ClientDataSet &detail, const std::function<bool(BillStock &)> &line) {
+bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
+                          const std::function<bool(BillStock &)> &line) {
     // Another workstation may have closed the period since this one read it:
     // the database's period decides, and the program's copy follows it.
     const qlonglong current = storedperiod();
@@ -61,7 +58,7 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
         return false;
     }
     if (post && !returnsfit(table == "ibmaster", fid, detail)) return false;
-    BillStock stock = readbillstock(detail, table == "ibmaster", post, fid, dptid);
+    BillStock stock = readbillstock(detail, table == "ibmaster", post, fid);
     for (detail.First(); !detail.Eof(); detail.Next())
         if (!line(stock)) return false;
     return setbillassessor(table, fid, post ? username : QString(""));
@@ -84,14 +81,15 @@ bool sameastext(const QVariant &stored, const QVariant &held, FieldType type) {
 
 bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &detail) {
     const bool receipt = table == "ibmaster";
-    const QStringList columns = receipt
-        ? QStringList{"fid", "mid", "idid", "qty", "rsprice", "amount", "sprice", "dprice", "remark"}
-        : QStringList{"fid", "mid", "rpid", "currency", "qty", "rsprice", "rdprice", "sprice", "dprice", "remark"};
-    const TransientQuery q(newquery());
-    Topensql(q.get(), "select " + columns.join(",") + " from " + (receipt ? "ibdetail where iid=" : "ebdetail where eid=")
-                          + idtext(fid))
-        .Execute();
-    if (q->RecordCount() != detail.RecordCount()) return false;
+    static const QStringList receiptcolumns{"fid", "mid", "idid", "qty", "rsprice", "amount", "sprice", "dprice", "remark"};
+    static const QStringList issuecolumns{"fid", "mid", "rpid", "currency", "qty", "rsprice", "rdprice", "sprice", "dprice",
+                                          "remark"};
+    static const Statement receiptlines("select " + receiptcolumns.join(",") + " from ibdetail where iid=?");
+    static const Statement issuelines("select " + issuecolumns.join(",") + " from ebdetail where eid=?");
+    const QStringList &columns = receipt ? receiptcolumns : issuecolumns;
+    OpenindicatinnDB(accdbname);
+    const DataPacket stored = ADOCon.select(receipt ? receiptlines : issuelines, {fid});
+    if (stored.rowCount() != detail.RecordCount()) return false;
     QVector<int> fields;
     for (const QString &c : columns) fields << detail.fieldIndex(c);
     if (fields.contains(-1)) return false;
@@ -99,11 +97,11 @@ bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &det
     std::unordered_map<qlonglong, int> rows;
     rows.reserve(size_t(detail.RecordCount()));
     for (int row = 0; row < detail.RecordCount(); ++row) rows.try_emplace(detail.valueAt(row, fields[0]).toLongLong(), row);
-    for (q->First(); !q->Eof(); q->Next()) {
-        const auto held = rows.find(q->Fields(0).AsInteger());
+    for (const PacketRow &r : stored.rows) {
+        const auto held = rows.find(r.values[0].toLongLong());
         if (held == rows.end()) return false;
         for (int i = 1; i < columns.size(); ++i)
-            if (!sameastext(q->Fields(i).Value(), detail.valueAt(held->second, fields[i]), detail.fields()[fields[i]].type))
+            if (!sameastext(r.values[i], detail.valueAt(held->second, fields[i]), detail.fields()[fields[i]].type))
                 return false;
     }
     return true;
@@ -111,9 +109,9 @@ bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &det
 
 qlonglong TrmtDM::storedperiod() {
     holdperiod(false);
-    const TransientQuery q(newquery());
-    Topensql(q.get(), "select id from IDlist where IDname='pid'").Execute();
-    return q->IsEmpty() ? 0 : q->FieldByName("id").AsInteger();
+    static const Statement period("select id from IDlist where IDname='pid'");
+    const DataPacket p = ADOCon.select(period);
+    return p.rowCount() ? toFieldType(p.rows[0].values[0], FieldType::Integer).toLongLong() : 0;
 }
 
 namespace {
@@ -136,9 +134,12 @@ const QString lotcolumns = "select fid,mid,iid,eid,qty,rdprice,dprice from mrpli
 // Locks the bill's materials in id order, so that bills moving the same
 // materials run one after the other (a transaction that holds the write lock
 // of the whole database needs no row locks), then reads what the lines need of
-// them. The stored lines are the held ones (checked before), so each read takes
-// its ids from them by the bill's id: one prepared statement serves every bill.
-BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, qlonglong billid, qlonglong dptid) {
+// them. Every writer of a material's stock, lots and prices holds its material
+// row (a closing holds the period alone), so the reads after the lock see the
+// last committed rows and need no locks of their own. The stored lines are the
+// held ones (checked before), so each read takes its ids from them by the
+// bill's id: one prepared statement serves every bill.
+BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, qlonglong billid) {
     std::set<qlonglong> mids;
     bool linked = false;
     const Field mid = detail.FieldByName("mid"), link = detail.FieldByName(receipt ? "idid" : "rpid");
@@ -150,39 +151,32 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
     const Dialect &d = ADOCon.dialect();
     const QString lines = receipt ? " from ibdetail where iid=?" : " from ebdetail where eid=?";
     const QString in = " in (select mid" + lines + ")";
-    if (!d.writeHoldsDatabase())
+    const bool rowlocks = !d.writeHoldsDatabase();
+    if (rowlocks)
         waitingfor([&] { ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdate(), {billid}); });
     BillStock stock;
     for (const qlonglong mid : mids) stock.material(mid);
     // A material without its row counts as first in first out of no kind.
-    // Only what the lines ask is looked up: an average or planned price of a
-    // material valued so, a turnover row (receipt) or the department's holding
-    // (issue) of a turnover material; cancelling asks none of them.
-    const auto askedif = [](bool asked, const QString &test, const QString &row) {
-        return asked ? "case when " + test + " then exists(select 1 from " + row + ") else false end" : QString("false");
-    };
-    const QString average = "b.pricemodal=" + QString::number(int(PriceModal::MovingAverage));
-    const QString plan = "b.pricemodal=" + QString::number(int(PriceModal::Planned));
-    const QString turnover = "b.breedtype=" + QString::number(int(BreedType::Turnover));
-    const QVariantList params = post && !receipt ? QVariantList{dptid, billid} : QVariantList{billid};
+    // Average prices and turnover rows are updated where they are and made
+    // where the update finds none; a planned price is only made, so posting a
+    // receipt counts the planned prices of the materials valued so (all rows
+    // of a material through its index: a test for the first row is planned as
+    // a scan that stops early).
+    const QString planned = post && receipt ? "case when b.pricemodal=" + QString::number(int(PriceModal::Planned))
+                                                  + " then (select count(*) from mpplist p where p.mid=a.fid) end"
+                                            : QString("0");
     for (const PacketRow &r :
-         ADOCon.select("select a.fid,b.pricemodal,b.breedtype," + askedif(post, average, "maplist p where p.mid=a.fid") + ","
-                           + askedif(post && receipt, plan, "mpplist p where p.mid=a.fid") + ","
-                           + askedif(post && receipt, turnover, "cyldb c where c.mid=a.fid") + ","
-                           + askedif(post && !receipt, turnover, "cyldptlist h where h.mid=a.fid and h.dptid=?")
-                           + " from mtrlist a left join breedlist b on a.bid=b.fid where a.fid" + in,
-                       params)
+         ADOCon.select("select a.fid,b.pricemodal,b.breedtype,s.mid,s.qty,s.cost," + planned
+                           + " from mtrlist a left join breedlist b on a.bid=b.fid left join msrglist s on s.mid=a.fid"
+                             " where a.fid" + in,
+                       {billid})
              .rows) {
         MaterialStock &m = stock.material(r.values[0].toLongLong());
         m.pricemodal = categorynumber(r.values[1]);
         m.breedtype = categorynumber(r.values[2]);
-        m.averaged = r.values[3].toBool();
-        m.planned = r.values[4].toBool();
-        m.cycled = r.values[5].toBool();
-        m.held = r.values[6].toBool();
+        if (!isNullValue(r.values[3])) BillStock::place(m, decimalof(r.values[4]), decimalof(r.values[5]));
+        m.planned = r.values[6].toLongLong() > 0;
     }
-    for (const PacketRow &r : ADOCon.select("select mid,qty,cost from msrglist where mid" + in + d.forUpdate(), {billid}).rows)
-        BillStock::place(stock.material(r.values[0].toLongLong()), decimalof(r.values[1]), decimalof(r.values[2]));
     // Each key column read through its own index; the lots kept in id order.
     QVector<QPair<QString, QVariantList>> reads;
     if (!receipt) reads << qMakePair("eid in (select fid" + lines + ")", QVariantList{billid});
@@ -192,11 +186,30 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
                            QVariantList{billid, billid});
     if (!receipt && linked) reads << qMakePair("fid in (select rpid" + lines + " and rpid<>0)", QVariantList{billid});
     std::map<qlonglong, PriceLot> lots;
-    for (const auto &[read, params] : reads)
-        for (const PacketRow &r : ADOCon.select(lotcolumns + read + d.forUpdate(), params).rows) {
-            const PriceLot lot = lotof(r);
-            lots.emplace(lot.fid, lot);
-        }
+    const auto readlots = [&] {
+        lots.clear();
+        for (const auto &[read, params] : reads)
+            for (const PacketRow &r : ADOCon.select(lotcolumns + read, params).rows) {
+                const PriceLot lot = lotof(r);
+                lots.emplace(lot.fid, lot);
+            }
+    };
+    readlots();
+    // A lot a line made before the line was changed to another material is
+    // written by the line too: that material is locked as well, and the lots
+    // read again under it. A lot the line names of another material refuses
+    // the line and is never written.
+    QVariantList others;
+    for (const auto &[fid, lot] : lots)
+        if (!mids.count(lot.mid) && lot.key(receipt ? LotKey::iid : LotKey::eid) != 0) others << lot.mid;
+    if (rowlocks && !others.isEmpty()) {
+        QStringList marks(others.size(), "?");
+        waitingfor([&] {
+            ADOCon.select("select fid from mtrlist where fid in (" + marks.join(",") + ") order by fid" + d.forUpdate(),
+                          others);
+        });
+        readlots();
+    }
     for (const auto &[fid, lot] : lots) stock.addlot(lot);
     return stock;
 }

@@ -84,30 +84,26 @@ bool TrmtDM::receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptIte
 bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
     const ReceiptHead h(master);
     std::optional<ReceiptItem::Fields> fields;
-    return runbilllines("ibmaster", true, h.pid, h.fid, 0, detail, [&](BillStock &stock) {
+    return runbilllines("ibmaster", true, h.pid, h.fid, detail, [&](BillStock &stock) {
         if (!fields) fields.emplace(detail, imbilltype == 3);
         const ReceiptItem l(*fields);
         MaterialStock &m = stock.material(l.mid);
         if (!addledgerrow(true, h.pid, l.fid, l.mid, h.billnum, h.bdate, "入库", h.prtname, l.qty, l.sprice, l.dprice,
                           l.remark, m.qty, m.cost))
             return false;
-        if (m.pricemodal == PriceModal::MovingAverage) {
-            const bool priced = m.averaged ? writeavgprice(l.mid, m.qty + l.qty, m.cost + l.dprice)
-                                           : addnewavgprice(l.mid, l.sprice);
-            if (!priced) return false;
-            m.averaged = true;
-        }
+        if (m.pricemodal == PriceModal::MovingAverage
+            && !updatedormade(avgpricerows(l.mid, m.qty + l.qty, m.cost + l.dprice),
+                              [&] { return addnewavgprice(l.mid, l.sprice); }))
+            return false;
         if (m.pricemodal == PriceModal::Planned && !m.planned) {
             if (!addnewplanprice(l.mid, l.sprice)) return false;
             m.planned = true;
         }
         if (m.bylot() && !receiptlot(stock, h, l, true)) return false;
-        if (m.breedtype == BreedType::Turnover) {
-            const bool moved = m.cycled ? imcycledatabase(l.mid, l.qty, l.dprice)
-                                        : addnewcycledatabase(l.mid, l.qty, l.dprice);
-            if (!moved) return false;
-            m.cycled = true;
-        }
+        if (m.breedtype == BreedType::Turnover
+            && !updatedormade(movecycledbrows(l.mid, l.qty, l.dprice, "", l.qty, l.dprice),
+                              [&] { return addnewcycledatabase(l.mid, l.qty, l.dprice); }))
+            return false;
         return m.stocked ? movestock(m, l.qty, l.dprice) : newstock(m, l.qty, l.dprice);
     });
 }
@@ -115,7 +111,7 @@ bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
 bool TrmtDM::reverseimbill(ClientDataSet &master, ClientDataSet &detail) {
     const ReceiptHead h(master);
     std::optional<ReceiptItem::Fields> fields;
-    return runbilllines("ibmaster", false, h.pid, h.fid, 0, detail, [&](BillStock &stock) {
+    return runbilllines("ibmaster", false, h.pid, h.fid, detail, [&](BillStock &stock) {
         if (!fields) fields.emplace(detail, imbilltype == 3);
         const ReceiptItem l(*fields);
         MaterialStock &m = stock.material(l.mid);

@@ -201,10 +201,14 @@ bool TrmtDM::updateavgprice(qlonglong materialid, Decimal quantity, Decimal cost
 }
 
 bool TrmtDM::writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost) {
+    return avgpricerows(materialid, quantity, cost) >= 0;
+}
+
+int TrmtDM::avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost) {
     const int places = spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces;
     const Decimal price = quantity.isZero() ? Decimal() : averageprice(cost, quantity, places);
     static const Statement sql("update maplist set maprice=? where mid=?");
-    return execbound(sql, {formatdots(price, places), materialid});
+    return execboundrows(sql, {formatdots(price, places), materialid});
 }
 
 bool TrmtDM::addnewplanprice(qlonglong materialid, Decimal planprice) {

@@ -10,40 +10,40 @@ bool TrmtDM::addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal
     return execbound(sql, {materialid, bound(totalqty), bound(totalcost), bound(totalqty), bound(totalcost)});
 }
 
-bool TrmtDM::movecycledb(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part,
-                         Decimal partqty, Decimal partcost) {
+int TrmtDM::movecycledbrows(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part,
+                            Decimal partqty, Decimal partcost) {
     const auto text = [](const QString &part) {
         return "update cyldb set " + movedcolumn("srgqty") + "," + movedcolumn("srgcost") + ","
             + movedcolumn(part + "qty") + "," + movedcolumn(part + "cost") + " where mid=?";
     };
     static const Statement total(text("")), used(text("e"));
     const QVariantList values{bound(storeqty), bound(storecost), bound(partqty), bound(partcost), materialid};
-    if (part.isEmpty() || part == "e") return execbound(part.isEmpty() ? total : used, values);
-    return execbound(text(part), values);
+    if (part.isEmpty() || part == "e") return execboundrows(part.isEmpty() ? total : used, values);
+    return execboundrows(text(part), values);
 }
 
 bool TrmtDM::imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost) {
-    return movecycledb(materialid, imqty, imcost, "", imqty, imcost);
+    return movecycledbrows(materialid, imqty, imcost, "", imqty, imcost) >= 0;
 }
 
 bool TrmtDM::reverseimcycledb(qlonglong materialid, Decimal imqty, Decimal imcost) {
-    return movecycledb(materialid, -imqty, -imcost, "", -imqty, -imcost);
+    return movecycledbrows(materialid, -imqty, -imcost, "", -imqty, -imcost) >= 0;
 }
 
 bool TrmtDM::excycledatabase(qlonglong materialid, Decimal exqty, Decimal excost) {
-    return movecycledb(materialid, -exqty, -excost, "e", exqty, excost);
+    return movecycledbrows(materialid, -exqty, -excost, "e", exqty, excost) >= 0;
 }
 
 bool TrmtDM::reverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost) {
-    return movecycledb(materialid, exqty, excost, "e", -exqty, -excost);
+    return movecycledbrows(materialid, exqty, excost, "e", -exqty, -excost) >= 0;
 }
 
 bool TrmtDM::bcylmexcycledatabase(qlonglong materialid, Decimal exqty, Decimal excost) {
-    return movecycledb(materialid, -exqty, -excost, "", -exqty, -excost);
+    return movecycledbrows(materialid, -exqty, -excost, "", -exqty, -excost) >= 0;
 }
 
 bool TrmtDM::bcylmreverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost) {
-    return movecycledb(materialid, exqty, excost, "", exqty, excost);
+    return movecycledbrows(materialid, exqty, excost, "", exqty, excost) >= 0;
 }
 
 bool TrmtDM::addnewcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal imqty, Decimal imcost) {
@@ -51,18 +51,18 @@ bool TrmtDM::addnewcycledptlist(qlonglong departmentid, qlonglong materialid, De
     return execbound(sql, {departmentid, materialid, bound(imqty), bound(imcost)});
 }
 
-bool TrmtDM::movecycledptlist(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost) {
+int TrmtDM::movecycledptlistrows(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost) {
     static const Statement sql("update cyldptlist set " + movedcolumn("qty") + "," + movedcolumn("cost")
                                + " where dptid=? and mid=?");
-    return execbound(sql, {bound(qty), bound(cost), departmentid, materialid});
+    return execboundrows(sql, {bound(qty), bound(cost), departmentid, materialid});
 }
 
 bool TrmtDM::excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost) {
-    return movecycledptlist(departmentid, materialid, exqty, excost);
+    return movecycledptlistrows(departmentid, materialid, exqty, excost) >= 0;
 }
 
 bool TrmtDM::reverseexcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost) {
-    return movecycledptlist(departmentid, materialid, -exqty, -excost);
+    return movecycledptlistrows(departmentid, materialid, -exqty, -excost) >= 0;
 }
 
 bool TrmtDM::exaddnewcycledetaillist(qlonglong pid, qlonglong exdetailid, qlonglong materialid, qlonglong dptid,

@@ -17,7 +17,9 @@ public:
     QString identityColumn(const QString &primaryKey) const override;
     QStringList ddlPrerequisites() const override;
 
-    QString beginWrite() const override { return "BEGIN"; }
+    // Each statement sees what was committed before it started, whatever the
+    // server's default: a read after a row lock sees the holder's last writes.
+    QString beginWrite() const override { return "BEGIN ISOLATION LEVEL READ COMMITTED"; }
     QString beginReadSnapshot() const override { return "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"; }
     bool failureEndsTransaction() const override { return true; }
     bool writeHoldsDatabase() const override { return false; }

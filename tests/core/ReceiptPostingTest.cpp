@@ -144,3 +144,17 @@ TEST_P(ReceiptPosting, ReturnLinesChangeTheLotOfTheLineTheyReturn) {
     EXPECT_EQ(rows("select iid,qty,dprice,orgqty from mrplist"), (Rows{{n(l1), "10", "100", "10"}}));
     EXPECT_EQ(row("select qty,cost from msrglist where mid=2"), (QStringList{"10", "100"}));
 }
+
+// A line changed to another material after its posting was cancelled still
+// rewrites the lot it made, whose material the posting then locks as well.
+TEST_P(ReceiptPosting, ALineChangedToAnotherMaterialRewritesTheLotItMade) {
+    const BillRef r1 = book->receipt({line(2, "10", "10")}, 2);
+    ASSERT_TRUE(book->post(r1));
+    ASSERT_TRUE(book->cancel(r1));
+    const qlonglong l1 = book->lineids(r1)[0];
+    ASSERT_TRUE(dm->execsql("update ibdetail set mid=5 where fid=" + n(l1)));
+    ASSERT_TRUE(book->post(r1));
+    EXPECT_EQ(rows("select mid,qty,dprice from mrplist where iid=" + n(l1)), (Rows{{"2", "10", "100"}}));
+    EXPECT_EQ(rows("select mid,qty,cost from msrglist order by mid"), (Rows{{"2", "0", "0"}, {"5", "10", "100"}}));
+    EXPECT_EQ(row("select qty,cost,srgqty,srgcost from cyldb where mid=5"), (QStringList{"10", "100", "10", "100"}));
+}
