@@ -179,12 +179,13 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
     }
     // Each key column read through its own index; the lots kept in id order.
     QVector<QPair<QString, QVariantList>> reads;
-    if (!receipt) reads << qMakePair("eid in (select fid" + lines + ")", QVariantList{billid});
-    else if (!linked) reads << qMakePair("iid in (select fid" + lines + ")", QVariantList{billid});
+    if (!receipt) reads << qMakePair(d.inSelect("eid", "select fid" + lines), QVariantList{billid});
+    else if (!linked) reads << qMakePair(d.inSelect("iid", "select fid" + lines), QVariantList{billid});
     else
-        reads << qMakePair("iid in (select fid" + lines + " union select idid" + lines + " and idid>0)",
+        reads << qMakePair(d.inSelect("iid", "select fid" + lines + " union select idid" + lines + " and idid>0"),
                            QVariantList{billid, billid});
-    if (!receipt && linked) reads << qMakePair("fid in (select rpid" + lines + " and rpid<>0)", QVariantList{billid});
+    if (!receipt && linked)
+        reads << qMakePair(d.inSelect("fid", "select rpid" + lines + " and rpid<>0"), QVariantList{billid});
     std::map<qlonglong, PriceLot> lots;
     const auto readlots = [&] {
         lots.clear();

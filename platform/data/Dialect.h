@@ -24,6 +24,10 @@ public:
     QString limit(int rows) const;
     // Appended to a select that reads rows it will write in the same transaction.
     virtual QString forUpdate() const = 0;
+    // A condition that the column holds one of the select's values, each
+    // looked up through the column's index: a short list against a large
+    // table, which a planner may otherwise join by scanning the table.
+    virtual QString inSelect(const QString &column, const QString &select) const = 0;
     // A statement that holds a table until the transaction ends: shared
     // alongside other shared holders, or alone against them (plain reads go
     // on). The engine queues both kinds in turn, so a stream of shared holders

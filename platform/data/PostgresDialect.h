@@ -8,6 +8,9 @@ public:
     Engine engine() const override { return Engine::PostgreSQL; }
 
     QString forUpdate() const override { return " FOR UPDATE"; }
+    QString inSelect(const QString &column, const QString &select) const override {
+        return column + " = any(array(" + select + "))";
+    }
     QString lockTable(const QString &table, bool alone) const override {
         return "LOCK TABLE " + quoteIdent(table) + (alone ? " IN EXCLUSIVE MODE" : " IN ROW SHARE MODE");
     }

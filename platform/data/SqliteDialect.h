@@ -12,6 +12,9 @@ public:
     Engine engine() const override { return Engine::SQLite; }
 
     QString forUpdate() const override { return {}; }
+    QString inSelect(const QString &column, const QString &select) const override {
+        return column + " in (" + select + ")";
+    }
     QString lockTable(const QString &, bool) const override { return {}; }
     QString dateTimeType() const override { return "datetime"; }
     QString textType(const QString &column, int size, bool ignoreCase) const override;
