@@ -47,7 +47,9 @@ DataPacket TrmtDM::getcylissues(qlonglong periodno, int maxrows) {
         QString("select c.dptname,b.mname,b.mtype,b.munit,a.crtdate,a.qty,a.enddate as edate,a.qty,a.remark,c.fid,a.mid "
                 "from %1 a,mtrlist b,dptlist c where a.mid=b.fid and a.dptid=c.fid")
                 .arg(current ? "cyldetaillist" : "precyldetaillist")
-            + (current ? QString() : " and a.pid=" + QString::number(periodno)) + " order by c.fid,a.mid",
+            + (current ? QString() : " and a.pid=" + QString::number(periodno)) + " order by c.fid,a.mid"
+            // The server keeps only the first rows of its sort and sends no more.
+            + (maxrows > 0 ? ADOCon.dialect().limit(maxrows) : QString()),
         maxrows);
     // Lines still in use end today.
     const int edate = lines.fieldIndex("edate");
