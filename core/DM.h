@@ -286,11 +286,10 @@ public:
     // The head of a select: "sub", per code asked for (n, its place in the
     // list) the ids of its category and of every category below it.
     QString categoryclosure(const QStringList &codes) const;
-    // The materials of each category asked for and its sub-categories, in id
-    // order: code (as asked for), fid, mname, mtype, munit.
-    DataPacket getbreedmaterials(const QStringList &codes);
-    // The same handed over a part at a time, so that a long list is never held whole.
-    void getbreedmaterials(const QStringList &codes, const std::function<void(const DataPacket &)> &take);
+    // The materials of each category asked for and its sub-categories, row by
+    // row in no set order (a server sorting the whole list may spill it to
+    // disk): the code's place in the list, fid, mname, mtype, munit.
+    void getbreedmaterials(const QStringList &codes, const std::function<void(const ResultRow &)> &take);
 
     // Reads of the statistics reports and of their item lists. A report reads
     // in one read transaction, so that its figures agree while others post.
@@ -421,7 +420,6 @@ private:
     void opensums(const QString &sql, Decimal &num, Decimal &cost);
     DataPacket statisticsrows(const QString &sql);
     void statisticsscan(const QString &sql, const std::function<void(const ResultRow &)> &take);
-    void statisticsparts(const QString &sql, const std::function<void(DataPacket &)> &take);
     std::shared_ptr<StatisticsKept> keptstatistics();
     const KeptTable &kepttable(StatisticsKept &kept, int table, qlonglong periodno);
     const QHash<qlonglong, qlonglong> &keptlinks(std::optional<QHash<qlonglong, qlonglong>> &links, const QString &sql);

@@ -7,7 +7,6 @@
 #include "DbError.h"
 #include "EAbort.h"
 #include "NativeStatement.h"
-#include "RowStream.h"
 #include "StatisticsKept.h"
 #include "frmconst.h"
 
@@ -193,23 +192,6 @@ void TrmtDM::statisticsscan(const QString &sql, const std::function<void(const R
     }
 }
 
-// A long read is taken a part at a time, so that its rows need not all be
-// held as read.
-void TrmtDM::statisticsparts(const QString &sql, const std::function<void(DataPacket &)> &take) {
-    constexpr int part = 4096;
-    try {
-        OpenindicatinnDB(accdbname);
-        RowStream rows(ADOCon, sql);
-        for (DataPacket p = rows.take(part);; p = rows.take(part)) {
-            take(p);
-            if (p.rowCount() < part) break;
-        }
-    } catch (const std::exception &e) {
-        laststatisticserror_ = QString::fromStdString(e.what());
-        throw EAbort();
-    }
-}
-
 // Each code asked for is numbered by its place in the list; it is compared
 // as the code column compares (without regard to ASCII case). UNION keeps
 // each pair once, so a category reached twice counts once, and a damaged
@@ -296,23 +278,9 @@ StatisticsSums TrmtDM::cylsums(qlonglong periodno, bool bydpt) {
     return kepttable(*kept, int(Table::Turnover), periodno).materials[bydpt ? 1 : 0];
 }
 
-DataPacket TrmtDM::getbreedmaterials(const QStringList &codes) {
-    DataPacket rows;
-    getbreedmaterials(codes, [&](const DataPacket &part) {
-        if (rows.fields.isEmpty()) rows.fields = part.fields;
-        rows.rows += part.rows;
-    });
-    return rows;
-}
-
-void TrmtDM::getbreedmaterials(const QStringList &codes, const std::function<void(const DataPacket &)> &take) {
+void TrmtDM::getbreedmaterials(const QStringList &codes, const std::function<void(const ResultRow &)> &take) {
     if (codes.isEmpty()) return;
-    statisticsparts(categoryclosure(codes)
-                        + "select s.n as code,a.fid,a.mname,a.mtype,a.munit from sub s,mtrlist a "
-                          "where a.bid=s.fid order by a.fid",
-                    [&](DataPacket &part) {
-                        if (!part.fields.isEmpty()) part.fields[0].type = FieldType::Text;
-                        for (PacketRow &row : part.rows) row.values[0] = codes.at(row.values[0].toLongLong());
-                        take(part);
-                    });
+    statisticsscan(categoryclosure(codes)
+                       + "select s.n,a.fid,a.mname,a.mtype,a.munit from sub s,mtrlist a where a.bid=s.fid",
+                   take);
 }

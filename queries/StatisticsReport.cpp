@@ -2,8 +2,11 @@
 
 #include "DM.h"
 #include "EAbort.h"
+#include "NativeStatement.h"
 #include "Decimal.h"
 #include "ReportGridRoutines.h"
+
+#include <algorithm>
 
 StatisticsReport::StatisticsReport(TrmtDM &dm) : dm(dm) {}
 
@@ -72,16 +75,19 @@ QHash<QString, MaterialItems> StatisticsReport::leafmaterials() {
     QStringList leaves;
     for (const TCaptionList &item : breedlist)
         if (!item.bparent) leaves << item.code;
-    QHash<QString, MaterialItems> materials;
-    dm.getbreedmaterials(leaves, [&](const DataPacket &rows) {
-        const int code = rows.fieldIndex("code"), fid = rows.fieldIndex("fid"), mname = rows.fieldIndex("mname"),
-                  munit = rows.fieldIndex("munit"), mtype = rows.fieldIndex("mtype");
-        for (const PacketRow &row : rows.rows)
-            materials[row.values[code].toString()].push_back({row.values[fid].toLongLong(),
-                                                              row.values[mname].toString(),
-                                                              row.values[munit].toString(),
-                                                              row.values[mtype].toString()});
+    QVector<MaterialItems> ofleaf(leaves.size());
+    dm.getbreedmaterials(leaves, [&](const ResultRow &row) {
+        ofleaf[row.integer(0)].push_back({row.integer(1), row.text(2), row.text(4), row.text(3)});
     });
+    // Each category lists its materials in id order.
+    QHash<QString, MaterialItems> materials;
+    for (qsizetype i = 0; i < leaves.size(); ++i) {
+        MaterialItems &items = ofleaf[i];
+        std::sort(items.begin(), items.end(), [](const Tmtrlist &a, const Tmtrlist &b) { return a.mid < b.mid; });
+        MaterialItems &listed = materials[leaves[i]];
+        if (listed.isEmpty()) listed = std::move(items);
+        else listed += items;
+    }
     return materials;
 }
 

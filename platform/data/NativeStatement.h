@@ -13,6 +13,7 @@ public:
     virtual bool isNull(int column) const = 0;
     virtual qlonglong integer(int column) const = 0;
     virtual Decimal decimal(int column) const = 0;
+    virtual QString text(int column) const = 0;  // empty for NULL
 
 protected:
     ~ResultRow() = default;

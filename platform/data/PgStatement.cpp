@@ -264,6 +264,13 @@ void PgStatement::scanRows(const std::function<void(const ResultRow &)> &take) {
             if (type == numericOid) return decimalOf(PQgetvalue(r_, row, column), PQgetlength(r_, row, column));
             return toFieldType(valueOf(r_, row, column, type), FieldType::Decimal).value<Decimal>();
         }
+        QString text(int column) const override {
+            const Oid type = types_[size_t(checked(column))];
+            if (isNull(column)) return {};
+            if (typeOf(type) == FieldType::Text)
+                return QString::fromUtf8(PQgetvalue(r_, row, column), PQgetlength(r_, row, column));
+            return toFieldType(valueOf(r_, row, column, type), FieldType::Text).toString();
+        }
         int row = 0;
 
     private:

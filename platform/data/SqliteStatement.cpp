@@ -213,6 +213,13 @@ void SqliteStatement::scanRows(const std::function<void(const ResultRow &)> &tak
             default: return toFieldType(stored(s_, column), FieldType::Decimal).value<Decimal>();
             }
         }
+        QString text(int column) const override {
+            switch (sqlite3_column_type(s_, checked(column))) {
+            case SQLITE_NULL: return {};
+            case SQLITE_TEXT: return ::text(s_, column);
+            default: return toFieldType(stored(s_, column), FieldType::Text).toString();
+            }
+        }
 
     private:
         int checked(int column) const {

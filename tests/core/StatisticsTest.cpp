@@ -1,5 +1,6 @@
 #include "DmTest.h"
 #include "frmconst.h"
+#include "NativeStatement.h"
 
 // Categories: the root "0"; 2 "02" with child 5 "025"; 21 "021" under the root,
 // whose code begins with "02" without being in category 2.
@@ -210,13 +211,16 @@ TEST_P(StatisticsTest, AScopeKeepsTheRowsItReadUntilItEnds) {
 }
 
 TEST_P(StatisticsTest, TheMaterialsOfManyCategoriesAreReadAtOnceThroughTheParentLinks) {
-    const DataPacket rows = dm->getbreedmaterials({"02", "021", "nosuch"});
+    const QStringList codes{"02", "021", "nosuch"};
     QStringList found;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        found << rows.value(r, "code").toString() + ":" + rows.value(r, "fid").toString() + ":"
-                     + rows.value(r, "mname").toString();
-    EXPECT_EQ(found, (QStringList{"02:100:m100", "02:101:m101", "021:102:m102"}));
-    EXPECT_EQ(dm->getbreedmaterials({}).rowCount(), 0);
+    dm->getbreedmaterials(codes, [&](const ResultRow &row) {
+        found << codes.at(row.integer(0)) + ":" + QString::number(row.integer(1)) + ":" + row.text(2);
+    });
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"021:102:m102", "02:100:m100", "02:101:m101"}));
+    int none = 0;
+    dm->getbreedmaterials({}, [&](const ResultRow &) { ++none; });
+    EXPECT_EQ(none, 0);
 }
 
 TEST_P(StatisticsTest, MaterialIdsFarApartAndMaterialsWithoutARowSumAsTheSingleFiguresDo) {

@@ -143,6 +143,12 @@ TEST_P(ExactValuesTest, AScanReadsIdsAndDecimalsWhereTheyLie) {
                     .arg(row.integer(3)).arg(row.integer(4));
     });
     EXPECT_EQ(read, QStringList{"5 12345678901.5596 2.6751 42 0"});
+    // Texts as stored, other values as their text, NULL empty.
+    read.clear();
+    con->scan("SELECT '钢筋 Φ12', 7, NULL", [&](const ResultRow &row) {
+        read << row.text(0) + "|" + row.text(1) + "|" + row.text(2) + "|" + QString::number(row.text(2).isNull());
+    });
+    EXPECT_EQ(read, QStringList{"钢筋 Φ12|7||1"});
     EXPECT_THROW(con->scan("SELECT 'x'", [](const ResultRow &row) { row.decimal(0); }), std::invalid_argument);
     EXPECT_THROW(con->scan("SELECT 1", [](const ResultRow &row) { row.integer(1); }), DbError);
 }

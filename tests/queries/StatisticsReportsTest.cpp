@@ -189,3 +189,10 @@ TEST_P(StatisticsReportsTest, ASourceWithChildSourcesHoldsTheBillsOfItsSubtree) 
               (QStringList{"1|库存材料|39|3670|15|1250|24|2420|24|2420", "2|钢材|19|1670|15|1250|4|420|4|420",
                            "3|模板|20|2000|||20|2000|20|2000"}));
 }
+
+TEST_P(StatisticsReportsTest, ACategoryListsItsMaterialsInIdOrderWhereverTheEngineKeepsTheirRows) {
+    exec("update mtrlist set mtype='Φ12' where fid=2");  // the server may now read 螺纹钢's row after 角钢's
+    ReceiptStatistics report(*dm);
+    ASSERT_TRUE(report.calsdata(2));
+    EXPECT_EQ(gridrows(report.StringGrid2, 1), kReceiptDetail);
+}
