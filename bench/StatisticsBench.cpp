@@ -3,8 +3,8 @@
 // of the repeats after a warm-up, with its goal met or missed:
 // - each report window at N and at 4N materials: the fill (the grids grown
 //   row by row and shown in the window) and the whole path of 统计 (reads,
-//   fill and showing), their growth from N to 4N, the whole path at 4N, and
-//   the export;
+//   fill and showing), the two sizes timed in turns, their growth from N to
+//   4N, the whole path at 4N, and the export;
 // - the thirteen statistics reads of a closed period over the whole category
 //   tree, as the closing leaves the tables and after ANALYZE, with their goal
 //   on every set of at least 20 000 materials (the 4N one by default); --plans adds
@@ -15,6 +15,7 @@
 #include "DataGrid.h"
 #include "ExbillReport.h"
 #include "MessageRecorder.h"
+#include "ProgramFolder.h"
 #include "StatisticsAccountSet.h"
 #include "StatisticsReport.h"
 #include "Workbook.h"
@@ -33,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 struct Options {
@@ -68,8 +70,8 @@ void report(const QString &engine, const QString &name, double figure, const QSt
     std::fflush(stdout);
 }
 
-void note(const QString &engine, const QString &name, double seconds) {
-    std::printf("%-10s %-62s %8.3f s\n", qPrintable(engine), qPrintable(name), seconds);
+void note(const QString &engine, const QString &name, double figure, const char *unit = "s") {
+    std::printf("%-10s %-62s %8.3f %s\n", qPrintable(engine), qPrintable(name), figure, unit);
     std::fflush(stdout);
 }
 
@@ -158,64 +160,116 @@ void refill(Tfrmbasicreport &window) {
     window.showreport();
 }
 
-struct WindowFigures {
-    double fill = 0, whole = 0;
+// A generated set and what switching to it sets: the data module the
+// windows reach, the program folder and the current period.
+struct SizedSet {
+    std::unique_ptr<BenchDatabase> db;
+    QStringList codes;
+    int materials = 0;
+    int currentPeriod = 0;
 };
-using SizeFigures = std::map<QString, WindowFigures>;
 
-// 统计, its fill and the export of one window for the last closed period.
-WindowFigures benchWindow(const QString &engine, const QString &title, Tfrmbasicreport &window, const Options &o,
-                          const QString &dir, int materials) {
-    MessageRecorder messages;
-    window.show();
-    window.CheckBox1->setChecked(true);
-    const QAbstractItemModel *periods = window.DBGridEh1->model();
-    window.DBGridEh1->setCurrentIndex(periods->index(periods->rowCount() - 1, 0));
-    require(window.period() == curpid - 1, title + ": the last closed period is not chosen");
-    const auto whole = [&] {
-        window.ToolButton1->click();
-        QApplication::processEvents();
-        require(messages.shown.isEmpty(), title + ": " + (messages.shown.isEmpty() ? QString() : messages.shown[0].text));
-    };
-    const auto exported = [&] {
-        Workbook book;
-        window.fillsheets(book);
-        book.save(dir + "/export.xlsx");
-    };
-    const QString at = QString(", %1 materials").arg(materials);
-    WindowFigures f;
-    f.whole = median(o.repeats, whole);
-    note(engine, title + " 统计" + at, f.whole);
-    f.fill = median(o.repeats, [&] {
-        refill(window);
-        QApplication::processEvents();
-    });
-    note(engine, title + " fill" + at, f.fill);
-    report(engine, title + " export" + at, median(o.repeats, exported), "s", 2);
-    window.close();
-    return f;
+SizedSet makeSet(Engine engine, const Options &o, int materials) {
+    SizedSet set;
+    set.db = std::make_unique<BenchDatabase>(engine, "stats", "bench");
+    set.codes = generate(*set.db, set.db->engineName(), sized(o, materials));
+    set.materials = materials;
+    set.currentPeriod = curpid;
+    return set;
 }
 
-SizeFigures benchWindows(const QString &engine, const Options &o, int materials) {
+void use(const SizedSet &set) {
+    rmtDM = &set.db->dm;
+    setProgramFolder(set.db->folder.path());
+    curpid = set.currentPeriod;
+}
+
+// The medians of two works timed in turns (ABBA), after one warm-up run of
+// each: both sizes are timed as the machine is at the same moments, so a slow
+// spell does not fall on one side of their ratio.
+std::pair<double, double> medians(int repeats, const std::function<void()> &a, const std::function<void()> &b) {
+    a();
+    b();
+    std::vector<double> as, bs;
+    for (int i = 0; i < repeats; ++i) {
+        if (i % 2 == 0) {
+            as.push_back(timed(a));
+            bs.push_back(timed(b));
+        } else {
+            bs.push_back(timed(b));
+            as.push_back(timed(a));
+        }
+    }
+    const auto mid = [](std::vector<double> &runs) {
+        std::sort(runs.begin(), runs.end());
+        return runs.size() % 2 ? runs[runs.size() / 2] : (runs[runs.size() / 2 - 1] + runs[runs.size() / 2]) / 2;
+    };
+    return {mid(as), mid(bs)};
+}
+
+// A report window of a set with the last closed period chosen.
+template <class Window> std::unique_ptr<Window> openWindow(const SizedSet &set, const QString &title) {
+    use(set);
+    auto window = std::make_unique<Window>();
+    window->show();
+    window->CheckBox1->setChecked(true);
+    const QAbstractItemModel *periods = window->DBGridEh1->model();
+    window->DBGridEh1->setCurrentIndex(periods->index(periods->rowCount() - 1, 0));
+    require(window->period() == set.currentPeriod - 1, title + ": the last closed period is not chosen");
+    return window;
+}
+
+// 统计 and the fill of one window kind on both sets, timed in turns, their
+// growth, the whole path on the large set, and the export on each.
+template <class Window>
+void benchWindow(const QString &engine, const QString &title, const Options &o, const QString &dir,
+                 const SizedSet &small, const SizedSet &large) {
+    MessageRecorder messages;
+    const std::unique_ptr<Window> ws = openWindow<Window>(small, title), wl = openWindow<Window>(large, title);
+    const auto whole = [&](const SizedSet &set, Window &window) {
+        return [&] {
+            use(set);
+            window.ToolButton1->click();
+            QApplication::processEvents();
+            require(messages.shown.isEmpty(),
+                    title + ": " + (messages.shown.isEmpty() ? QString() : messages.shown[0].text));
+        };
+    };
+    const auto fill = [&](Window &window) {
+        return [&] {
+            refill(window);
+            QApplication::processEvents();
+        };
+    };
+    const auto [wholeSmall, wholeLarge] = medians(o.repeats, whole(small, *ws), whole(large, *wl));
+    const auto [fillSmall, fillLarge] = medians(o.repeats, fill(*ws), fill(*wl));
+    for (const auto &[set, w, f] : {std::tuple{&small, wholeSmall, fillSmall}, std::tuple{&large, wholeLarge, fillLarge}}) {
+        const QString at = QString(", %1 materials").arg(set->materials);
+        note(engine, title + " 统计" + at, w);
+        note(engine, title + " fill" + at, f);
+    }
+    for (const auto &[set, window] : {std::pair{&small, ws.get()}, std::pair{&large, wl.get()}}) {
+        use(*set);
+        report(engine, title + QString(" export, %1 materials").arg(set->materials), median(o.repeats, [&] {
+                   Workbook book;
+                   window->fillsheets(book);
+                   book.save(dir + "/export.xlsx");
+               }), "s", 2);
+    }
+    const QString growth = QString(": %1 materials against %2").arg(large.materials).arg(small.materials);
+    report(engine, title + " fill" + growth, fillLarge / fillSmall, "x", 4.4, true);
+    report(engine, title + " 统计" + growth, wholeLarge / wholeSmall, "x", 4.4, true);
+    report(engine, title + QString(" 统计, %1 materials").arg(large.materials), wholeLarge, "s", 2);
+    ws->close();
+    wl->close();
+}
+
+void benchWindows(const QString &engine, const Options &o, const SizedSet &small, const SizedSet &large) {
     QTemporaryDir dir;
-    SizeFigures figures;
-    {
-        TfrmimbillReport w;
-        figures["receipt statistics"] = benchWindow(engine, "receipt statistics", w, o, dir.path(), materials);
-    }
-    {
-        TfrmExbillReport w;
-        figures["issue statistics"] = benchWindow(engine, "issue statistics", w, o, dir.path(), materials);
-    }
-    {
-        Tfrmmaterialreport w;
-        figures["stock statistics"] = benchWindow(engine, "stock statistics", w, o, dir.path(), materials);
-    }
-    {
-        Tfrmcylreport w;
-        figures["turnover statistics"] = benchWindow(engine, "turnover statistics", w, o, dir.path(), materials);
-    }
-    return figures;
+    benchWindow<TfrmimbillReport>(engine, "receipt statistics", o, dir.path(), small, large);
+    benchWindow<TfrmExbillReport>(engine, "issue statistics", o, dir.path(), small, large);
+    benchWindow<Tfrmmaterialreport>(engine, "stock statistics", o, dir.path(), small, large);
+    benchWindow<Tfrmcylreport>(engine, "turnover statistics", o, dir.path(), small, large);
 }
 
 // The goal of the thirteen reads holds on a generated set of at least this
@@ -223,46 +277,37 @@ SizeFigures benchWindows(const QString &engine, const Options &o, int materials)
 constexpr int kReadsGoalMaterials = 20000;
 
 // The thirteen reads as the closing left the tables, then after ANALYZE.
-double benchReads(const QString &engine, BenchDatabase &db, const QStringList &codes, const Options &o,
-                  int materials) {
-    const auto reads = [&] { thirteenReads(db.dm, codes, curpid - 1); };
-    const QString what = QString("13 statistics reads, %1 materials, closed period").arg(materials);
+double benchReads(const QString &engine, const SizedSet &set, const Options &o) {
+    use(set);
+    TrmtDM &dm = set.db->dm;
+    const qlonglong closed = set.currentPeriod - 1;
+    const auto reads = [&] { thirteenReads(dm, set.codes, closed); };
+    const QString what = QString("13 statistics reads, %1 materials, closed period").arg(set.materials);
     const auto figure = [&](const QString &state, double seconds) {
-        if (materials >= kReadsGoalMaterials) report(engine, what + state, seconds, "s", 0.2);
+        if (set.materials >= kReadsGoalMaterials) report(engine, what + state, seconds, "s", 0.2);
         else note(engine, what + state, seconds);
     };
     // The first run of the reads, as a clerk gets it after the closing.
     note(engine, what + ", first run", timed(reads));
-    if (o.plans) printPlans(db.dm, codes, curpid - 1, o.repeats);
-    if (o.plans) printReadTimes(engine, db.dm, codes, curpid - 1, o.repeats);
-    const double closed = median(o.repeats, reads);
-    figure(", as closed", closed);
-    require(db.dm.execsql("ANALYZE"), "ANALYZE failed: " + db.dm.lastError());
-    if (o.plans) printPlans(db.dm, codes, curpid - 1, o.repeats);
-    if (o.plans) printReadTimes(engine, db.dm, codes, curpid - 1, o.repeats);
+    if (o.plans) printPlans(dm, set.codes, closed, o.repeats);
+    if (o.plans) printReadTimes(engine, dm, set.codes, closed, o.repeats);
+    const double asclosed = median(o.repeats, reads);
+    figure(", as closed", asclosed);
+    require(dm.execsql("ANALYZE"), "ANALYZE failed: " + dm.lastError());
+    if (o.plans) printPlans(dm, set.codes, closed, o.repeats);
+    if (o.plans) printReadTimes(engine, dm, set.codes, closed, o.repeats);
     const double analyzed = median(o.repeats, reads);
     figure(", after ANALYZE", analyzed);
-    return std::max(closed, analyzed);
+    return std::max(asclosed, analyzed);
 }
 
 void benchEngine(Engine engine, const Options &o) {
-    QString name;
-    SizeFigures small, large;
-    double smallreads = 0, largereads = 0;
-    for (const int materials : {o.materials, 4 * o.materials}) {
-        BenchDatabase db(engine, "stats", "bench");
-        name = db.engineName();
-        const QStringList codes = generate(db, name, sized(o, materials));
-        if (!o.readsOnly) (materials == o.materials ? small : large) = benchWindows(name, o, materials);
-        (materials == o.materials ? smallreads : largereads) = benchReads(name, db, codes, o, materials);
-    }
-    const QString growth = QString(": %1 materials against %2").arg(4 * o.materials).arg(o.materials);
-    for (const auto &[title, f] : large) {
-        report(name, title + " fill" + growth, f.fill / small[title].fill, "x", 4.4, true);
-        report(name, title + " 统计" + growth, f.whole / small[title].whole, "x", 4.4, true);
-        report(name, title + QString(" 统计, %1 materials").arg(4 * o.materials), f.whole, "s", 2);
-    }
-    note(name, "13 statistics reads" + growth + " (x)", largereads / smallreads);
+    const SizedSet small = makeSet(engine, o, o.materials), large = makeSet(engine, o, 4 * o.materials);
+    const QString name = small.db->engineName();
+    if (!o.readsOnly) benchWindows(name, o, small, large);
+    const double smallreads = benchReads(name, small, o), largereads = benchReads(name, large, o);
+    note(name, QString("13 statistics reads: %1 materials against %2").arg(large.materials).arg(small.materials),
+         largereads / smallreads, "x");
 }
 
 Options parse(const QStringList &args) {
