@@ -211,14 +211,16 @@ public:
 
     // Turnover materials: the store and use split, department holdings and issue lines.
     bool addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal totalcost);
-    bool imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost);
+    // The rows moved (0 when the material has none yet), -1 when the statement failed.
+    int imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost);
     bool reverseimcycledb(qlonglong materialid, Decimal imqty, Decimal imcost);
     bool excycledatabase(qlonglong materialid, Decimal exqty, Decimal excost);
     bool reverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost);
     bool bcylmexcycledatabase(qlonglong materialid, Decimal exqty, Decimal excost);
     bool bcylmreverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost);
     bool addnewcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal imqty, Decimal imcost);
-    bool excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost);
+    // The rows moved (0 when the department holds none yet), -1 when the statement failed.
+    int excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost);
     bool reverseexcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost);
     bool exaddnewcycledetaillist(qlonglong pid, qlonglong exdetailid, qlonglong materialid, qlonglong dptid,
                                  const QDateTime &bdate, Decimal quantity, const QString &remark);

@@ -94,7 +94,7 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
         if (m.breedtype != BreedType::Turnover) return true;
         if (h.bcylm) return bcylmexcycledatabase(l.mid, l.qty, l.dprice);
         if (!excycledatabase(l.mid, l.qty, l.dprice)) return false;
-        if (!updatedormade(movecycledptlistrows(h.dptid, l.mid, l.qty, l.dprice),
+        if (!updatedormade(excycledptlist(h.dptid, l.mid, l.qty, l.dprice),
                            [&] { return addnewcycledptlist(h.dptid, l.mid, l.qty, l.dprice); }))
             return false;
         return exaddnewcycledetaillist(h.pid, l.fid, l.mid, h.dptid, h.bdate, l.qty, l.remark);

@@ -101,7 +101,7 @@ bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
         }
         if (m.bylot() && !receiptlot(stock, h, l, true)) return false;
         if (m.breedtype == BreedType::Turnover
-            && !updatedormade(movecycledbrows(l.mid, l.qty, l.dprice, "", l.qty, l.dprice),
+            && !updatedormade(imcycledatabase(l.mid, l.qty, l.dprice),
                               [&] { return addnewcycledatabase(l.mid, l.qty, l.dprice); }))
             return false;
         return m.stocked ? movestock(m, l.qty, l.dprice) : newstock(m, l.qty, l.dprice);

@@ -22,8 +22,8 @@ int TrmtDM::movecycledbrows(qlonglong materialid, Decimal storeqty, Decimal stor
     return execboundrows(text(part), values);
 }
 
-bool TrmtDM::imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost) {
-    return movecycledbrows(materialid, imqty, imcost, "", imqty, imcost) >= 0;
+int TrmtDM::imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost) {
+    return movecycledbrows(materialid, imqty, imcost, "", imqty, imcost);
 }
 
 bool TrmtDM::reverseimcycledb(qlonglong materialid, Decimal imqty, Decimal imcost) {
@@ -57,8 +57,8 @@ int TrmtDM::movecycledptlistrows(qlonglong departmentid, qlonglong materialid, D
     return execboundrows(sql, {bound(qty), bound(cost), departmentid, materialid});
 }
 
-bool TrmtDM::excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost) {
-    return movecycledptlistrows(departmentid, materialid, exqty, excost) >= 0;
+int TrmtDM::excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost) {
+    return movecycledptlistrows(departmentid, materialid, exqty, excost);
 }
 
 bool TrmtDM::reverseexcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost) {

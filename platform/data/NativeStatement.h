@@ -6,8 +6,9 @@
 #include <functional>
 
 // A row of a result read where the engine holds it, its cells taken as
-// numbers without making values: for long reads of ids and sums. A cell of
-// another type is converted as toFieldType converts it; NULL reads as 0.
+// numbers or texts without making values: for long reads of ids, sums and
+// names. A cell of another type is converted as toFieldType converts it; NULL
+// reads as 0 or as an empty text.
 class ResultRow {
 public:
     virtual bool isNull(int column) const = 0;
