@@ -61,7 +61,43 @@ bool TrmtDM::OpenindicatinnDB(const QString &DBname) {
     return true;
 }
 
-void TrmtDM::BeginTrans() { waitingfor([&] { ADOCon.beginTransaction(); }); }
+void TrmtDM::BeginTrans() {
+    lastError_.clear();
+    writelost_ = false;
+    waitingfor([&] { ADOCon.beginTransaction(); });
+}
+
+TrmtDM::Transaction::Transaction(TrmtDM &dm, Undo undo) : dm_(dm), undo_(undo) {
+    dm_.BeginTrans();
+    if (undo_ == Undo::Whole) dm_.ADOCon.setStatementSavepoints(false);
+}
+
+TrmtDM::Transaction::~Transaction() {
+    if (!open_) return;
+    end();
+    try {
+        dm_.RollbackTrans();
+    } catch (...) {
+        // Kept for lastError by RollbackTrans; a destructor cannot pass it on.
+    }
+}
+
+void TrmtDM::Transaction::end() {
+    open_ = false;
+    if (undo_ == Undo::Whole) dm_.ADOCon.setStatementSavepoints(true);
+}
+
+bool TrmtDM::Transaction::commit() {
+    if (!open_) return false;
+    end();
+    try {
+        dm_.CommitTrans();
+        return true;
+    } catch (...) {
+        // CommitTrans kept the reason; the connection ended the transaction.
+        return false;
+    }
+}
 
 void TrmtDM::CommitTrans() { endtransaction(&Connection::commit); }
 
@@ -91,6 +127,9 @@ void TrmtDM::shownotices() {
 void TrmtDM::failed(const std::exception_ptr &error) {
     try {
         std::rethrow_exception(error);
+    } catch (const LostWrite &e) {
+        lastError_ = e.message();
+        writelost_ = true;
     } catch (const DbError &e) {
         lastError_ = e.message();
     } catch (const EAbort &) {
@@ -137,13 +176,11 @@ template <class Work> int TrmtDM::runstatement(const QString &sql, const std::ex
     const auto why = [&] { return reason ? *reason : std::current_exception(); };
     if (!IntransAction()) {
         try {
-            BeginTrans();
+            Transaction t(*this);
             const int rows = work();
-            CommitTrans();
-            return std::max(rows, 0);
+            return t.commit() ? std::max(rows, 0) : -1;
         } catch (...) {
             if (const std::exception_ptr e = why()) failed(e);
-            RollbackTrans();
             return -1;
         }
     }
@@ -235,13 +272,16 @@ int TrmtDM::getrecordcount(const QString &sql) {
 // Change-log writes
 
 namespace {
-// The condition that a stored column still holds the value read of it.
-void holds(const QString &column, const QVariant &read, QStringList &conditions, QVariantList &params) {
+// The condition that a stored column still holds exactly the value read of
+// it: a text compares case-sensitively also where the column ignores case,
+// since a change of case is a change.
+void holds(const Dialect &dialect, const QString &column, const QVariant &read, QStringList &conditions,
+           QVariantList &params) {
     if (isNullValue(read)) {
         conditions << column + " is null";
         return;
     }
-    conditions << column + "=?";
+    conditions << (read.metaType().id() == QMetaType::QString ? dialect.exactText(column) : column) + "=?";
     params << read;
 }
 }
@@ -274,7 +314,7 @@ TrmtDM::DeltaWrite TrmtDM::writedelta(const DataPacket &delta, const QString &ta
                 if (!marked[i] || !changed) continue;
                 assignments << name(i) + "=?";
                 values << row.values[i];
-                if (old) holds(name(i), old->values[i], where, params);
+                if (old) holds(ADOCon.dialect(), name(i), old->values[i], where, params);
             }
             if (assignments.isEmpty()) continue;
             if (!old || key < 0) return DeltaWrite::Changed;
@@ -298,10 +338,10 @@ TrmtDM::DeltaWrite TrmtDM::writedelta(const DataPacket &delta, const QString &ta
         }
         case RowStatus::Deleted:
             if (key < 0) return DeltaWrite::Changed;
-            holds(keyField, row.values[key], where, params);
+            holds(ADOCon.dialect(), keyField, row.values[key], where, params);
             for (int i = 0; i < delta.fields.size(); ++i)
                 if (marked[i] && i != key && delta.fields[i].type != FieldType::Blob)
-                    holds(name(i), row.values[i], where, params);
+                    holds(ADOCon.dialect(), name(i), row.values[i], where, params);
             sql = "delete from " + table + " where " + where.join(" and ");
             break;
         case RowStatus::Unmodified: continue;

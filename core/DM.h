@@ -4,6 +4,7 @@
 #include "StockFilter.h"
 #include "Connection.h"
 #include "DataPacket.h"
+#include "DbError.h"
 #include "Messages.h"
 #include "PriceModal.h"
 #include "Query.h"
@@ -52,11 +53,44 @@ public:
 
     // Makes DBname current ("" is master); throws DbError when it fails.
     bool OpenindicatinnDB(const QString &DBname);
+    // Begins a transaction with no failure reason kept yet; throws DbError.
     void BeginTrans();
-    // Both end the transaction, then show the messages held back while it was open.
+    // Both end the transaction, then show the messages held back while it
+    // was open; both throw DbError, with the reason kept for lastError.
     void CommitTrans();
     void RollbackTrans();
     bool IntransAction() const;
+
+    // A transaction of the module for as long as the scope lives: begun when
+    // made (no other may be open), rolled back when the scope ends without a
+    // commit that succeeded, whatever way its work ends. A write is done only
+    // when commit() said so.
+    class Transaction {
+    public:
+        // Statement: a failed statement is undone alone and the transaction
+        // goes on. Whole: the work gives up at its first failure, so the
+        // engine need not keep each statement apart.
+        enum class Undo { Statement, Whole };
+        explicit Transaction(TrmtDM &dm, Undo undo = Undo::Statement);  // throws DbError
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        // True when the engine stored the work. False when it did not: the
+        // engine's reason is in lastError(), and writelost() tells whether the
+        // connection was lost with the reply, so that the server may have
+        // stored it all the same.
+        [[nodiscard]] bool commit();
+
+    private:
+        void end();
+        TrmtDM &dm_;
+        bool open_ = true;
+        Undo undo_;
+    };
+    // The last commit or write outside a transaction lost its connection
+    // before the reply came: what the server stored must be checked. Until
+    // the next transaction begins.
+    bool writelost() const { return writelost_; }
 
     // One statement that returns no rows. Outside a transaction a failure is
     // rolled back and silent; inside the caller's it is shown with the
@@ -112,16 +146,21 @@ public:
     enum class BillRow { Missing, Unposted, Posted };
     BillRow getbillstate(const QString &table, qlonglong fid);
     // The end of a bill write: done, refused because the header is posted (or
-    // gone) or a row is no longer what was read of it, or failed and rolled back.
-    enum class BillWrite { Done, Posted, Missing, Changed, Failed };
+    // gone) or a row is no longer what was read of it, failed and rolled
+    // back, or lost with the connection before the server's reply (stored or not).
+    enum class BillWrite { Done, Posted, Missing, Changed, Failed, Lost };
     // Writes the header and line changes of one bill in one transaction, only
     // while its header is unposted; the slot the stored header held is given
     // back in it when the bill now holds another. Nothing to write is done.
     BillWrite savebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
                        const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode);
-    // Deletes an unposted bill: gives its slot back, deletes its lines (by the
-    // link column) and its header, every step checked, in one transaction.
-    BillWrite deletebill(const QString &mtable, const QString &dtable, const QString &linkField, qlonglong fid);
+    // Deletes an unposted bill as it was read (head: its header row, lines:
+    // its line rows): gives its slot back, deletes its lines (by the link
+    // column) and its header, in one transaction. Only while every column of
+    // the header and of each line holds what was read and no line was added
+    // since; otherwise nothing is deleted (Changed).
+    BillWrite deletebill(const QString &mtable, const QString &dtable, const QString &linkField, qlonglong fid,
+                         const DataPacket &head, const DataPacket &lines);
     // Takes the lowest free slot of a pool column, adding slots when none is
     // free; 0 when none could be had.
     qlonglong reservebillcode(const QString &code);
@@ -397,8 +436,8 @@ public:
     // closed period, then the current period without an end.
     DataPacket getqueryperiods();
 
-    // Runs a worker in one transaction: committed when it gives true, rolled
-    // back when it gives false or throws.
+    // Runs a worker in one transaction: true only when it gave true and the
+    // commit succeeded; rolled back when it gives false or throws.
     template <class Worker> bool runInTransaction(Worker worker);
 
     // The time this connection has spent waiting for a transaction that
@@ -435,6 +474,9 @@ private:
     bool lockbillhead(const QString &table, qlonglong fid, bool &recorded, qlonglong &bcodeid, QString &bcode);
     BillWrite writebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
                         const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode);
+    // Runs the worker of a bill write in one transaction: Done only once the
+    // commit succeeded.
+    BillWrite billwrite(const std::function<BillWrite()> &worker);
     // Columns of a returned line c as what is left of them after the posted
     // returns (as select items), and the join that gives those returns' sums.
     QString returnleftcolumns(bool receipt, const QStringList &columns, QString &from);
@@ -554,6 +596,7 @@ private:
     void waitingfor(const std::function<void()> &work);
 
     QString lastError_;
+    bool writelost_ = false;
     QList<QPair<MsgKind, QString>> notices_;
     Texecsql *aexecsql = nullptr;
     Topensql *aopensql = nullptr;
@@ -564,31 +607,24 @@ private:
 
 template <class Work> auto TrmtDM::joinorown(Work work) -> decltype(work()) {
     if (IntransAction()) return work();
-    BeginTrans();
+    Transaction t(*this);
     try {
         auto result = work();
-        CommitTrans();
+        if (!t.commit()) throw DbError(lastError_, "COMMIT");
         return result;
     } catch (...) {
         failed(std::current_exception());
-        RollbackTrans();
         throw;
     }
 }
 
 template <class Worker> bool TrmtDM::runInTransaction(Worker worker) {
-    BeginTrans();
     // The whole transaction is rolled back at the first failure.
-    ADOCon.setStatementSavepoints(false);
-    bool done = false;
+    Transaction t(*this, Transaction::Undo::Whole);
     try {
-        done = worker();
-        if (done) CommitTrans();
+        return worker() && t.commit();
     } catch (...) {
         failed(std::current_exception());
-        done = false;
+        return false;
     }
-    ADOCon.setStatementSavepoints(true);
-    if (!done) RollbackTrans();
-    return done;
 }

@@ -86,44 +86,55 @@ TrmtDM::BillWrite TrmtDM::savebill(const QString &mtable, const DataPacket &mdel
                                    const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode) {
     if (mdelta.isNull() && ddelta.isNull()) return BillWrite::Done;
     if (!safe(mtable) || !safe(dtable)) return BillWrite::Failed;
-    BillWrite result = BillWrite::Failed;
-    try {
-        OpenindicatinnDB(accdbname);
-        runInTransaction([&] {
-            result = writebill(mtable, mdelta, dtable, ddelta, fid, bcodeid, bcode);
-            return result == BillWrite::Done;
-        });
-    } catch (...) {
-        return BillWrite::Failed;
-    }
-    return result;
+    return billwrite([&] { return writebill(mtable, mdelta, dtable, ddelta, fid, bcodeid, bcode); });
+}
+
+namespace {
+// The rows as read, each to be deleted only while it still holds what was read.
+DataPacket asdeleted(DataPacket read) {
+    for (PacketRow &r : read.rows) r.status = RowStatus::Deleted;
+    return read;
+}
 }
 
 TrmtDM::BillWrite TrmtDM::deletebill(const QString &mtable, const QString &dtable, const QString &linkField,
-                                     qlonglong fid) {
-    if (!safe(mtable) || !safe(dtable) || !safe(linkField)) return BillWrite::Failed;
+                                     qlonglong fid, const DataPacket &head, const DataPacket &lines) {
+    if (!safe(mtable) || !safe(dtable) || !safe(linkField) || head.rowCount() != 1) return BillWrite::Failed;
+    return billwrite([&] {
+        bool recorded = false;
+        qlonglong bcodeid = 0;
+        QString bcode;
+        if (!lockbillhead(mtable, fid, recorded, bcodeid, bcode)) return BillWrite::Missing;
+        if (recorded) return BillWrite::Posted;
+        int statements = 0;
+        const auto gone = [&](const DataPacket &rows, const QString &table) {
+            const DeltaWrite written = writedelta(asdeleted(rows), table, "fid", &statements);
+            return written == DeltaWrite::Done ? BillWrite::Done
+                 : written == DeltaWrite::Changed ? BillWrite::Changed : BillWrite::Failed;
+        };
+        if (const BillWrite w = gone(lines, dtable); w != BillWrite::Done) return w;
+        // A line another workstation added since the read is not deleted with the rest.
+        if (countrows("select count(*) from " + dtable + " where " + linkField + "=?", {fid}) != 0) {
+            lastError_ = QStringLiteral("此票据已在别处修改！");
+            return BillWrite::Changed;
+        }
+        if (const BillWrite w = gone(head, mtable); w != BillWrite::Done) return w;
+        return ESCbillcodeid(bcodeid, bcode) ? BillWrite::Done : BillWrite::Failed;
+    });
+}
+
+TrmtDM::BillWrite TrmtDM::billwrite(const std::function<BillWrite()> &worker) {
     BillWrite result = BillWrite::Failed;
     try {
         OpenindicatinnDB(accdbname);
-        runInTransaction([&] {
-            bool recorded = false;
-            qlonglong bcodeid = 0;
-            QString bcode;
-            if (!lockbillhead(mtable, fid, recorded, bcodeid, bcode)) {
-                result = BillWrite::Missing;
-                return false;
-            }
-            if (recorded) {
-                result = BillWrite::Posted;
-                return false;
-            }
-            const bool done = ESCbillcodeid(bcodeid, bcode)
-                && execboundrows("delete from " + dtable + " where " + linkField + "=?", {fid}) >= 0
-                && execboundrows("delete from " + mtable + " where fid=?", {fid}) == 1;
-            result = done ? BillWrite::Done : BillWrite::Failed;
-            return done;
+        const bool committed = runInTransaction([&] {
+            result = worker();
+            return result == BillWrite::Done;
         });
+        // A bill is written only when its commit succeeded.
+        if (result == BillWrite::Done && !committed) result = writelost_ ? BillWrite::Lost : BillWrite::Failed;
     } catch (...) {
+        failed(std::current_exception());
         return BillWrite::Failed;
     }
     return result;

@@ -183,7 +183,7 @@ bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
                 if (!old) return one(0);
                 const QVariant current = old->values[key];
                 if (changed(name)
-                    && !one(ADOCon.exec("update userpw set uname=? where fid=? and uname=?",
+                    && !one(ADOCon.exec("update userpw set uname=? where fid=? and " + ADOCon.dialect().exactText("uname") + "=?",
                                         {row.values[name], current, old->values[name]})))
                     return false;
                 if (changed(password) && !typed.isEmpty()
@@ -199,7 +199,8 @@ bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
                 const qlonglong fid = row.values[key].toLongLong();
                 reason = deleterefusal("userpw", fid);
                 if (!reason.isEmpty()) return false;
-                if (!one(ADOCon.exec("delete from userpw where fid=? and uname=?", {fid, row.values[name]}))) return false;
+                if (!one(ADOCon.exec("delete from userpw where fid=? and " + ADOCon.dialect().exactText("uname") + "=?",
+                                     {fid, row.values[name]}))) return false;
                 break;
             }
             case RowStatus::Unmodified: break;
@@ -215,6 +216,8 @@ bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
         }
         return true;
     });
+    // A save refused by its commit tells the engine's reason.
+    if (!saved && reason.isEmpty()) reason = lastError_;
     return saved;
 }
 

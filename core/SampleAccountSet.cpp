@@ -61,15 +61,10 @@ public:
 
     // The fids of the nodes by name.
     QMap<QString, qlonglong> write(const QVector<Node> &nodes) {
-        dm_.BeginTrans();
-        try {
-            for (const Node &n : nodes) add(n, 1, "0", 1);
-            require(nodes.isEmpty() || dm_.execsql("update " + table_ + " set bparent=1 where fid=1"), "the root of " + table_);
-            dm_.CommitTrans();
-        } catch (...) {
-            dm_.RollbackTrans();
-            throw;
-        }
+        TrmtDM::Transaction t(dm_);
+        for (const Node &n : nodes) add(n, 1, "0", 1);
+        require(nodes.isEmpty() || dm_.execsql("update " + table_ + " set bparent=1 where fid=1"), "the root of " + table_);
+        require(t.commit(), "the tree " + table_);
         return ids_;
     }
     QMap<QString, QString> codes() const { return codes_; }
@@ -188,8 +183,8 @@ private:
             {"油料", "柴油", "0#", "升"},                  {"钢模板", "组合钢模板", "P3015", "块"},
             {"脚手架", "脚手架钢管", "Φ48×3.5", "米"},      {"脚手架", "直角扣件", "", "个"},
         };
-        dm_.BeginTrans();
-        try {
+        {
+            TrmtDM::Transaction t(dm_);
             for (const Material &m : materials) {
                 const qlonglong mid = dm_.GetnewID("MID");
                 require(dm_.addnewmtrlist(mid, breedids.value(m.category), breedcodes.value(m.category), m.name, m.type,
@@ -198,10 +193,7 @@ private:
                 materials_[m.type.isEmpty() ? m.name : m.name + " " + m.type] = mid;
                 if (m.plannedPrice) require(dm_.addnewplanprice(mid, dec(m.plannedPrice)), "a planned price");
             }
-            dm_.CommitTrans();
-        } catch (...) {
-            dm_.RollbackTrans();
-            throw;
+            require(t.commit(), "the materials");
         }
 
         // The working report item lists of the statistics (period 0).

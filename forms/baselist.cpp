@@ -187,8 +187,10 @@ bool Tfrmbaselist::postpending() {
     return guarded([this] { CDSbaseinfo->CheckBrowseMode(); });
 }
 
-bool Tfrmbaselist::applyupdates(const DataPacket &delta, QString &) {
-    return rmtDM->ApplyUpdateDelta(delta, MainTable, KeyField);
+bool Tfrmbaselist::applyupdates(const DataPacket &delta, QString &reason) {
+    const bool saved = rmtDM->ApplyUpdateDelta(delta, MainTable, KeyField);
+    if (!saved) reason = rmtDM->lastError();
+    return saved;
 }
 
 void Tfrmbaselist::adjustcolumns(QVector<GridColumn> &) {}
@@ -204,8 +206,10 @@ void Tfrmbaselist::acSaveExecute() {
     QString reason;
     if (!applyupdates(CDSbaseinfo->Delta(), reason)) {
         // Rows another workstation changed meanwhile: nothing was written; the list shows what is stored now.
-        if (rmtDM->changedelsewhere()) {
-            showMessage(MsgKind::Warning, QString(), QStringLiteral("此记录已在别处修改！"));
+        // The connection went with the reply: the list shows what the server holds.
+        if (rmtDM->changedelsewhere() || rmtDM->writelost()) {
+            showMessage(MsgKind::Warning, QString(),
+                        rmtDM->writelost() ? reason : QStringLiteral("此记录已在别处修改！"));
             setbtnstate(6);
             loaddata();
             return;

@@ -109,6 +109,8 @@ QString BillDocument::assessor() const {
 }
 
 void BillDocument::loaddatasets(const DataPacket &master, const DataPacket &detail) {
+    readhead_ = master;
+    readlines_ = detail;
     cdsmaster.setData(master);
     CDSdetail.setData(detail);
     bindfields();
@@ -231,8 +233,37 @@ void BillDocument::acCancelExecute() {
     releasenew();
 }
 
-bool BillDocument::deletebill() {
-    return dm_.deletebill(fmastertable, fdetailtable, fdfkey, BillID) == TrmtDM::BillWrite::Done;
+TrmtDM::BillWrite BillDocument::deletebill() {
+    return dm_.deletebill(fmastertable, fdetailtable, fdfkey, BillID, readhead_, readlines_);
+}
+
+void BillDocument::notwritten(TrmtDM::BillWrite written, bool deleting) {
+    switch (written) {
+    case TrmtDM::BillWrite::Done:
+        return;
+    case TrmtDM::BillWrite::Posted:
+        postedelsewhere(deleting ? QStringLiteral("此票据已在别处记帐，不能删除！")
+                                 : QStringLiteral("此票据已在别处记帐，不能保存！"));
+        return;
+    case TrmtDM::BillWrite::Missing:
+        postedelsewhere(deleting ? QStringLiteral("此票据已在别处删除！") : QStringLiteral("此票据已在别处删除，不能保存！"));
+        return;
+    case TrmtDM::BillWrite::Changed:
+        postedelsewhere(QStringLiteral("此票据已在别处修改！"));
+        return;
+    case TrmtDM::BillWrite::Lost:
+        // The server may hold the write or not: the window shows what it holds.
+        postedelsewhere(dm_.lastError());
+        return;
+    case TrmtDM::BillWrite::Failed: {
+        // Nothing was stored; the window keeps its state and its edits.
+        const QString why = dm_.lastError();
+        const QString reason = why.isEmpty() ? QString() : "\n" + why;
+        if (deleting) say(MsgKind::Confirmation, QStringLiteral("人品问题，删除失败!") + reason, MbYes);
+        else say(MsgKind::Error, QStringLiteral("咋回事？保存失败！") + reason);
+        return;
+    }
+    }
 }
 
 bool BillDocument::acDeleteExecute() {
@@ -244,8 +275,8 @@ bool BillDocument::acDeleteExecute() {
         return false;
     }
     if (!stillunposted(QStringLiteral("此票据已在别处记帐，不能删除！"))) return false;
-    if (!deletebill()) {
-        say(MsgKind::Confirmation, QStringLiteral("人品问题，删除失败!"), MbYes);
+    if (const TrmtDM::BillWrite deleted = deletebill(); deleted != TrmtDM::BillWrite::Done) {
+        notwritten(deleted, true);
         return false;
     }
     // The stored slot went with the bill; a number chosen since goes back too.
@@ -271,20 +302,10 @@ bool BillDocument::acSaveExecute() {
         cdsmaster.Post();
     if (CDSdetail.state() == ClientDataSet::State::Edit || CDSdetail.state() == ClientDataSet::State::Insert)
         CDSdetail.Post();
-    switch (dm_.savebill(fmastertable, cdsmaster.Delta(), fdetailtable, CDSdetail.Delta(), BillID, fid, code)) {
-    case TrmtDM::BillWrite::Done:
-        break;
-    case TrmtDM::BillWrite::Posted:
-        postedelsewhere(QStringLiteral("此票据已在别处记帐，不能保存！"));
-        return false;
-    case TrmtDM::BillWrite::Missing:
-        postedelsewhere(QStringLiteral("此票据已在别处删除，不能保存！"));
-        return false;
-    case TrmtDM::BillWrite::Changed:
-        postedelsewhere(QStringLiteral("此票据已在别处修改！"));
-        return false;
-    case TrmtDM::BillWrite::Failed:
-        say(MsgKind::Error, QStringLiteral("咋回事？保存失败！"));
+    const TrmtDM::BillWrite saved =
+        dm_.savebill(fmastertable, cdsmaster.Delta(), fdetailtable, CDSdetail.Delta(), BillID, fid, code);
+    if (saved != TrmtDM::BillWrite::Done) {
+        notwritten(saved, false);
         return false;
     }
     say(MsgKind::Information, QStringLiteral("哈哈，保存成功！"));

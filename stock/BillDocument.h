@@ -1,12 +1,11 @@
 #pragma once
 #include "ClientDataSet.h"
+#include "DM.h"
 
 #include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
-
-class TrmtDM;
 
 // What the toolbar and line buttons of a bill window allow in a state, and
 // whether the datasets take edits.
@@ -91,7 +90,8 @@ protected:
     virtual void cdsmasterAfterInsert() = 0;
     virtual bool billrecord() = 0;
     virtual bool billreverse() = 0;
-    virtual bool deletebill();
+    // Deletes the bill as it was loaded.
+    virtual TrmtDM::BillWrite deletebill();
     // Fills a new header: its id from the counter, today, the lister, the
     // current period, not posted, no reversal.
     void newheader(const QString &counter);
@@ -110,6 +110,11 @@ private:
     void CDSdetailAfterInsert();
     void CDSdetailAfterPost();
 
+    // Tells why a save or delete did not end done and, where the stored bill
+    // is not what the window holds, shows the stored bill again.
+    void notwritten(TrmtDM::BillWrite written, bool deleting);
+    // The header and lines as loaded: a delete removes only what is still so.
+    DataPacket readhead_, readlines_;
     QString heldcode_;     // the stored header's pool column and slot
     qlonglong heldfid_ = 0;
     int buttonsprestate_ = 0;

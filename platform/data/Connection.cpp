@@ -14,6 +14,14 @@
 #include <libpq-fe.h>
 
 namespace {
+const QString kLostWrite = QStringLiteral("与数据库的连接在写入时中断，写入可能已经保存，也可能没有：请核对已存的数据！");
+
+// Statements that only read, which may run again on a connection opened anew.
+bool rereads(const QString &sql) {
+    const QStringView head = QStringView(sql).trimmed();
+    return head.left(6).compare(u"select", Qt::CaseInsensitive) == 0;
+}
+
 QString uniqueName() {
     static std::atomic<int> counter{0};
     return "vellumark_connection_" + QString::number(++counter);
@@ -106,6 +114,7 @@ void Connection::close() {
     configured_ = false;
     singleFile_ = false;
     inTransaction_ = false;
+    forgetAfterRollback_ = false;
     current_.clear();
 }
 
@@ -131,6 +140,27 @@ void Connection::reopen() {
     const QString database = current_;
     open(settings_);
     if (!database.isEmpty() && database != "master") switchDatabase(database);
+}
+
+void Connection::reopenAfterLoss() {
+    try {
+        reopen();
+    } catch (const DbError &) {
+        // The loss is what the caller reports; the next operation opens the
+        // connection again or fails with its own reason.
+    }
+}
+
+template <class Work> auto Connection::once(Work work) -> decltype(work()) {
+    if (!open_ && serverLost()) reopen();
+    try {
+        return work();
+    } catch (const DbError &e) {
+        // The server may have stored the write before its reply was lost.
+        if (!serverLost()) throw;
+        reopenAfterLoss();
+        throw LostWrite(kLostWrite, e.statement());
+    }
 }
 
 template <class Work> auto Connection::reconnecting(Work work) -> decltype(work()) {
@@ -219,10 +249,16 @@ void Connection::commit() {
     try {
         raw("COMMIT");
     } catch (const DbError &) {
-        // A commit that failed committed nothing: end the transaction cleanly.
+        inTransaction_ = false;
+        // The server may have committed before its reply was lost.
+        if (serverLost()) {
+            reopenAfterLoss();
+            throw LostWrite(kLostWrite, "COMMIT");
+        }
+        // A commit that the server refused committed nothing: end the transaction cleanly.
         QSqlQuery q(db_);
         q.exec("ROLLBACK");
-        inTransaction_ = false;
+        afterRollback();
         throw;
     }
     inTransaction_ = false;
@@ -236,14 +272,20 @@ void Connection::rollback() {
     } catch (const DbError &) {
         // A server that is gone has rolled the transaction back itself.
         if (!serverLost()) throw;
+        return;
     }
+    afterRollback();
+}
+
+void Connection::afterRollback() {
+    if (std::exchange(forgetAfterRollback_, false)) forgetPrepared();
 }
 
 template <class Work> auto Connection::guarded(const QString &sql, Work work) -> decltype(work()) {
     if (!open_ && !serverLost()) throw DbError("没有连接数据库", sql);
     bufferStream();
     if (observer_) observer_(sql);
-    if (!inTransaction_) return reconnecting(work);
+    if (!inTransaction_) return rereads(sql) ? reconnecting(work) : once(work);
     const bool savepoint = savepoints_ && dialect_->failureEndsTransaction();
     if (!savepoint) return work();
     raw("SAVEPOINT vellumark_statement");
@@ -276,9 +318,17 @@ void Connection::forgetPrepared() {
     bufferStream();
     prepared_.clear();
     numbered_.clear();
-    // A transaction that failed takes no statement until it ends; the names
-    // are never used again either way.
-    if (!std::exchange(pgPrepared_, false) || !pg_ || PQtransactionStatus(pg_) == PQTRANS_INERROR) return;
+    if (!pgPrepared_ || !pg_) {
+        pgPrepared_ = false;
+        return;
+    }
+    // A transaction that failed takes no statement until it ends: the session
+    // forgets them after the rollback. Their names are never used again.
+    if (PQtransactionStatus(pg_) == PQTRANS_INERROR) {
+        forgetAfterRollback_ = true;
+        return;
+    }
+    pgPrepared_ = false;
     PGresult *r = PQexec(pg_, "DEALLOCATE ALL");
     const bool done = PQresultStatus(r) == PGRES_COMMAND_OK;
     const QString refusal = done ? QString() : PgStatement::refusal(pg_, r);
@@ -324,10 +374,6 @@ int Connection::execRun(const QString &sql, const QVariantList &params, const St
     if (writeObserver_) writeObserver_(sql, params);
     return guarded(sql, [&] {
         StatementRun r;
-        struct Done {
-            StatementRun &r;
-            ~Done() { r.finish(); }
-        } done{r};
         run(sql, params, keptFor(sql, params, statement), r);
         return r.rowsAffected();
     });
@@ -337,10 +383,6 @@ DataPacket Connection::selectRun(const QString &sql, const QVariantList &params,
                                  const Statement *statement) {
     return guarded(sql, [&] {
         StatementRun r;
-        struct Done {
-            StatementRun &r;
-            ~Done() { r.finish(); }
-        } done{r};
         run(sql, params, keptFor(sql, params, statement), r);
         DataPacket p;
         QVector<bool> known;
@@ -376,10 +418,6 @@ DataPacket Connection::select(const Statement &statement, const QVariantList &pa
 void Connection::scan(const QString &sql, const std::function<void(const ResultRow &)> &take) {
     guarded(sql, [&] {
         StatementRun r;
-        struct Done {
-            StatementRun &r;
-            ~Done() { r.finish(); }
-        } done{r};
         run(sql, {}, nullptr, r);
         r.native->scanRows(take);
         return 0;

@@ -83,9 +83,14 @@ public:
     // is finished or undone when the folder is next opened.
     void replaceDatabase(const QString &from, const QString &to);
 
+    // One transaction at a time; the data module's callers hold it in a
+    // scope object that rolls back unless committed.
     void beginTransaction();
     // A transaction whose reads all see the database as it was at its start.
     void beginReadSnapshot();
+    // Throws DbError when the commit failed: the engine's refusal (nothing
+    // stored, the transaction ended), or the connection lost on the way,
+    // when the server may have stored the work or not.
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
@@ -132,13 +137,24 @@ private:
     friend class PostgresDialect;
     friend class RowStream;
 
+    // Runs the work of a statement. Outside a transaction a read runs again
+    // on a connection opened anew when the server was lost; a write never
+    // does, since the server may have stored it before its reply was lost:
+    // it fails with that said instead.
     template <class Work> auto guarded(const QString &sql, Work work) -> decltype(work());
     // Runs work outside a transaction; when the server connection was lost
     // (a restarted server), or never came up, it is opened again on the same
-    // settings and database, and the work runs once more.
+    // settings and database, and the work runs once more. Only for work that
+    // stores nothing, or nothing that can have reached the server.
     template <class Work> auto reconnecting(Work work) -> decltype(work());
+    // Runs work outside a transaction once, on a connection opened anew when
+    // it was known lost before.
+    template <class Work> auto once(Work work) -> decltype(work());
     bool serverLost();
     void reopen();
+    // A new session after a write lost its reply, so that what comes next
+    // does not meet the dead one.
+    void reopenAfterLoss();
     void requireServer() const;
     // Makes the connection's dialect that of an engine; one of the same engine is kept.
     void useEngine(Engine engine);
@@ -156,8 +172,11 @@ private:
     Prepared &prepared(const Statement &statement);
     // A statement on the engine's handle: kept, or for one run.
     std::unique_ptr<NativeStatement> prepare(const QString &sql, bool kept = true);
-    // Forgets every kept statement; on a server, its session forgets them too.
+    // Forgets every kept statement; on a server, its session forgets them
+    // too, at once or, inside a failed transaction, after its rollback.
     void forgetPrepared();
+    // What the session owes once a transaction was rolled back.
+    void afterRollback();
     // Runs the select of a row stream and makes it the open one.
     void openStream(RowStream &stream, const QVariantList &params);
     // Reads the rest of an open row stream into it: the engine is needed now.
@@ -193,5 +212,6 @@ private:
     sqlite3 *sqlite_ = nullptr;  // the engine's own handle of a SQLite connection
     pg_conn *pg_ = nullptr;      // the session of a PostgreSQL connection, shared with the Qt driver
     bool pgPrepared_ = false;    // the session holds statements prepared by pg_
+    bool forgetAfterRollback_ = false;  // they were forgotten inside a failed transaction
     RowStream *stream_ = nullptr;  // a stream whose rows the engine still holds
 };

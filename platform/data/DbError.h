@@ -15,3 +15,10 @@ private:
     QString message_;
     QString statement_;
 };
+
+// A write whose reply was lost with the connection: the server may have
+// stored it or not, so it is never run again blindly.
+class LostWrite : public DbError {
+public:
+    using DbError::DbError;
+};

@@ -44,6 +44,9 @@ public:
     // A quoted text literal that compares with such a column of ignoreCase
     // text the way the column compares, also where the other side is no column.
     virtual QString ignoreCaseText(const QString &literal) const = 0;
+    // A text column as an operand that compares exactly (binary, case
+    // sensitive), whatever collation or type of text the column has.
+    virtual QString exactText(const QString &column) const = 0;
     // The column whose length check an engine's refusal names, or "".
     static QString tooLongColumn(const QString &engineMessage);
     // An integer column numbered by the server that never gives an id twice,

@@ -17,6 +17,7 @@ public:
     QString dateTimeType() const override { return "timestamp(0)"; }
     QString textType(const QString &column, int size, bool ignoreCase) const override;
     QString ignoreCaseText(const QString &literal) const override { return literal + "::citext"; }
+    QString exactText(const QString &column) const override { return column + "::text"; }
     QString identityColumn(const QString &primaryKey) const override;
     QStringList ddlPrerequisites() const override;
 

@@ -20,6 +20,7 @@ public:
     QString textType(const QString &column, int size, bool ignoreCase) const override;
     // The collation of the column side decides.
     QString ignoreCaseText(const QString &literal) const override { return literal; }
+    QString exactText(const QString &column) const override { return column + " COLLATE BINARY"; }
     QString identityColumn(const QString &primaryKey) const override;
     QStringList ddlPrerequisites() const override { return {}; }
 

@@ -1,7 +1,10 @@
+#include "CommitRefusal.h"
 #include "PostingFixture.h"
 #include "frmconst.h"
 
 #include "ClientDataSet.h"
+
+#include <functional>
 
 namespace {
 class BillRowsTest : public PostingFixture {
@@ -23,6 +26,18 @@ protected:
         head.Post();
         return head.Delta();
     }
+    // A bill as a window reads it, and its delete from that read.
+    struct Read {
+        DataPacket head, lines;
+    };
+    Read read(TrmtDM &from, qlonglong fid) {
+        return {from.getbillrows("vibmaster", "fid", "fid", fid), from.getbillrows("vibdetail", "fid", "iid", fid)};
+    }
+    Read read(qlonglong fid) { return read(*dm, fid); }
+    TrmtDM::BillWrite deleteas(TrmtDM &by, qlonglong fid, const Read &r) {
+        return by.deletebill("ibmaster", "ibdetail", "iid", fid, r.head, r.lines);
+    }
+    TrmtDM::BillWrite deleteas(qlonglong fid, const Read &r) { return deleteas(*dm, fid, r); }
     qlonglong slot = 0;
     BillRef bill;
 };
@@ -54,21 +69,22 @@ TEST_P(BillRowsTest, SavesOnlyAnUnpostedBillAndMovesItsSlotInTheSameStep) {
     EXPECT_EQ(dm->savebill("ibmaster", remarkchange("b"), "ibdetail", DataPacket(), bill.fid, other, "img"),
               TrmtDM::BillWrite::Posted);
     EXPECT_EQ(row("select remark from ibmaster").join(""), "a");
-    EXPECT_EQ(dm->deletebill("ibmaster", "ibdetail", "iid", bill.fid), TrmtDM::BillWrite::Posted);
+    EXPECT_EQ(deleteas(bill.fid, read(bill.fid)), TrmtDM::BillWrite::Posted);
     EXPECT_EQ(count("ibdetail"), 1);
     EXPECT_EQ(dm->savebill("ibmaster", DataPacket(), "ibdetail", DataPacket(), bill.fid, other, "img"),
               TrmtDM::BillWrite::Done);  // nothing to write
 
     ASSERT_TRUE(book->cancel(bill));
     const DataPacket change = remarkchange("c");
+    const Read before = read(bill.fid);
     ASSERT_TRUE(dm->execsql("delete from ibmaster"));
     EXPECT_EQ(dm->savebill("ibmaster", change, "ibdetail", DataPacket(), bill.fid, other, "img"),
               TrmtDM::BillWrite::Missing);
-    EXPECT_EQ(dm->deletebill("ibmaster", "ibdetail", "iid", bill.fid), TrmtDM::BillWrite::Missing);
+    EXPECT_EQ(deleteas(bill.fid, before), TrmtDM::BillWrite::Missing);
 }
 
 TEST_P(BillRowsTest, DeletesLinesHeaderAndSlotTogether) {
-    EXPECT_EQ(dm->deletebill("ibmaster", "ibdetail", "iid", bill.fid), TrmtDM::BillWrite::Done);
+    EXPECT_EQ(deleteas(bill.fid, read(bill.fid)), TrmtDM::BillWrite::Done);
     EXPECT_EQ(count("ibmaster") + count("ibdetail"), 0);
     EXPECT_EQ(count("billtypelist", "img=1"), 0);
 
@@ -76,6 +92,51 @@ TEST_P(BillRowsTest, DeletesLinesHeaderAndSlotTogether) {
     const BillRef old = book->receipt({line(2, "1", "5")}, 2, 0, 7);
     ASSERT_EQ(dm->reservebillcode("img"), 1);
     ASSERT_TRUE(dm->execsql("update ibmaster set bcode='img',bcodeid=1 where fid=" + n(old.fid)));
-    EXPECT_EQ(dm->deletebill("ibmaster", "ibdetail", "iid", old.fid), TrmtDM::BillWrite::Done);
+    EXPECT_EQ(deleteas(old.fid, read(old.fid)), TrmtDM::BillWrite::Done);
     EXPECT_EQ(count("billtypelist", "img=1"), 1);
+}
+
+// A write whose commit the engine refuses (a deferred check that fails only
+// at the commit) is not done, whatever its statements did, and stores nothing:
+// the bill stays as it was and its slot stays taken.
+TEST_P(BillRowsTest, AWriteWhoseCommitFailsIsNotDoneAndStoresNothing) {
+    refusecommits(dm->ADOCon, "ibmaster");
+    const Rows stored = rows("select fid,remark,bcode,bcodeid from ibmaster");
+    const Rows lines = rows("select fid,qty from ibdetail");
+    ClientDataSet line;
+    line.setData(dm->getbillrows("vibdetail", "fid", "iid", bill.fid));
+    line.Edit();
+    line.FieldByName("qty").setValue(QVariant::fromValue(dec("7")));
+    line.Post();
+    const struct {
+        const char *what;
+        std::function<bool()> write;
+    } cases[] = {
+        {"a bill saved", [&] {
+             return dm->savebill("ibmaster", remarkchange("boom"), "ibdetail", line.Delta(), bill.fid, slot, "img")
+                 == TrmtDM::BillWrite::Done;
+         }},
+        {"a bill deleted", [&] { return deleteas(bill.fid, read(bill.fid)) == TrmtDM::BillWrite::Done; }},
+        {"a change log", [&] { return dm->ApplyUpdateDelta(remarkchange("boom"), "ibmaster", "fid"); }},
+        {"header and lines", [&] {
+             return dm->ApplyUpdateMD(remarkchange("boom"), "ibmaster", "fid", line.Delta(), "ibdetail", "fid");
+         }},
+        {"a statement", [&] { return dm->execsql("update ibmaster set remark='boom'"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages->shown.clear();
+        EXPECT_FALSE(c.write());
+        EXPECT_FALSE(dm->IntransAction());
+        EXPECT_FALSE(dm->lastError().isEmpty());
+        EXPECT_EQ(rows("select fid,remark,bcode,bcodeid from ibmaster"), stored);
+        EXPECT_EQ(rows("select fid,qty from ibdetail"), lines);
+        EXPECT_EQ(refusedrows(dm->ADOCon), 0);
+        EXPECT_EQ(count("billtypelist", "img=1"), 1);
+    }
+    // The connection goes on working after the refusals.
+    EXPECT_EQ(dm->savebill("ibmaster", remarkchange("fine"), "ibdetail", line.Delta(), bill.fid, slot, "img"),
+              TrmtDM::BillWrite::Done);
+    EXPECT_EQ(row("select remark from ibmaster"), QStringList{"fine"});
+    EXPECT_EQ(row("select qty from ibdetail"), QStringList{"7"});
 }

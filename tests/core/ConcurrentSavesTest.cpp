@@ -172,3 +172,75 @@ TEST_P(ConcurrentSaves, AUserRenamedElsewhereIsNotRenamedAgain) {
     EXPECT_EQ(reason, "此记录已在别处修改！");
     EXPECT_EQ(count("userpw", "uname='first'"), 1);
 }
+
+// A change of letter case only is a change: a copy read before it neither
+// overwrites it nor deletes the row; lookups still ignore case.
+TEST_P(ConcurrentSaves, AChangeOfLetterCaseRefusesAStaleSaveAndDelete) {
+    ASSERT_TRUE(dm->execsql("update ibdetail set remark='d1' where fid=" + n(ids[0])));
+    ClientDataSet mine, theirs, stale;
+    readlines(*dm, mine);
+    readlines(other, theirs);
+    readlines(other, stale);
+    setvalue(0, "remark", "D1")(mine, ids);
+    ASSERT_EQ(save(*dm, mine), TrmtDM::BillWrite::Done);
+    setvalue(0, "remark", "d2")(theirs, ids);
+    EXPECT_EQ(save(other, theirs), TrmtDM::BillWrite::Changed);
+    remove(0)(stale, ids);
+    EXPECT_EQ(save(other, stale), TrmtDM::BillWrite::Changed);
+    EXPECT_EQ(stored(), (Rows{{"10", "D1"}, {"5", ""}}));
+    EXPECT_EQ(count("ibdetail", "remark='d1'"), 1);
+}
+
+// A bill deleted from a read that another workstation's save has made stale
+// is not deleted: neither its header nor any line, the other's lines kept.
+TEST_P(ConcurrentSaves, ABillDeletedFromAStaleReadIsKeptWhole) {
+    struct Case {
+        const char *what;
+        std::function<void(ClientDataSet &head, ClientDataSet &lines)> edit;
+        Rows after;
+    };
+    const auto headremark = [](ClientDataSet &head, ClientDataSet &) {
+        head.Edit();
+        head.FieldByName("remark").setValue("Theirs");
+        head.Post();
+    };
+    const auto addline = [&](ClientDataSet &, ClientDataSet &lines) {
+        lines.Append();
+        lines.FieldByName("iid").setValue(bill.fid);
+        lines.FieldByName("mid").setValue(2);
+        lines.FieldByName("qty").setValue(qty("3"));
+        lines.FieldByName("remark").setValue("");
+        lines.Post();
+    };
+    const Case cases[] = {
+        {"a line changed", [&](ClientDataSet &, ClientDataSet &lines) { setvalue(1, "qty", qty("6"))(lines, ids); },
+         {{"10", ""}, {"6", ""}}},
+        {"a line deleted", [&](ClientDataSet &, ClientDataSet &lines) { remove(1)(lines, ids); }, {{"10", ""}}},
+        {"a line added", addline, {{"10", ""}, {"5", ""}, {"3", ""}}},
+        {"the header changed", headremark, {{"10", ""}, {"5", ""}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(dm->execsql("delete from ibdetail where iid=" + n(bill.fid)));
+        ASSERT_TRUE(dm->execsql("delete from ibmaster where fid=" + n(bill.fid)));
+        bill = book->receipt({line(2, "10", "2"), line(3, "5", "1")}, 2);
+        ids = book->lineids(bill);
+        const DataPacket head = dm->getbillrows("vibmaster", "fid", "fid", bill.fid);
+        const DataPacket lines = dm->getbillrows("vibdetail", "fid", "iid", bill.fid);
+        ClientDataSet theirhead, theirlines;
+        theirhead.setData(other.getbillrows("vibmaster", "fid", "fid", bill.fid));
+        readlines(other, theirlines);
+        c.edit(theirhead, theirlines);
+        ASSERT_EQ(other.savebill("ibmaster", theirhead.Delta(), "ibdetail", theirlines.Delta(), bill.fid, 0, QString()),
+                  TrmtDM::BillWrite::Done);
+        EXPECT_EQ(dm->deletebill("ibmaster", "ibdetail", "iid", bill.fid, head, lines), TrmtDM::BillWrite::Changed);
+        EXPECT_EQ(count("ibmaster", "fid=" + n(bill.fid)), 1);
+        EXPECT_EQ(stored(), c.after);
+        // A fresh read deletes it.
+        EXPECT_EQ(dm->deletebill("ibmaster", "ibdetail", "iid", bill.fid,
+                                 dm->getbillrows("vibmaster", "fid", "fid", bill.fid),
+                                 dm->getbillrows("vibdetail", "fid", "iid", bill.fid)),
+                  TrmtDM::BillWrite::Done);
+        EXPECT_EQ(count("ibmaster", "fid=" + n(bill.fid)) + count("ibdetail", "iid=" + n(bill.fid)), 0);
+    }
+}

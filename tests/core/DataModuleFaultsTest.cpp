@@ -1,6 +1,7 @@
 #include "AccountSet.h"
 #include "DbError.h"
 #include "DmTest.h"
+#include "ReplyDropper.h"
 #include "frmconst.h"
 
 #include <QSqlDatabase>
@@ -77,4 +78,61 @@ TEST_P(ServerConnectionFaults, ALostServerConnectionIsOpenedAgain) {
     }
     EXPECT_TRUE(dm->runInTransaction([&] { return dm->execsql("insert into dptlist (dptname) values ('twice')"); }));
     EXPECT_EQ(dm->getrecordcount("select * from dptlist"), 2);
+}
+
+// A write whose reply is lost after the server committed it (the relay
+// throws the reply away) is never run again: it is stored once, and the
+// program says that the connection was lost during the write.
+TEST_P(ServerConnectionFaults, AWriteWhoseReplyWasLostIsStoredOnceAndSaysSo) {
+    ReplyDropper relay(database->settings().host, database->settings().port);
+    ConnectionSettings via = database->settings();
+    via.host = "127.0.0.1";
+    via.port = relay.port();
+    via.sslMode = "disable";
+    const auto stored = [&](const char *name) {
+        dm->OpenindicatinnDB(accdbname);
+        return dm->getrecordcount(QString("select * from dptlist where dptname='%1'").arg(name));
+    };
+
+    // A statement outside a transaction.
+    Connection station;
+    station.open(via);
+    station.switchDatabase(accdbname);
+    relay.dropReplyTo("'lost once'");
+    EXPECT_THROW(station.exec("insert into dptlist (dptname) values ('lost once')"), LostWrite);
+    ASSERT_TRUE(relay.dropped());
+    EXPECT_EQ(stored("lost once"), 1);
+    // The next write runs on a new session.
+    EXPECT_EQ(station.exec("insert into dptlist (dptname) values ('next')"), 1);
+
+    // The data module's own transaction, whose commit lost its reply.
+    TrmtDM module;
+    module.ADOCon.open(via);
+    relay.dropReplyTo("COMMIT");
+    EXPECT_FALSE(module.execsql("insert into dptlist (dptname) values ('at commit')"));
+    EXPECT_TRUE(module.writelost());
+    EXPECT_TRUE(module.lastError().contains("核对已存的数据")) << module.lastError().toStdString();
+    EXPECT_EQ(stored("at commit"), 1);
+    EXPECT_TRUE(module.execsql("insert into dptlist (dptname) values ('after')"));
+    EXPECT_FALSE(module.writelost());
+    EXPECT_EQ(stored("after"), 1);
+}
+
+// Statements forgotten while a transaction had failed leave the server's
+// session once it is rolled back.
+TEST_P(ServerConnectionFaults, StatementsForgottenInAFailedTransactionLeaveTheSession) {
+    const auto prepared = [&] {
+        return con->select("select count(*) as n from pg_prepared_statements").value(0, "n").toInt();
+    };
+    con->exec("create table kept (a integer)");
+    con->beginTransaction();
+    con->setStatementSavepoints(false);
+    con->exec("insert into kept values (?)", {1});
+    EXPECT_THROW(con->exec("insert into nosuchtable values (1)"), DbError);
+    EXPECT_THROW(con->exec("create table other (a integer)"), DbError);  // forgets what was prepared
+    con->rollback();
+    con->setStatementSavepoints(true);
+    EXPECT_EQ(prepared(), 0);
+    EXPECT_EQ(con->exec("insert into kept values (?)", {2}), 1);
+    EXPECT_EQ(prepared(), 1);
 }

@@ -1,4 +1,5 @@
 #include "BillFixture.h"
+#include "CommitRefusal.h"
 #include "ReceiptBill.h"
 #include "ReceiptLinePrice.h"
 #include "WorkerArguments.h"
@@ -14,6 +15,14 @@ protected:
     QString stock(qlonglong mid) { return row("select qty,cost from msrglist where mid=" + n(mid)).join(" "); }
     QString field(ReceiptBill &bill, const char *name) {
         return bill.CDSdetail.FieldByName(name).AsDecimal().toString();
+    }
+    // A new bill of one line of 10 at 5, saved.
+    void saveoneline(ReceiptBill &bill) {
+        bill.newbill();
+        ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+        bill.setsource(2, "S1", "02");
+        addline(bill, 2, {{"qty", d("10")}, {"rprice", d("5")}});
+        ASSERT_TRUE(bill.acSaveExecute());
     }
 };
 VELLUMARK_ON_ENGINES(ReceiptBillTest);
@@ -262,11 +271,7 @@ TEST_P(ReceiptBillTest, ABillPostedElsewhereIsNeitherChangedNorSavedNorDeleted) 
 // the window says so and shows the bill as stored, and can be edited again.
 TEST_P(ReceiptBillTest, ASaveOfABillChangedElsewhereIsRefusedAndTheBillReloaded) {
     ReceiptBill bill(*dm);
-    bill.newbill();
-    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
-    bill.setsource(2, "S1", "02");
-    addline(bill, 2, {{"qty", d("10")}, {"rprice", d("5")}});
-    ASSERT_TRUE(bill.acSaveExecute());
+    ASSERT_NO_FATAL_FAILURE(saveoneline(bill));
     TrmtDM there;
     there.ADOCon.open(database->settings());
     ReceiptBill other(there);
@@ -289,6 +294,57 @@ TEST_P(ReceiptBillTest, ASaveOfABillChangedElsewhereIsRefusedAndTheBillReloaded)
     other.CDSdetail.FieldByName("qty").setValue(d("12"));
     ASSERT_TRUE(other.acSaveExecute());
     EXPECT_EQ(line("qty"), "12");
+}
+
+// A delete from a window whose bill another workstation changed since its
+// read deletes nothing and shows the bill as stored; a save or a delete that
+// the engine refuses at its commit says so with the engine's reason and keeps
+// the window's edits.
+TEST_P(ReceiptBillTest, ADeleteOfAStaleBillAndWritesRefusedAtTheCommitAreNotDone) {
+    ReceiptBill bill(*dm);
+    ASSERT_NO_FATAL_FAILURE(saveoneline(bill));
+    TrmtDM there;
+    there.ADOCon.open(database->settings());
+    ReceiptBill other(there);
+    other.showbill(bill.BillID);
+
+    ASSERT_TRUE(bill.acEditExecute());
+    bill.CDSdetail.Edit();
+    bill.CDSdetail.FieldByName("qty").setValue(d("11"));
+    ASSERT_TRUE(bill.acSaveExecute());
+    ASSERT_TRUE(other.acEditExecute());
+    messages->answers << MbYes;
+    said();
+    EXPECT_FALSE(other.acDeleteExecute());
+    EXPECT_EQ(said().last(), "此票据已在别处修改！");
+    EXPECT_EQ(line("qty"), "11");
+    EXPECT_EQ(other.CDSdetail.FieldByName("qty").AsDecimal(), dec("11"));
+    EXPECT_EQ(other.FbtnState, 8);
+
+    refusecommits(dm->ADOCon, "ibmaster");
+    ASSERT_TRUE(bill.acEditExecute());
+    bill.cdsmaster.FieldByName("remark").setValue("boom");
+    EXPECT_FALSE(bill.acSaveExecute());
+    const QStringList saved = said();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].startsWith("咋回事？保存失败！\n")) << saved[0].toStdString();
+    EXPECT_GT(saved[0].size(), QString("咋回事？保存失败！\n").size());
+    EXPECT_EQ(bill.FbtnState, 2);
+    EXPECT_EQ(bill.cdsmaster.ChangeCount(), 1);
+    EXPECT_EQ(row("select remark from ibmaster").join(""), "NULL");
+
+    bill.acCancelExecute();
+    bill.Fprestate = 0;
+    bill.showbill(bill.BillID);
+    ASSERT_TRUE(bill.acEditExecute());
+    messages->answers << MbYes;
+    said();
+    EXPECT_FALSE(bill.acDeleteExecute());
+    const QStringList deleted = said();
+    ASSERT_FALSE(deleted.isEmpty());
+    EXPECT_TRUE(deleted.last().startsWith("人品问题，删除失败!\n")) << deleted.last().toStdString();
+    EXPECT_EQ(count("ibmaster") + count("ibdetail"), 2);
+    EXPECT_EQ(refusedrows(dm->ADOCon), 0);
 }
 
 TEST_P(ReceiptBillTest, MultiCurrencyTakesTheRatesAndKeepsThemWhenReopened) {
