@@ -108,7 +108,7 @@ TEST_P(ServerConnectionFaults, AWriteWhoseReplyWasLostIsStoredOnceAndSaysSo) {
     // The data module's own transaction, whose commit lost its reply.
     TrmtDM module;
     module.ADOCon.open(via);
-    relay.dropReplyTo("COMMIT");
+    relay.dropReplyTo(QByteArray("COMMIT", 7));  // the statement's text and its end, not READ COMMITTED
     EXPECT_FALSE(module.execsql("insert into dptlist (dptname) values ('at commit')"));
     EXPECT_TRUE(module.writelost());
     EXPECT_TRUE(module.lastError().contains("核对已存的数据")) << module.lastError().toStdString();

@@ -126,7 +126,9 @@ TEST_P(MasterListsTest, AFailedSaveSaysSoAndKeepsTheEdits) {
     list->CDSbaseinfo->FieldByName("dirctor").setValue("无名");
     list->CDSbaseinfo->Post();
     list->acSaveExecute();
-    EXPECT_EQ(texts().last(), "数据保存失败！");
+    // With the engine's reason.
+    EXPECT_TRUE(texts().last().startsWith("数据保存失败！\n")) << texts().last().toStdString();
+    EXPECT_TRUE(texts().last().contains("dptname")) << texts().last().toStdString();
     EXPECT_EQ(list->CDSbaseinfo->ChangeCount(), 1);
     EXPECT_EQ(list->CDSbaseinfo->FieldByName("dirctor").AsString(), "无名");
     // Mended, it saves.
