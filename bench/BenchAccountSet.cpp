@@ -62,31 +62,45 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
         throw;
     }
 
-    QDate start(2026, 1, 1);
-    for (int period = 0; period <= size.periods; ++period) {
-        for (int b = 0; b < size.billsPerPeriod; ++b) {
+    if (size.stockEveryMaterial)
+        for (qsizetype first = 0; first < mids.size(); first += 500) {
             QVector<BillLine> lines;
-            for (int l = 0; l < size.linesPerBill; ++l) {
-                BillLine line;
-                line.mid = mids[below(int(mids.size()))];
-                line.qty = Decimal(1 + below(20));
-                line.sprice = Decimal(5 + below(20));
-                line.dprice = line.qty * line.sprice;
-                lines << line;
-            }
-            const BillRef bill = b % 2 == 0 ? book.receipt(lines, 2 + below(3)) : book.issue(lines, 1 + below(5), 2 + below(3));
-            if (!book.post(bill)) throw std::runtime_error("a generated bill was not posted");
+            for (qsizetype i = first; i < std::min(mids.size(), first + 500); ++i) lines << line(mids[i], "1000", "10");
+            if (!book.post(book.receipt(lines, 2))) throw std::runtime_error("an opening receipt was not posted");
         }
-        if (period == size.periods) break;
-        const QDate end = start.addMonths(1).addDays(-1);
-        if (!dm.billbalance(QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(0, 0)),
-                            QDateTime(end.addDays(1), QTime(0, 0))))
-            throw std::runtime_error("a generated period did not close");
-        start = end.addDays(1);
+    for (int period = 0; period <= size.periods; ++period) {
+        postBenchBills(book, mids, size, seed + unsigned(period));
+        if (period < size.periods) closeBenchPeriod(dm);
     }
     QStringList codes;
     for (const Category &c : categories) codes << c.code;
     return codes;
+}
+
+void postBenchBills(BillBook &book, const QVector<qlonglong> &mids, const BenchSize &size, unsigned seed) {
+    std::mt19937 rng(seed);
+    const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int b = 0; b < size.billsPerPeriod; ++b) {
+        QVector<BillLine> lines;
+        for (int l = 0; l < size.linesPerBill; ++l) {
+            BillLine line;
+            line.mid = mids[below(int(mids.size()))];
+            line.qty = Decimal(1 + below(20));
+            line.sprice = Decimal(5 + below(20));
+            line.dprice = line.qty * line.sprice;
+            lines << line;
+        }
+        const BillRef bill = b % 2 == 0 ? book.receipt(lines, 2 + below(3)) : book.issue(lines, 1 + below(5), 2 + below(3));
+        if (!book.post(bill)) throw std::runtime_error("a generated bill was not posted");
+    }
+}
+
+void closeBenchPeriod(TrmtDM &dm) {
+    const QVariant opened = dm.getcurrentperiod().rows.value(0).values.value(1);
+    const QDate start = opened.toDateTime().isValid() ? opened.toDateTime().date() : QDate(2026, 1, 1);
+    const QDate end = start.addMonths(1).addDays(-1);
+    if (!dm.billbalance(QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(0, 0)), QDateTime(end.addDays(1), QTime(0, 0))))
+        throw std::runtime_error("a generated period did not close");
 }
 
 namespace {
