@@ -27,7 +27,7 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
         qlonglong pfid;
     };
     QVector<Category> categories;
-    QVector<qlonglong> mids;
+    QVector<qlonglong> mids, turnover;
     dm.BeginTrans();
     try {
         run(dm, "insert into billtype (typename,code,ibnum,ebnum) values ('入库单','R1',1,1)");
@@ -52,6 +52,7 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
                         .arg(mid).arg(c.fid).arg(q(c.code), q("材料" + QString::number(mid))));
             if (c.pricemodal == 2 && !dm.addnewplanprice(mid, Decimal(10))) throw std::runtime_error("plan price");
             mids << mid;
+            if (c.breedtype == 1) turnover << mid;
         }
         for (int i = 2; i <= 4; ++i) book.source(i, "来源" + QString::number(i), "0" + QString::number(i));
         for (int i = 1; i <= 5; ++i) book.department(i, "单位" + QString::number(i));
@@ -62,12 +63,20 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
         throw;
     }
 
-    if (size.stockEveryMaterial)
-        for (qsizetype first = 0; first < mids.size(); first += 500) {
-            QVector<BillLine> lines;
-            for (qsizetype i = first; i < std::min(mids.size(), first + 500); ++i) lines << line(mids[i], "1000", "10");
-            if (!book.post(book.receipt(lines, 2))) throw std::runtime_error("an opening receipt was not posted");
+    if (size.opening) {
+        const auto bills = [&](const QVector<BillLine> &all, const std::function<BillRef(const QVector<BillLine> &)> &bill) {
+            for (qsizetype first = 0; first < all.size(); first += 500)
+                if (!book.post(bill(all.mid(first, 500)))) throw std::runtime_error("an opening bill was not posted");
+        };
+        QVector<BillLine> in;
+        for (const qlonglong mid : mids) in << line(mid, "1000", "10");
+        bills(in, [&](const QVector<BillLine> &lines) { return book.receipt(lines, 2); });
+        for (int dpt = 1; dpt <= 5; ++dpt) {
+            QVector<BillLine> out;
+            for (const qlonglong mid : turnover) out << line(mid, "1", "10");
+            bills(out, [&](const QVector<BillLine> &lines) { return book.issue(lines, dpt, 2); });
         }
+    }
     for (int period = 0; period <= size.periods; ++period) {
         postBenchBills(book, mids, size, seed + unsigned(period));
         if (period < size.periods) closeBenchPeriod(dm);

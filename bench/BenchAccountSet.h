@@ -12,7 +12,10 @@ struct BenchSize {
     int periods = 3;          // closed periods before the current one
     int billsPerPeriod = 10;  // half receipts, half issues, all posted
     int linesPerBill = 50;
-    bool stockEveryMaterial = false;  // an opening receipt of 1000 of every material first
+    // First an opening receipt of 1000 of every material and an issue of one of
+    // every turnover material to every department: the stock and holdings of
+    // a set in use, whatever its number of periods.
+    bool opening = false;
 };
 
 // Fills the current account set through the data module's own operations:

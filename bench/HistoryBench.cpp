@@ -1,5 +1,7 @@
 // The cost of a long history: two account sets built alike through the data
-// module but for their closed periods (A a few, B years of them), timed in
+// module, with the same stock and turnover holdings (an opening receipt of
+// every material, an issue of every turnover material to every department),
+// but for their closed periods (A a few, B years of them), timed in
 // turns (A, B, B, A, ...) so that a slow spell of the machine falls on both
 // sides, each figure B/A with its goal met or missed, on SQLite and, when
 // VELLUMARK_TEST_PG names a server, on PostgreSQL:
@@ -77,7 +79,7 @@ void build(TrmtDM &dm, const QString &engine, HistorySet &set, const Options &o)
     set.book = std::make_unique<BillBook>(dm);
     BenchSize size = o.size;
     size.periods = set.periods;
-    size.stockEveryMaterial = true;
+    size.opening = true;
     const double seconds = timed([&] { set.codes = buildBenchAccountSet(dm, *set.book, size, 20261216); });
     set.bills = 20261216 + unsigned(set.periods) + 1;
     for (const PacketRow &r : dm.GetLargeData("select fid from mtrlist order by fid", 0).rows)

@@ -279,6 +279,8 @@ TEST_P(BackupTest, ARestoreOfABackupWithTheOldIndexesMakesTheIndexesOfALongHisto
         {"SELECT fid FROM ibmaster ORDER BY bdate NULLS FIRST LIMIT 21", "ix_ibmaster_bdate"},
         {"SELECT fid FROM ebmaster ORDER BY bdate NULLS FIRST LIMIT 21", "ix_ebmaster_bdate"},
     };
+    // A bitmap scan of a table this small would give up the index's order for a sort.
+    if (GetParam() == Engine::PostgreSQL) con->exec("SET enable_bitmapscan = off");
     for (const auto &c : cases) {
         const QString plan = planOf(*con, c.select);
         EXPECT_TRUE(plan.contains(c.index, Qt::CaseInsensitive)) << c.select << "\n" << plan.toStdString();
