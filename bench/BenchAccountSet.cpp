@@ -13,6 +13,20 @@ void run(TrmtDM &dm, const QString &sql) {
 }
 
 QString q(const QString &s) { return '\'' + QString(s).replace('\'', "''") + '\''; }
+
+// The day the current period opened (2026-01-01 for a first period without a date).
+QDate periodstart(TrmtDM &dm) {
+    const QVariant opened = dm.getcurrentperiod().rows.value(0).values.value(1);
+    return opened.toDateTime().isValid() ? opened.toDateTime().date() : QDate(2026, 1, 1);
+}
+
+// A bill dated on a day of its period, as the clerk writes them, before it is posted.
+void dated(TrmtDM &dm, BillRef bill, const QDate &day) {
+    run(dm, QString("update %1 set bdate=%2 where fid=%3")
+                .arg(bill.kind == BillKind::Receipt ? "ibmaster" : "ebmaster",
+                     q(day.toString("yyyy-MM-dd") + " 00:00:00"))
+                .arg(bill.fid));
+}
 }
 
 QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &size, unsigned seed) {
@@ -65,8 +79,11 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
 
     if (size.opening) {
         const auto bills = [&](const QVector<BillLine> &all, const std::function<BillRef(const QVector<BillLine> &)> &bill) {
-            for (qsizetype first = 0; first < all.size(); first += 500)
-                if (!book.post(bill(all.mid(first, 500)))) throw std::runtime_error("an opening bill was not posted");
+            for (qsizetype first = 0; first < all.size(); first += 500) {
+                const BillRef made = bill(all.mid(first, 500));
+                dated(dm, made, QDate(2026, 1, 1));
+                if (!book.post(made)) throw std::runtime_error("an opening bill was not posted");
+            }
         };
         QVector<BillLine> in;
         for (const qlonglong mid : mids) in << line(mid, "1000", "10");
@@ -78,7 +95,7 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
         }
     }
     for (int period = 0; period <= size.periods; ++period) {
-        postBenchBills(book, mids, size, seed + unsigned(period));
+        postBenchBills(dm, book, mids, size, seed + unsigned(period));
         if (period < size.periods) closeBenchPeriod(dm);
     }
     QStringList codes;
@@ -86,7 +103,8 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
     return codes;
 }
 
-void postBenchBills(BillBook &book, const QVector<qlonglong> &mids, const BenchSize &size, unsigned seed) {
+void postBenchBills(TrmtDM &dm, BillBook &book, const QVector<qlonglong> &mids, const BenchSize &size, unsigned seed) {
+    const QDate start = periodstart(dm);
     std::mt19937 rng(seed);
     const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     for (int b = 0; b < size.billsPerPeriod; ++b) {
@@ -100,13 +118,13 @@ void postBenchBills(BillBook &book, const QVector<qlonglong> &mids, const BenchS
             lines << line;
         }
         const BillRef bill = b % 2 == 0 ? book.receipt(lines, 2 + below(3)) : book.issue(lines, 1 + below(5), 2 + below(3));
+        dated(dm, bill, start.addDays(1 + b % 27));
         if (!book.post(bill)) throw std::runtime_error("a generated bill was not posted");
     }
 }
 
 void closeBenchPeriod(TrmtDM &dm) {
-    const QVariant opened = dm.getcurrentperiod().rows.value(0).values.value(1);
-    const QDate start = opened.toDateTime().isValid() ? opened.toDateTime().date() : QDate(2026, 1, 1);
+    const QDate start = periodstart(dm);
     const QDate end = start.addMonths(1).addDays(-1);
     if (!dm.billbalance(QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(0, 0)), QDateTime(end.addDays(1), QTime(0, 0))))
         throw std::runtime_error("a generated period did not close");

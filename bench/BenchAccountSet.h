@@ -25,8 +25,8 @@ struct BenchSize {
 QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &size, unsigned seed);
 
 // One period's bills of a generated set, posted: receipts and issues in turn
-// over random materials of mids.
-void postBenchBills(BillBook &book, const QVector<qlonglong> &mids, const BenchSize &size, unsigned seed);
+// over random materials of mids, dated on the days of the current period.
+void postBenchBills(TrmtDM &dm, BillBook &book, const QVector<qlonglong> &mids, const BenchSize &size, unsigned seed);
 
 // Closes the current period through the data module: a month from the day it
 // opened (2026-01-01 for a first period without a date).

@@ -146,7 +146,7 @@ void verdict(const QString &engine, const QString &name, double a, double b, dou
 // A period's work posted untimed, then its closing timed.
 double closing(TrmtDM &dm, HistorySet &set, const Options &o) {
     enter(dm, set);
-    postBenchBills(*set.book, set.mids, o.size, set.bills++);
+    postBenchBills(dm, *set.book, set.mids, o.size, set.bills++);
     emptyLog(dm);
     return timed([&] { closeBenchPeriod(dm); });
 }
@@ -158,7 +158,11 @@ void benchEngine(Engine engine, const Options &o) {
     TrmtDM dm;
     rmtDM = &dm;
     dm.ADOCon.open(database.settings());
-    HistorySet a{"historya", o.fewPeriods}, b{"historyb", o.manyPeriods};
+    HistorySet a, b;
+    a.name = "historya";
+    a.periods = o.fewPeriods;
+    b.name = "historyb";
+    b.periods = o.manyPeriods;
     build(dm, name, a, o);
     build(dm, name, b, o);
 
