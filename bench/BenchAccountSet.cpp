@@ -13,6 +13,20 @@ void run(TrmtDM &dm, const QString &sql) {
 }
 
 QString q(const QString &s) { return '\'' + QString(s).replace('\'', "''") + '\''; }
+
+// The day the current period opened (2026-01-01 for a first period without a date).
+QDate periodstart(TrmtDM &dm) {
+    const QVariant opened = dm.getcurrentperiod().rows.value(0).values.value(1);
+    return opened.toDateTime().isValid() ? opened.toDateTime().date() : QDate(2026, 1, 1);
+}
+
+// A bill dated on a day of its period, as the clerk writes them, before it is posted.
+void dated(TrmtDM &dm, BillRef bill, const QDate &day) {
+    run(dm, QString("update %1 set bdate=%2 where fid=%3")
+                .arg(bill.kind == BillKind::Receipt ? "ibmaster" : "ebmaster",
+                     q(day.toString("yyyy-MM-dd") + " 00:00:00"))
+                .arg(bill.fid));
+}
 }
 
 QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &size, unsigned seed) {
@@ -27,7 +41,7 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
         qlonglong pfid;
     };
     QVector<Category> categories;
-    QVector<qlonglong> mids;
+    QVector<qlonglong> mids, turnover;
     dm.BeginTrans();
     try {
         run(dm, "insert into billtype (typename,code,ibnum,ebnum) values ('入库单','R1',1,1)");
@@ -52,6 +66,7 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
                         .arg(mid).arg(c.fid).arg(q(c.code), q("材料" + QString::number(mid))));
             if (c.pricemodal == 2 && !dm.addnewplanprice(mid, Decimal(10))) throw std::runtime_error("plan price");
             mids << mid;
+            if (c.breedtype == 1) turnover << mid;
         }
         for (int i = 2; i <= 4; ++i) book.source(i, "来源" + QString::number(i), "0" + QString::number(i));
         for (int i = 1; i <= 5; ++i) book.department(i, "单位" + QString::number(i));
@@ -62,31 +77,57 @@ QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &si
         throw;
     }
 
-    QDate start(2026, 1, 1);
-    for (int period = 0; period <= size.periods; ++period) {
-        for (int b = 0; b < size.billsPerPeriod; ++b) {
-            QVector<BillLine> lines;
-            for (int l = 0; l < size.linesPerBill; ++l) {
-                BillLine line;
-                line.mid = mids[below(int(mids.size()))];
-                line.qty = Decimal(1 + below(20));
-                line.sprice = Decimal(5 + below(20));
-                line.dprice = line.qty * line.sprice;
-                lines << line;
+    if (size.opening) {
+        const auto bills = [&](const QVector<BillLine> &all, const std::function<BillRef(const QVector<BillLine> &)> &bill) {
+            for (qsizetype first = 0; first < all.size(); first += 500) {
+                const BillRef made = bill(all.mid(first, 500));
+                dated(dm, made, QDate(2026, 1, 1));
+                if (!book.post(made)) throw std::runtime_error("an opening bill was not posted");
             }
-            const BillRef bill = b % 2 == 0 ? book.receipt(lines, 2 + below(3)) : book.issue(lines, 1 + below(5), 2 + below(3));
-            if (!book.post(bill)) throw std::runtime_error("a generated bill was not posted");
+        };
+        QVector<BillLine> in;
+        for (const qlonglong mid : mids) in << line(mid, "1000", "10");
+        bills(in, [&](const QVector<BillLine> &lines) { return book.receipt(lines, 2); });
+        for (int dpt = 1; dpt <= 5; ++dpt) {
+            QVector<BillLine> out;
+            for (const qlonglong mid : turnover) out << line(mid, "1", "10");
+            bills(out, [&](const QVector<BillLine> &lines) { return book.issue(lines, dpt, 2); });
         }
-        if (period == size.periods) break;
-        const QDate end = start.addMonths(1).addDays(-1);
-        if (!dm.billbalance(QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(0, 0)),
-                            QDateTime(end.addDays(1), QTime(0, 0))))
-            throw std::runtime_error("a generated period did not close");
-        start = end.addDays(1);
+    }
+    for (int period = 0; period <= size.periods; ++period) {
+        postBenchBills(dm, book, mids, size, seed + unsigned(period));
+        if (period < size.periods) closeBenchPeriod(dm);
     }
     QStringList codes;
     for (const Category &c : categories) codes << c.code;
     return codes;
+}
+
+void postBenchBills(TrmtDM &dm, BillBook &book, const QVector<qlonglong> &mids, const BenchSize &size, unsigned seed) {
+    const QDate start = periodstart(dm);
+    std::mt19937 rng(seed);
+    const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int b = 0; b < size.billsPerPeriod; ++b) {
+        QVector<BillLine> lines;
+        for (int l = 0; l < size.linesPerBill; ++l) {
+            BillLine line;
+            line.mid = mids[below(int(mids.size()))];
+            line.qty = Decimal(1 + below(20));
+            line.sprice = Decimal(5 + below(20));
+            line.dprice = line.qty * line.sprice;
+            lines << line;
+        }
+        const BillRef bill = b % 2 == 0 ? book.receipt(lines, 2 + below(3)) : book.issue(lines, 1 + below(5), 2 + below(3));
+        dated(dm, bill, start.addDays(1 + b % 27));
+        if (!book.post(bill)) throw std::runtime_error("a generated bill was not posted");
+    }
+}
+
+void closeBenchPeriod(TrmtDM &dm) {
+    const QDate start = periodstart(dm);
+    const QDate end = start.addMonths(1).addDays(-1);
+    if (!dm.billbalance(QDateTime(start, QTime(0, 0)), QDateTime(end, QTime(0, 0)), QDateTime(end.addDays(1), QTime(0, 0))))
+        throw std::runtime_error("a generated period did not close");
 }
 
 namespace {

@@ -12,6 +12,10 @@ struct BenchSize {
     int periods = 3;          // closed periods before the current one
     int billsPerPeriod = 10;  // half receipts, half issues, all posted
     int linesPerBill = 50;
+    // First an opening receipt of 1000 of every material and an issue of one of
+    // every turnover material to every department: the stock and holdings of
+    // a set in use, whatever its number of periods.
+    bool opening = false;
 };
 
 // Fills the current account set through the data module's own operations:
@@ -19,6 +23,14 @@ struct BenchSize {
 // departments, projects, materials, and posted receipt and issue bills over
 // closed periods. Gives the codes of the categories.
 QStringList buildBenchAccountSet(TrmtDM &dm, BillBook &book, const BenchSize &size, unsigned seed);
+
+// One period's bills of a generated set, posted: receipts and issues in turn
+// over random materials of mids, dated on the days of the current period.
+void postBenchBills(TrmtDM &dm, BillBook &book, const QVector<qlonglong> &mids, const BenchSize &size, unsigned seed);
+
+// Closes the current period through the data module: a month from the day it
+// opened (2026-01-01 for a first period without a date).
+void closeBenchPeriod(TrmtDM &dm);
 
 // An account set loaded for posting: six categories (the three valuation
 // modes, each of ordinary and turnover materials), materials with stock (and

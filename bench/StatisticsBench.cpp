@@ -17,6 +17,7 @@
 #include "MessageRecorder.h"
 #include "ProgramFolder.h"
 #include "StatisticsAccountSet.h"
+#include "StatisticsReads.h"
 #include "StatisticsReport.h"
 #include "Workbook.h"
 #include "cylreport.h"
@@ -77,29 +78,6 @@ void note(const QString &engine, const QString &name, double figure, const char 
 
 void require(bool ok, const QString &what) {
     if (!ok) throw std::runtime_error(what.toStdString());
-}
-
-// The thirteen statistics reads of a period over every category and
-// material, as a report makes them: in one scope of kept rows, where the
-// first figure of each table reads it. Each read's time is given to seconds
-// when asked for.
-void thirteenReads(TrmtDM &dm, const QStringList &codes, qlonglong p, std::vector<double> *seconds = nullptr) {
-    const TrmtDM::StatisticsScope rows(dm);
-    using Flow = TrmtDM::StatFlow;
-    using By = TrmtDM::StatBy;
-    const std::function<void()> reads[] = {
-        [&] { dm.typesums(Flow::Opening, codes, p); },   [&] { dm.mtrsums(Flow::Opening, p); },
-        [&] { dm.typesums(Flow::Closing, codes, p); },   [&] { dm.mtrsums(Flow::Closing, p); },
-        [&] { dm.typesums(Flow::Receipts, codes, p); },  [&] { dm.mtrsums(Flow::Receipts, p); },
-        [&] { dm.typesums(Flow::Issues, codes, p); },    [&] { dm.mtrsums(Flow::Issues, p); },
-        [&] { dm.typesums(Flow::Receipts, codes, p, By::Source); },
-        [&] { dm.typesums(Flow::Issues, codes, p, By::Department); },
-        [&] { dm.typesums(Flow::Issues, codes, p, By::Project); },
-        [&] { dm.cylsums(p, false); },                   [&] { dm.cylsums(p, true); }};
-    for (size_t i = 0; i < std::size(reads); ++i) {
-        const double t = timed(reads[i]);
-        if (seconds) seconds->at(i) += t;
-    }
 }
 
 // The mean time of each of the thirteen reads over the repeats.

@@ -74,6 +74,12 @@ QVector<QVector<QVariant>> tablefieldRows() {
     return out;
 }
 
+// The ledger, the snapshots of closed periods and the report item lists keep
+// the rows of every period: their indexes lead with the period, so that a new
+// period's rows go to the end of each index instead of into every part of it.
+// The headers' date indexes give the bill queries their first page in date
+// order without sorting every line ever written; the turnover issue lines are
+// found by their bill line when a posting is cancelled.
 SchemaDef makeSchema() {
     SchemaDef s;
     s.tables = {
@@ -121,7 +127,7 @@ SchemaDef makeSchema() {
           integer("cfid"), text("ivoicenum", 30), integer("ckid"), text("lister", 20), text("assessor", 20),
           text("dirctor", 20), text("remark", 50), flag("brecorded"), flag("breverse", Null, "0"), integer("bcodeid"),
           text("bcode", 50), text("cfcode", 50)},
-         "PK_imbillmaster", "fid", {{"IX_ibmaster", "pid"}}},
+         "PK_imbillmaster", "fid", {{"IX_ibmaster", "pid"}, {"IX_ibmaster_bdate", "bdate", false, true}}},
         {"ibdetail",
          {identity(), integer("iid", NotNull), integer("pfid", Null, "0"), integer("idid", Null, "0"),
           integer("mid", NotNull), decimal("qty", NotNull, "0.00"), decimal("reqty"), decimal("rprice"),
@@ -133,7 +139,7 @@ SchemaDef makeSchema() {
           integer("pjtid", NotNull), text("billnum", 30), integer("rcid"), text("lister", 20), text("assessor", 20),
           text("dirctor", 20), text("remark", 50), flag("brecorded"), flag("breverse", Null, "0"), integer("bcodeid"),
           text("bcode", 50), flag("bcylm", Null, "0"), flag("breb", Null, "0")},
-         "PK_ebmaster", "fid", {{"IX_ebmaster", "pid"}}},
+         "PK_ebmaster", "fid", {{"IX_ebmaster", "pid"}, {"IX_ebmaster_bdate", "bdate", false, true}}},
         {"ebdetail",
          {identity(), integer("eid", NotNull), integer("rpid"), integer("edid"), integer("mid", NotNull),
           decimal("qty"), text("currency", 50), decimal("rsprice"), decimal("rdprice"), decimal("sprice"),
@@ -154,7 +160,7 @@ SchemaDef makeSchema() {
           datetime("bdate"), text("comment", 50), text("dptprj", 50), text("bnum", 50), decimal("iqty"),
           decimal("isprice"), decimal("idprice"), decimal("eqty"), decimal("esprice"), decimal("edprice"),
           decimal("srgqty"), decimal("srgcost"), text("remark", 50), flag("printed", Null, "0")},
-         "PK_imexsrglist", "fid", {{"IX_imexsrglist", "pid"}, {"IX_imexsrglist_1", "mid"}}},
+         "PK_imexsrglist", "fid", {{"IX_imexsrglist", "pid"}, {"IX_imexsrglist_1", "pid,mid"}}},
         {"maplist", {identity(), integer("mid", NotNull), decimal("maprice")}, "PK_maplist", "fid",
          {{"IX_maplist", "mid"}}},
         {"mpplist", {identity(), integer("mid", NotNull), decimal("pprice")}, "PK_mpplist", "fid",
@@ -169,7 +175,7 @@ SchemaDef makeSchema() {
         {"cyldetaillist",
          {identity(), integer("eid"), integer("pid", NotNull), integer("mid", NotNull), integer("dptid", NotNull),
           datetime("crtdate"), datetime("enddate"), decimal("qty"), decimal("cost"), text("remark", 50)},
-         "PK_cyldataillist", "fid", {{"IX_cyldetaillist", "mid"}, {"IX_cyldetaillist_1", "pid,dptid,mid"}}},
+         "PK_cyldataillist", "fid", {{"IX_cyldetaillist", "mid"}, {"IX_cyldetaillist_1", "pid,dptid,mid"}, {"IX_cyldetaillist_eid", "eid"}}},
         {"currentpid", {integer("periodid", NotNull), datetime("crtdate")}, "PK_curpid", "periodid", {},
          {{1, NUL}}},
         {"periodlist",
@@ -178,33 +184,33 @@ SchemaDef makeSchema() {
         {"premsrglist",
          {identity(), integer("pid", NotNull), integer("mid", NotNull), decimal("qty"), decimal("cost"),
           decimal("preqty"), decimal("precost")},
-         "PK_premsrglist", "fid", {{"IX_premsrglist", "pid"}, {"IX_premsrglist_1", "mid"}}},
+         "PK_premsrglist", "fid", {{"IX_premsrglist", "pid"}, {"IX_premsrglist_1", "pid,mid"}}},
         {"precyldb",
          {identity(), integer("pid", NotNull), integer("mid", NotNull), decimal("qty"), decimal("cost"),
           decimal("srgqty"), decimal("srgcost"), decimal("eqty"), decimal("ecost")},
-         "PK_preCylDB", "fid", {{"IX_preCylDB", "pid"}, {"IX_preCylDB_1", "mid"}}},
+         "PK_preCylDB", "fid", {{"IX_preCylDB", "pid"}, {"IX_preCylDB_1", "pid,mid"}}},
         {"precyldptlist",
          {identity(), integer("pid", NotNull), integer("dptid", NotNull), integer("mid", NotNull), decimal("qty"),
           decimal("cost")},
-         "PK_precyldptlist", "fid", {{"IX_precyldptlist", "pid"}, {"IX_precyldptlist_1", "dptid"}}},
+         "PK_precyldptlist", "fid", {{"IX_precyldptlist", "pid"}, {"IX_precyldptlist_1", "pid,dptid"}}},
         {"precyldetaillist",
          {identity(), integer("pid", NotNull), integer("mid", NotNull), integer("dptid", NotNull),
           datetime("crtdate"), datetime("enddate"), decimal("qty"), decimal("cost"), text("remark", 50)},
-         "PK_precyldetaillist", "fid", {{"IX_precyldetaillist", "pid"}, {"IX_precyldetaillist_1", "dptid"}}},
+         "PK_precyldetaillist", "fid", {{"IX_precyldetaillist", "pid"}, {"IX_precyldetaillist_1", "pid,dptid"}}},
         {"prebreedlist",
          {identity("id"), integer("fid", NotNull), integer("pid", NotNull), text("code", 50, NotNull),
           flag("bparent", NotNull), text("prtname", 50)},
-         "PK_prebreedlist", "id", {{"IX_prebreedlist", "fid"}, {"IX_prebreedlist_1", "pid"}}},
+         "PK_prebreedlist", "id", {{"IX_prebreedlist", "pid,fid"}, {"IX_prebreedlist_1", "pid"}}},
         {"precflist",
          {identity("id"), integer("fid", NotNull), integer("pid", NotNull), text("code", 50, NotNull),
           flag("bparent", NotNull), text("prtname", 50)},
-         "PK_precflist", "id", {{"IX_precflist", "fid"}, {"IX_precflist_1", "pid"}}},
+         "PK_precflist", "id", {{"IX_precflist", "pid,fid"}, {"IX_precflist_1", "pid"}}},
         {"predptlist",
          {identity("id"), integer("fid", NotNull), integer("pid", NotNull), text("dptname", 50)},
-         "PK_predptlist", "id", {{"IX_predptlist", "fid"}, {"IX_predptlist_1", "pid"}}},
+         "PK_predptlist", "id", {{"IX_predptlist", "pid,fid"}, {"IX_predptlist_1", "pid"}}},
         {"prepjtlist",
          {identity("id"), integer("fid", NotNull), integer("pid", NotNull), text("pjtname", 50)},
-         "PK_prepjtlist", "id", {{"IX_prepjtlist", "fid"}, {"IX_prepjtlist_1", "pid"}}},
+         "PK_prepjtlist", "id", {{"IX_prepjtlist", "pid,fid"}, {"IX_prepjtlist_1", "pid"}}},
         {"IDlist", {identity(), text("IDname", 50), integer("id")}, "PK_IDlist", "fid", {},
          {{1, "IID", 1}, {2, "EID", 1}, {3, "PID", 1}, {4, "MID", 1}, {5, "BID", 1}, {6, "CFID", 1}}},
         {"systemset", {identity(), text("name", 50), smallint("ivalue")}, {}, "fid", {},

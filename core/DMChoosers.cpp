@@ -4,6 +4,7 @@
 
 #include "DbError.h"
 #include "LikePattern.h"
+#include "QueryConditions.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
@@ -141,10 +142,13 @@ bool TrmtDM::materialinuse(qlonglong mid) {
     static const char *const tables[] = {"ibdetail",      "ebdetail",   "msrglist",    "mrplist",   "imexsrglist",
                                          "maplist",       "mpplist",    "cyldb",       "cyldptlist", "cyldetaillist",
                                          "premsrglist",   "precyldb",   "precyldptlist", "precyldetaillist"};
+    // Tables of every period's rows are found through their index that leads with the period.
+    static const QStringList byperiod{"imexsrglist", "premsrglist", "precyldb"};
     QStringList selects;
     QVariantList params;
     for (const char *table : tables) {
-        selects << QString("select 1 as used from %1 where mid=?").arg(table);
+        const QString periods = byperiod.contains(table) ? ADOCon.dialect().inSelect("pid", everyperiod()) + " and " : "";
+        selects << QString("select 1 as used from %1 where %2mid=?").arg(table, periods);
         params << mid;
     }
     OpenindicatinnDB(accdbname);

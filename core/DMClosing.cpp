@@ -6,6 +6,24 @@
 #include "OpenSql.h"
 #include "frmconst.h"
 
+#include <QDebug>
+
+namespace {
+// Every closing empties the turnover issue lines but its carried ones: where
+// the engine keeps deleted rows until a vacuum, their room is made usable
+// again, so that the table and its reads do not grow with the closings. The
+// closing is committed by then: a failure here leaves it closed and is logged.
+void reclaimissuelines(Connection &con) {
+    const QString sql = con.dialect().reclaimDeletedRows("cyldetaillist");
+    if (sql.isEmpty()) return;
+    try {
+        con.exec(sql);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "the turnover issue lines were not vacuumed:" << e.what();
+    }
+}
+}
+
 bool TrmtDM::billbalance(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate) {
     lastError_.clear();
     try {
@@ -14,6 +32,7 @@ bool TrmtDM::billbalance(const QDateTime &pbdate, const QDateTime &pedate, const
             const auto gate = writergate(true);
             if (!runInTransaction([&] { return balanceperiod(pbdate, pedate, newbdate); })) return false;
         }
+        reclaimissuelines(ADOCon);
         curpid = int(GetID("pid"));
         monthid = getsystemvalue("monthid");
         return true;

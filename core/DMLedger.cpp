@@ -1,11 +1,16 @@
 // Reads of the material sub-ledger.
 #include "DM.h"
 
+#include "QueryConditions.h"
 #include "frmconst.h"
 
 DataPacket TrmtDM::getledgerrows(qlonglong mid, qlonglong pid) {
     OpenindicatinnDB(accdbname);
-    if (pid == 0) return ADOCon.select("select * from imexsrglist where mid=? order by fid", {mid});
+    // Every period through the ledger's index, which leads with the period.
+    if (pid == 0)
+        return ADOCon.select("select * from imexsrglist where " + ADOCon.dialect().inSelect("pid", everyperiod())
+                                 + " and mid=? order by fid",
+                             {mid});
     return ADOCon.select("select * from imexsrglist where mid=? and pid=? order by fid", {mid, pid});
 }
 

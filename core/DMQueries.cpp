@@ -83,17 +83,26 @@ DataPacket TrmtDM::getbilllines(bool receipt, const BillQuery &query, int style,
     QString condition;
     QVariantList params;
     billconditions(query, receipt, condition, params);
-    const QString views = receipt ? " from vibmaster a,vibdetail b" : " from vebmaster a,vebdetail b";
-    const QString select = "select a.bdate,a.billnum,b.mname,b.mtype,b.munit," + columns
-        + ",a.fid,b.mid,b.fid as lineid" + views + " where " + condition;
+    const auto select = [&](const char *join) {
+        return "select a.bdate,a.billnum,b.mname,b.mtype,b.munit," + columns + ",a.fid,b.mid,b.fid as lineid from "
+            + (receipt ? "vibmaster a" : "vebmaster a") + join + (receipt ? "vibdetail b" : "vebdetail b") + " where "
+            + condition;
+    };
     OpenindicatinnDB(accdbname);
     // The whole result in one statement ordered on the line id, a key unique
     // in the result: every line once, without a statement per page.
-    const QString whole = select + " order by b.fid";
+    const QString whole = select(",") + " order by b.fid";
     if (!firstpage) return ADOCon.select(whole, params);
     // The first page in the order the windows show, nulls first as they sort
-    // them; one row more tells whether there is more than a page.
-    DataPacket rows = ADOCon.select(select + " order by a.bdate nulls first,b.fid" + ADOCon.dialect().limit(kPage + 1), params);
+    // them; one row more tells whether there is more than a page. Without a
+    // condition on the materials the headers lead (a cross join keeps them
+    // first to SQLite), read in date order through their index, so that the
+    // read stops after the page's lines instead of sorting every line of
+    // every period; with one, the lines of those materials lead through theirs.
+    const bool bydate = query.mname.isEmpty() && query.mtype.isEmpty() && query.categorycode.isEmpty();
+    DataPacket rows = ADOCon.select(select(bydate ? " cross join " : ",") + " order by a.bdate nulls first,b.fid"
+                                        + ADOCon.dialect().limit(kPage + 1),
+                                    params);
     if (rows.rowCount() <= kPage) {
         const int line = rows.fieldIndex("lineid");
         std::sort(rows.rows.begin(), rows.rows.end(), [line](const PacketRow &x, const PacketRow &y) {

@@ -8,6 +8,8 @@ QString subtreeselect(const QString &table) {
         + " t, sub where t.pfid=sub.fid) select fid from sub";
 }
 
+QString everyperiod() { return "select pid from periodlist union all select periodid from currentpid"; }
+
 void contains(QString &condition, QVariantList &params, const QString &column, const QString &text) {
     if (text.isEmpty()) return;
     condition += " and " + column + kLikeEscape;

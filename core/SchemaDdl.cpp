@@ -38,11 +38,12 @@ QString createTableSql(const Dialect &dialect, const TableDef &table, const QStr
         + ')';
 }
 
-QStringList createIndexSql(const TableDef &table) {
+QStringList createIndexSql(const Dialect &dialect, const TableDef &table) {
     QStringList sql;
     for (const IndexDef &i : table.indexes) {
         QStringList columns;
-        for (const QString &c : i.column.split(',')) columns << plainName(c);
+        for (const QString &c : i.column.split(','))
+            columns << (i.nullsFirst ? dialect.nullsFirstIndexColumn(plainName(c)) : plainName(c));
         sql << QString(i.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + plainName(i.name) + " ON " + plainName(table.name) + " (" + columns.join(", ") + ')';
     }
     return sql;
@@ -69,7 +70,7 @@ void createTables(Connection &con, const QVector<TableDef> &tables) {
 
 void createIndexesAndViews(Connection &con, const QVector<TableDef> &tables, const SchemaDef &schema) {
     for (const TableDef &t : tables)
-        for (const QString &sql : createIndexSql(t)) con.exec(sql);
+        for (const QString &sql : createIndexSql(con.dialect(), t)) con.exec(sql);
     for (const ViewDef &v : schema.views) con.exec(createViewSql(schema, v));
 }
 

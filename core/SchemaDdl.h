@@ -10,7 +10,7 @@ class Dialect;
 // ("master"), ifMissing leaves a table that exists as it is.
 QString createTableSql(const Dialect &dialect, const TableDef &table, const QString &schema = {},
                        bool ifMissing = false);
-QStringList createIndexSql(const TableDef &table);
+QStringList createIndexSql(const Dialect &dialect, const TableDef &table);
 QString createViewSql(const SchemaDef &schema, const ViewDef &view);
 
 // The tables made in the current database, with what their types need first.

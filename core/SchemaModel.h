@@ -34,6 +34,7 @@ struct IndexDef {
     QString name;
     QString column;       // or columns, separated by commas, in the index's order
     bool unique = false;  // no two rows hold one value
+    bool nullsFirst = false;  // ascending with nulls first on every engine
 };
 
 struct TableDef {

@@ -55,6 +55,12 @@ public:
     virtual QString identityColumn(const QString &primaryKey) const = 0;
     // Statements that table definitions with these types need first.
     virtual QStringList ddlPrerequisites() const = 0;
+    // An index column in ascending order with nulls first, as "order by
+    // column nulls first" reads it.
+    virtual QString nullsFirstIndexColumn(const QString &column) const = 0;
+    // A statement, run outside a transaction, that makes the room of a
+    // table's deleted rows usable again; "" where the engine reuses it itself.
+    virtual QString reclaimDeletedRows(const QString &table) const = 0;
 
     // Database names: a letter, then letters, digits or '_', at most 50, never "master".
     static bool isValidDatabaseName(const QString &name);

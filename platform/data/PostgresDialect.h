@@ -20,6 +20,10 @@ public:
     QString exactText(const QString &column) const override { return column + "::text"; }
     QString identityColumn(const QString &primaryKey) const override;
     QStringList ddlPrerequisites() const override;
+    QString nullsFirstIndexColumn(const QString &column) const override { return column + " NULLS FIRST"; }
+    // Without it a table emptied and refilled in quick succession grows by
+    // its dead rows until the server's own vacuum comes by.
+    QString reclaimDeletedRows(const QString &table) const override { return "VACUUM " + quoteIdent(table); }
 
     // Each statement sees what was committed before it started, whatever the
     // server's default: a read after a row lock sees the holder's last writes.

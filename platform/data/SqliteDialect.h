@@ -23,6 +23,10 @@ public:
     QString exactText(const QString &column) const override { return column + " COLLATE BINARY"; }
     QString identityColumn(const QString &primaryKey) const override;
     QStringList ddlPrerequisites() const override { return {}; }
+    // Ascending order puts nulls first already; the engine takes no NULLS FIRST in an index.
+    QString nullsFirstIndexColumn(const QString &column) const override { return column; }
+    // Freed pages go to the file's free list and take the next rows.
+    QString reclaimDeletedRows(const QString &) const override { return {}; }
 
     QString beginWrite() const override { return "BEGIN IMMEDIATE"; }
     QString beginReadSnapshot() const override { return "BEGIN DEFERRED"; }

@@ -254,6 +254,41 @@ TEST_P(BackupTest, ThePeriodsTurnoverIssueLinesAreReadInDepartmentAndMaterialOrd
     if (GetParam() == Engine::SQLite) EXPECT_FALSE(plan.contains("TEMP B-TREE", Qt::CaseInsensitive)) << plan.toStdString();
 }
 
+// A backup made before the indexes that keep a long history cheap: the
+// ledger and snapshots indexed by material alone, no date index on the bill
+// headers, none on the turnover issue lines' bill line. Its restore makes them.
+TEST_P(BackupTest, ARestoreOfABackupWithTheOldIndexesMakesTheIndexesOfALongHistory) {
+    freshAccountSet("acc");
+    for (const char *sql : {"DROP INDEX IX_imexsrglist_1", "CREATE INDEX IX_imexsrglist_1 ON imexsrglist (mid)",
+                            "DROP INDEX IX_premsrglist_1", "CREATE INDEX IX_premsrglist_1 ON premsrglist (mid)",
+                            "DROP INDEX IX_ibmaster_bdate", "DROP INDEX IX_ebmaster_bdate",
+                            "DROP INDEX IX_cyldetaillist_eid"})
+        con->exec(sql);
+    con->switchDatabase("master");
+    const QString file = backdata + "older";
+    writeBackup(*con, "acc", file);
+    restoreBackup(*con, file, "copy");
+    con->switchDatabase("copy");
+    const struct {
+        const char *select, *index;
+    } cases[] = {
+        // A period's rows in material order: only an index that leads with the period gives it.
+        {"SELECT mid FROM imexsrglist WHERE pid = 3 ORDER BY mid", "ix_imexsrglist_1"},
+        {"SELECT mid FROM premsrglist WHERE pid = 3 ORDER BY mid", "ix_premsrglist_1"},
+        {"SELECT qty FROM cyldetaillist WHERE eid = 7", "ix_cyldetaillist_eid"},
+        {"SELECT fid FROM ibmaster ORDER BY bdate NULLS FIRST LIMIT 21", "ix_ibmaster_bdate"},
+        {"SELECT fid FROM ebmaster ORDER BY bdate NULLS FIRST LIMIT 21", "ix_ebmaster_bdate"},
+    };
+    // A bitmap scan of a table this small would give up the index's order for a sort.
+    if (GetParam() == Engine::PostgreSQL) con->exec("SET enable_bitmapscan = off");
+    for (const auto &c : cases) {
+        const QString plan = planOf(*con, c.select);
+        EXPECT_TRUE(plan.contains(c.index, Qt::CaseInsensitive)) << c.select << "\n" << plan.toStdString();
+        // The order comes from the index, not from a sort of every row.
+        EXPECT_FALSE(plan.contains("sort", Qt::CaseInsensitive) || plan.contains("TEMP B-TREE")) << plan.toStdString();
+    }
+}
+
 TEST(TemplateBackup, IsASqliteFileInTheProgramsDataFolderHoldingAnEmptyAccountSet) {
     const QString file = VELLUMARK_TEMPLATE_BACKUP;
     EXPECT_TRUE(file.endsWith("/vlmdata/materialdb"));

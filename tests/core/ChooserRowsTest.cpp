@@ -186,4 +186,19 @@ TEST_P(ChooserRows, AMaterialNamedByAnyRecordIsInUse) {
     material(31, 2, "价", "02");
     exec("insert into mpplist (mid,pprice) values (31,2)");
     EXPECT_TRUE(dm->materialinuse(31));
+    // Rows of a closed period and of the current one, found through indexes that lead with the period.
+    exec("insert into periodlist (pid,crtdate) values (7,'2026-01-01 00:00:00')");
+    const struct {
+        qlonglong mid;
+        const char *row;
+    } kept[] = {{32, "insert into imexsrglist (pid,mid) values (7,32)"},
+                {33, "insert into imexsrglist (pid,mid) select periodid,33 from currentpid"},
+                {34, "insert into premsrglist (pid,mid) values (7,34)"},
+                {35, "insert into precyldb (pid,mid) values (7,35)"}};
+    for (const auto &k : kept) {
+        material(k.mid, 2, "存" + QString::number(k.mid), "02");
+        EXPECT_FALSE(dm->materialinuse(k.mid)) << k.row;
+        exec(k.row);
+        EXPECT_TRUE(dm->materialinuse(k.mid)) << k.row;
+    }
 }

@@ -166,3 +166,29 @@ TEST_P(ClosingTest, TheOpeningStockEqualsTheClosingStockOnEveryRow) {
     }
     EXPECT_EQ(count("select * from premsrglist where pid=1 and preqty='5'"), 5);
 }
+
+// Each closing replaces the turnover issue lines by their carried ones: the
+// room of the lines it deletes takes the next closing's, so the table keeps
+// the size of a few closings however many follow.
+TEST_P(ClosingTest, RepeatedClosingsKeepTheTurnoverIssueLinesInTheRoomOfAFew) {
+    billType();
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << QString("(%1,1,%2,%3,'2026-11-03 00:00:00','1','10','a')").arg(i + 1).arg(100 + i / 4).arg(i % 4 + 1);
+    exec("insert into cyldetaillist (eid,pid,mid,dptid,crtdate,qty,cost,remark) values " + lines.join(","));
+    const QString pages = GetParam() == Engine::SQLite
+                              ? "select count(*) as n from dbstat where name='cyldetaillist'"
+                              : "select pg_relation_size('cyldetaillist')/8192 as n";
+    const auto size = [&] { return rows(pages).value(0, "n").toLongLong(); };
+    QDateTime start = kStart;
+    const auto close = [&] {
+        const QDateTime end = start.addMonths(1).addDays(-1);
+        ASSERT_TRUE(dm->billbalance(start, end, end.addDays(1)));
+        start = end.addDays(1);
+    };
+    for (int i = 0; i < 3; ++i) close();
+    const qlonglong few = size();
+    for (int i = 0; i < 12; ++i) close();
+    EXPECT_EQ(count("select * from cyldetaillist"), 1000);
+    EXPECT_LE(size(), few + 2) << "after 3 closings " << few << " pages";
+}
