@@ -119,10 +119,6 @@ int categorynumber(const QVariant &value) {
     return int(toFieldType(value, FieldType::Decimal).value<Decimal>().rounded(0).units() / Decimal::kScale);
 }
 
-Decimal decimalof(const QVariant &value) {
-    return isNullValue(value) ? Decimal() : toFieldType(value, FieldType::Decimal).value<Decimal>();
-}
-
 PriceLot lotof(const PacketRow &r) {
     return {r.values[0].toLongLong(), r.values[1].toLongLong(), r.values[2].toLongLong(), r.values[3].toLongLong(),
             decimalof(r.values[4]), decimalof(r.values[5]), decimalof(r.values[6])};

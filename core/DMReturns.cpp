@@ -23,8 +23,6 @@ struct ReturnTables {
             + " and h.brecorded=1 and r." + link + ">0 group by r." + link + ")";
     }
 };
-
-Decimal decimalof(const QVariant &v) { return isNullValue(v) ? Decimal() : toFieldType(v, FieldType::Decimal).value<Decimal>(); }
 }
 
 QString TrmtDM::returnleftcolumns(bool receipt, const QStringList &columns, QString &from) {

@@ -5,6 +5,9 @@
 #include "DataProcess.h"
 #include "DbError.h"
 #include "DecimalSql.h"
+#include "StoredDecimal.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -92,6 +95,10 @@ qlonglong newmaterialids(Connection &con, qsizetype count) {
 
 }  // namespace
 
+QString openingfigureoutofrange(int rowno, const QString &caption) {
+    return QStringLiteral("第%1行：").arg(rowno) + caption + QStringLiteral("超出范围（%1），倒入无效！").arg(StoredDecimal::rule());
+}
+
 QString checkopeningstockrow(const OpeningStockRow &row, int rowno, bool listonly) {
     const QString at = QStringLiteral("第%1行：").arg(rowno);
     if (row.mname.trimmed().isEmpty()) return at + QStringLiteral("材料名称不能为空");
@@ -106,8 +113,16 @@ QString checkopeningstockrow(const OpeningStockRow &row, int rowno, bool listonl
     for (const auto &t : texts)
         if (t.text.size() > t.length)
             return at + QString::fromUtf8(t.caption) + QStringLiteral("超过%1个字").arg(t.length);
-    if (!listonly && row.qty.isZero()) return at + QStringLiteral("数量为0，不能倒入");
-    return QString();
+    if (listonly) return QString();
+    if (row.qty.isZero()) return at + QStringLiteral("数量为0，不能倒入");
+    if (!StoredDecimal::holds(row.qty)) return openingfigureoutofrange(rowno, QStringLiteral("数量"));
+    if (!StoredDecimal::holds(row.dprice)) return openingfigureoutofrange(rowno, QStringLiteral("金额"));
+    // The unit price written with the row: amount / quantity, to 3 decimals.
+    try {
+        if (StoredDecimal::holds((row.dprice / row.qty).rounded(3))) return QString();
+    } catch (const std::overflow_error &) {
+    }
+    return openingfigureoutofrange(rowno, QStringLiteral("单价"));
 }
 
 OpeningStockSave saveopeningstock(TrmtDM &dm, const OpeningCategory &category, const QVector<OpeningStockRow> &rows,

@@ -27,9 +27,12 @@ struct OpeningCategory {
 };
 
 // What a row may hold: the empty text when it can be saved, else why not,
-// naming the row (counted from 1): a text longer than the column it goes to,
-// a missing name, or (with stock) a quantity of 0.
+// naming the row (counted from 1) and the column: a text longer than the
+// column it goes to, a missing name, or (with stock) a quantity of 0, or a
+// quantity, amount or unit price that the columns cannot hold exactly.
 QString checkopeningstockrow(const OpeningStockRow &row, int rowno, bool listonly);
+// Why a figure of a row cannot be imported: it is larger than the columns hold.
+QString openingfigureoutofrange(int rowno, const QString &caption);
 
 enum class OpeningStockSave { Saved, Empty, Failed, Error };
 

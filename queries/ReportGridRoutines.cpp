@@ -46,15 +46,6 @@ void fillcategories(TrmtDM &dm, StatGrid &grid, int first, int firstRow, qlonglo
         [&](int i, int j) { return j < 0 ? totals.at(rows[i].code) : pairs.at(rows[i].code, columns[j].fid); });
 }
 
-Decimal decimalof(const QVariant &v) {
-    if (isNullValue(v)) return {};
-    try {
-        return toFieldType(v, FieldType::Decimal).value<Decimal>();
-    } catch (const std::invalid_argument &) {
-        return {};
-    }
-}
-
 QString datetimetext(const QDateTime &value) {
     if (!value.isValid()) return {};
     return value.time() == QTime(0, 0) ? value.toString("yyyy-MM-dd") : value.toString("yyyy-MM-dd HH:mm:ss");

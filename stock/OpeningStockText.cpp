@@ -1,6 +1,9 @@
 #include "OpeningStockText.h"
 
 #include "DataProcess.h"
+#include "StoredDecimal.h"
+
+#include <algorithm>
 
 QVector<QStringList> readtabbedtext(const QString &text) {
     QVector<QStringList> rows;
@@ -52,10 +55,17 @@ namespace {
 
 QString cellof(const QStringList &row, int column) { return column <= row.size() ? row[column - 1].trimmed() : QString(); }
 
-// A plain decimal number as the import takes it: digits with at most one point.
-std::optional<Decimal> plainnumber(const QString &text) {
-    if (!IsNumericStr(text)) return std::nullopt;
-    return Decimal::parse(text);
+enum class Figure { Number, NotNumber, OutOfRange };
+
+// A plain decimal number as the import takes it: digits with at most one
+// point, no larger than the columns hold.
+Figure figureof(const QString &text, Decimal &value) {
+    if (!IsNumericStr(text) || !std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return Figure::NotNumber;
+    const std::optional<Decimal> d = StoredDecimal::parse(text);
+    if (!d) return Figure::OutOfRange;
+    value = *d;
+    return Figure::Number;
 }
 
 }  // namespace
@@ -74,19 +84,19 @@ OpeningStockReading readopeningstock(const QString &text, bool listonly) {
             return reading;
         }
         if (!listonly) {
-            const std::optional<Decimal> q = plainnumber(qty);
-            if (!q) {
-                reading.message = at + QStringLiteral("**数量**倒入非数据值，倒入无效！");
-                return reading;
-            }
             const QString amount = cellof(row, 5);
-            const std::optional<Decimal> a = amount.isEmpty() ? std::optional<Decimal>(Decimal()) : plainnumber(amount);
-            if (!a) {
-                reading.message = at + QStringLiteral("**金额**值倒入非数据值，倒入无效！");
-                return reading;
+            const struct {
+                const QString &text;
+                Decimal &value;
+                const char *caption, *notnumber;
+            } figures[] = {{qty, r.qty, "数量", "**数量**倒入非数据值，倒入无效！"},
+                           {amount, r.dprice, "金额", "**金额**值倒入非数据值，倒入无效！"}};
+            for (const auto &f : figures) {
+                const Figure read = f.text.isEmpty() ? Figure::Number : figureof(f.text, f.value);
+                if (read == Figure::NotNumber) reading.message = at + QString::fromUtf8(f.notnumber);
+                if (read == Figure::OutOfRange) reading.message = openingfigureoutofrange(i + 1, QString::fromUtf8(f.caption));
+                if (read != Figure::Number) return reading;
             }
-            r.qty = *q;
-            r.dprice = *a;
             r.remark = cellof(row, 6);
         }
         const QString refused = checkopeningstockrow(r, i + 1, listonly);

@@ -45,7 +45,14 @@ bool Field::AsBoolean() const { return toFieldType(Value(), FieldType::Flag).toB
 
 QDateTime Field::AsDateTime() const { return toFieldType(Value(), FieldType::DateTime).toDateTime(); }
 
-void Field::setValue(const QVariant &v) { ds_->setCurrentValue(index_, toFieldType(v, DataType())); }
+// A text is kept as given or refused: a NUL character, which PostgreSQL's
+// texts cannot hold, is refused on both engines alike.
+void Field::setValue(const QVariant &v) {
+    const QVariant value = toFieldType(v, DataType());
+    if (DataType() == FieldType::Text && value.toString().contains(QChar(0)))
+        throw std::invalid_argument(QStringLiteral("字段 %1 含有空字符，不能保存！").arg(FieldName()).toStdString());
+    ds_->setCurrentValue(index_, value);
+}
 
 // ClientDataSet
 

@@ -120,6 +120,10 @@ QVariant toFieldType(const QVariant &v, FieldType type) {
     return v;
 }
 
+Decimal decimalof(const QVariant &v) {
+    return isNullValue(v) ? Decimal() : toFieldType(v, FieldType::Decimal).value<Decimal>();
+}
+
 bool sameValue(const QVariant &a, const QVariant &b) {
     const bool an = isNullValue(a), bn = isNullValue(b);
     if (an || bn) return an == bn;

@@ -1,4 +1,6 @@
 #pragma once
+#include "Decimal.h"
+
 #include <QBitArray>
 #include <QString>
 #include <QVariant>
@@ -36,6 +38,9 @@ QDateTime parseStoredDateTime(QStringView text);
 // A value converted to the representation of a field type; throws
 // std::invalid_argument for a text that is no value of the type.
 QVariant toFieldType(const QVariant &v, FieldType type);
+// A value as a decimal, null as 0; throws std::invalid_argument for a text
+// that is no number.
+Decimal decimalof(const QVariant &v);
 // Null equals null; otherwise the values compare as values.
 bool sameValue(const QVariant &a, const QVariant &b);
 // A value as text: "" for null, numbers with a point, flags "True"/"False",

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 namespace {
+const char *const kOutOfRange = "数值超出范围";
+
 // Divides rounding half away from zero.
 __int128 divRound(__int128 n, __int128 d) {
     const bool neg = (n < 0) != (d < 0);
@@ -15,8 +17,9 @@ __int128 divRound(__int128 n, __int128 d) {
     return neg ? -q : q;
 }
 
+// The value, which must lie in the range of the units.
 int64_t checked(__int128 v) {
-    if (v > INT64_MAX || v < INT64_MIN) throw std::overflow_error("decimal overflow");
+    if (v > INT64_MAX || v < INT64_MIN) throw std::overflow_error(kOutOfRange);
     return int64_t(v);
 }
 
@@ -26,6 +29,8 @@ constexpr int64_t pow10(int n) {
     return p;
 }
 }
+
+void Decimal::overflow() { throw std::overflow_error(kOutOfRange); }
 
 Decimal Decimal::fromDouble(double v) {
     // Six places first, so a binary near-miss such as 2.67499999... reads as 2.675.
@@ -43,7 +48,7 @@ Decimal Decimal::fromDouble(double v) {
         }
     }
     const auto d = parse(QString::number(v, 'f', 6));
-    if (!d) throw std::overflow_error("decimal overflow");
+    if (!d) overflow();
     return *d;
 }
 
@@ -70,7 +75,8 @@ std::optional<Decimal> Decimal::parse(QStringView input) {
             const int d = c.unicode() - '0';
             if (!point) {
                 intPart = intPart * 10 + d;
-                if (intPart > INT64_MAX / kScale) return std::nullopt;
+                // Bounded here so that the sum below cannot leave __int128.
+                if (intPart > INT64_MAX / kScale + 1) return std::nullopt;
             } else if (fracDigits < kPlaces) {
                 frac = frac * 10 + d;
                 ++fracDigits;
@@ -84,8 +90,11 @@ std::optional<Decimal> Decimal::parse(QStringView input) {
     }
     if (!digits) return std::nullopt;
     for (int k = std::min(fracDigits, kPlaces); k < kPlaces; ++k) frac *= 10;
-    int64_t units = int64_t(intPart) * kScale + frac + (roundUp ? 1 : 0);
-    return fromUnits(neg ? -units : units);
+    // The whole part and the carry of the rounded fraction together must lie in the range.
+    const __int128 magnitude = intPart * kScale + frac + (roundUp ? 1 : 0);
+    const __int128 units = neg ? -magnitude : magnitude;
+    if (units > INT64_MAX || units < INT64_MIN) return std::nullopt;
+    return fromUnits(int64_t(units));
 }
 
 QString Decimal::toString() const {

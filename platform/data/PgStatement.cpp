@@ -1,11 +1,13 @@
 #include "PgStatement.h"
 
+#include "BoundValues.h"
 #include "DbError.h"
 #include "Decimal.h"
 #include "EngineRefusal.h"
 
 #include <QDateTime>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <QLocale>
@@ -40,13 +42,6 @@ QByteArray decimalText(const Decimal &d) {
     return QByteArray(buffer, n);
 }
 
-QByteArray dateTimeText(const QDate &d, const QTime &t) {
-    char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                                t.hour(), t.minute(), t.second());
-    return QByteArray(buffer, n);
-}
-
 // The server's text of a value, in the form its column's input reads exactly.
 QByteArray valueText(const QVariant &v) {
     if (v.metaType() == QMetaType::fromType<Decimal>()) return decimalText(v.value<Decimal>());
@@ -57,11 +52,8 @@ QByteArray valueText(const QVariant &v) {
         return QByteArray::number(v.toLongLong());
     case QMetaType::ULongLong: return QByteArray::number(v.toULongLong());
     case QMetaType::Double: return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::QDateTime: {
-        const QDateTime d = v.toDateTime();
-        return dateTimeText(d.date(), d.time());
-    }
-    case QMetaType::QDate: return dateTimeText(v.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: return storedDateTimeText(v);
     default: return v.toString().toUtf8();
     }
 }
@@ -138,29 +130,85 @@ QByteArray statementName() {
 }
 }
 
+namespace {
+// A character of a name or keyword: one before a quote or a '$' makes it part
+// of the word rather than the start of a quoted text.
+bool inWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || (c & 0x80); }
+
+// One past the end of the quoted text whose opening quote is at i: a doubled
+// quote stands for itself; with escapes, a backslash takes the character after it.
+qsizetype quotedEnd(const QByteArray &t, qsizetype i, char quote, bool escapes) {
+    for (++i; i < t.size(); ++i) {
+        if (escapes && t[i] == '\\') ++i;
+        else if (t[i] == quote) {
+            if (i + 1 >= t.size() || t[i + 1] != quote) return i + 1;
+            ++i;
+        }
+    }
+    return t.size();
+}
+
+// One past the end of the block comment opening at i; block comments nest.
+qsizetype commentEnd(const QByteArray &t, qsizetype i) {
+    int depth = 0;
+    while (i + 1 < t.size()) {
+        if (t[i] == '/' && t[i + 1] == '*') ++depth;
+        else if (t[i] == '*' && t[i + 1] == '/') --depth;
+        else {
+            ++i;
+            continue;
+        }
+        i += 2;
+        if (depth == 0) return i;
+    }
+    return t.size();
+}
+
+// The opening tag of a dollar quote at i ("$$", "$body$"); empty when none opens there.
+QByteArray dollarTag(const QByteArray &t, qsizetype i) {
+    qsizetype j = i + 1;
+    if (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) return {};  // $1 is a parameter
+    while (j < t.size() && t[j] != '$' && inWord(t[j])) ++j;
+    return j < t.size() && t[j] == '$' ? t.mid(i, j - i + 1) : QByteArray();
+}
+
+// One past the end of the quoted text or comment opening at i, as the server
+// reads them; i when none opens there. An unclosed one runs to the end.
+qsizetype passed(const QByteArray &t, qsizetype i) {
+    const char c = t[i];
+    const char next = i + 1 < t.size() ? t[i + 1] : 0;
+    const bool afterWord = i > 0 && inWord(t[i - 1]);
+    if (c == '\'' || c == '"') return quotedEnd(t, i, c, false);
+    if ((c == 'E' || c == 'e') && next == '\'' && !afterWord) return quotedEnd(t, i + 1, '\'', true);
+    if (c == '-' && next == '-') {
+        const qsizetype end = t.indexOf('\n', i);
+        return end < 0 ? t.size() : end;
+    }
+    if (c == '/' && next == '*') return commentEnd(t, i);
+    if (c == '$' && !afterWord) {
+        const QByteArray tag = dollarTag(t, i);
+        if (tag.isEmpty()) return i;
+        const qsizetype end = t.indexOf(tag, i + tag.size());
+        return end < 0 ? t.size() : end + tag.size();
+    }
+    return i;
+}
+}
+
 QByteArray PgStatement::numbered(const QString &sql, int *marks) {
     const QByteArray text = sql.toUtf8();
     QByteArray out;
     out.reserve(text.size() + 16);
     int n = 0;
-    char quote = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-            out += c;
+    for (qsizetype i = 0; i < text.size();) {
+        if (const qsizetype end = passed(text, i); end > i) {
+            out += text.mid(i, end - i);
+            i = end;
             continue;
         }
-        if (c == '\'' || c == '"') quote = c;
-        if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
-            const qsizetype end = text.indexOf('\n', i);
-            const qsizetype stop = end < 0 ? text.size() : end;
-            out += text.mid(i, stop - i);
-            i = stop - 1;
-            continue;
-        }
-        if (c == '?') out += '$' + QByteArray::number(++n);
-        else out += c;
+        if (text[i] == '?') out += '$' + QByteArray::number(++n);
+        else out += text[i];
+        ++i;
     }
     *marks = n;
     return out;
@@ -207,6 +255,7 @@ void PgStatement::run(const QVariantList &params) {
             texts[i] = v.toByteArray();
             formats[i] = 1;
         } else {
+            if (v.metaType().id() == QMetaType::QString) checkBoundText(v.toString(), int(i) + 1, sql_);
             texts[i] = valueText(v);
         }
         values[i] = texts[i].constData();

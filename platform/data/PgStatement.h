@@ -26,7 +26,10 @@ public:
     void scanRows(const std::function<void(const ResultRow &)> &take) override;
     void finish() override;
 
-    // The text with its '?' marks as $1, $2, … outside quoted text and comments.
+    // The text with its '?' marks as $1, $2, … outside what the server reads
+    // as quoted or commented: texts with doubled quotes, E'' texts with
+    // backslash escapes, dollar quotes with their tags, quoted names, line
+    // comments and nested block comments.
     static QByteArray numbered(const QString &sql, int *marks);
     // The server's refusal of a statement as the Qt driver words it: the
     // server's message, then its error code.

@@ -1,5 +1,6 @@
 #include "SqliteStatement.h"
 
+#include "BoundValues.h"
 #include "DbError.h"
 #include "EngineRefusal.h"
 #include "Decimal.h"
@@ -66,13 +67,6 @@ QVariant typed(sqlite3_stmt *s, int i, FieldType type) {
     }
     return toFieldType(stored(s, i), type);
 }
-
-QByteArray dateTimeText(const QDate &d, const QTime &t) {
-    char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                                t.hour(), t.minute(), t.second());
-    return QByteArray(buffer, n);
-}
 }
 
 SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql) : db_(db), sql_(sql) {
@@ -125,9 +119,7 @@ void SqliteStatement::bind(int index, const QVariant &v) {
         case QMetaType::Double: rc = sqlite3_bind_double(stmt_, index, v.toDouble()); break;
         case QMetaType::QDateTime:
         case QMetaType::QDate: {
-            const QDateTime d = v.metaType().id() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
-                                                                       : v.toDateTime();
-            const QByteArray t = dateTimeText(d.date(), d.time());
+            const QByteArray t = storedDateTimeText(v);
             rc = sqlite3_bind_text(stmt_, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
@@ -138,6 +130,7 @@ void SqliteStatement::bind(int index, const QVariant &v) {
         }
         default: {
             const QString s = v.toString();
+            if (v.metaType().id() == QMetaType::QString) checkBoundText(s, index, sql_);
             rc = sqlite3_bind_text16(stmt_, index, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
         }
         }

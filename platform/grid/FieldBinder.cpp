@@ -1,6 +1,7 @@
 #include "FieldBinder.h"
 
 #include "ClientDataSet.h"
+#include "DecimalValidator.h"
 #include "GridErrors.h"
 
 #include <QCheckBox>
@@ -8,8 +9,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QToolTip>
 
 FieldBinder::FieldBinder(QObject *parent) : QObject(parent) {}
 
@@ -99,12 +100,14 @@ void FieldBinder::bindPasswordEdit(QLineEdit *edit, const QString &field, int ma
 
 void FieldBinder::bindDecimalEdit(QLineEdit *edit, const QString &field, int places) {
     add(edit, field, Kind::Decimal)->places = places;
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(R"(-?\d*(\.\d{0,4})?)"), edit));
+    edit->setValidator(new DecimalValidator(edit));
     edit->setAlignment(Qt::AlignRight);
+    // A refused key is said at the edit, which keeps what the field holds.
+    connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), DecimalValidator::rule(), edit);
+    });
     connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString &text) {
-        const QString t = text.trimmed();
-        if (t.isEmpty()) write(edit, QVariant());
-        else if (const auto d = Decimal::parse(t)) write(edit, QVariant::fromValue(*d));
+        if (const auto v = DecimalValidator::value(text)) write(edit, *v);
     });
     if (Binding *b = find(edit)) show(*b);
 }
@@ -191,7 +194,10 @@ void FieldBinder::prepareLookup(QComboBox *combo, ClientDataSet *list, const QSt
 }
 
 bool FieldBinder::bind(QWidget *control, const QString &field, int maxLength) {
-    if (auto *edit = qobject_cast<QLineEdit *>(control)) bindLineEdit(edit, field, maxLength);
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    const int f = edit && dataset_ ? dataset_->fieldIndex(field.trimmed()) : -1;
+    if (f >= 0 && dataset_->fields().at(f).type == FieldType::Decimal) bindDecimalEdit(edit, field);
+    else if (edit) bindLineEdit(edit, field, maxLength);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) bindMemo(memo, field, maxLength);
     else if (auto *date = qobject_cast<QDateEdit *>(control)) bindDateEdit(date, field);
     else if (auto *spin = qobject_cast<QSpinBox *>(control)) bindSpinBox(spin, field);

@@ -48,7 +48,8 @@ public:
                          const QString &listField);
     // A drop-down list whose chosen (or typed) text is the field's value.
     void bindComboText(QComboBox *combo, const QString &field);
-    // Binds by the kind of control: line edit, memo, date box, spin box,
+    // Binds by the kind of control: line edit (a decimal edit for a decimal
+    // field of the dataset set), memo, date box, spin box,
     // check box, combo box (a lookup when prepareLookup named its list).
     // False for any other kind of control.
     bool bind(QWidget *control, const QString &field, int maxLength = 0);

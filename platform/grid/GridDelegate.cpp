@@ -3,6 +3,7 @@
 #include "ClientDataSet.h"
 #include "DataGrid.h"
 #include "DataGridModel.h"
+#include "DecimalValidator.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -58,8 +59,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (column.maxLength > 0) edit->setMaxLength(column.maxLength);
     QString rule = column.inputRule;
     if (type == FieldType::Decimal) {
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(R"(-?\d*(\.\d{0,4})?)"), edit));
-        rule = QStringLiteral("只能输入数字（最多4位小数）");
+        edit->setValidator(new DecimalValidator(edit));
+        rule = DecimalValidator::rule();
     } else if (type == FieldType::Integer) {
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(R"(-?\d*)"), edit));
         rule = QStringLiteral("只能输入整数");
@@ -78,10 +79,15 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     DataGrid *grid = grid_;
     const QPointer<QLineEdit> guard(edit);
     connect(edit, &QLineEdit::textEdited, this, [grid, model, at, guard, type](const QString &text) {
-        try {
-            if (!text.trimmed().isEmpty()) toFieldType(text, type);
-        } catch (const std::invalid_argument &) {
-            return;  // not yet a value; it is checked when the editor closes
+        // Not yet a value: it is checked when the editor closes.
+        if (type == FieldType::Decimal) {
+            if (!DecimalValidator::value(text)) return;
+        } else {
+            try {
+                if (!text.trimmed().isEmpty()) toFieldType(text, type);
+            } catch (const std::invalid_argument &) {
+                return;
+            }
         }
         grid->queueEditorWrite([model, at, guard, type, text] {
             if (!at.isValid()) return;

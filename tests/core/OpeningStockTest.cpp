@@ -98,6 +98,35 @@ TEST(OpeningStockRowCheck, TextsLongerThanTheirColumnsAndZeroQuantities) {
     EXPECT_EQ(checkopeningstockrow(r, 4, true), "");
 }
 
+// A quantity, amount or unit price that the columns cannot hold exactly is
+// refused by its row and column, and not at all when only the list is read.
+TEST(OpeningStockRowCheck, FiguresTheColumnsCannotHold) {
+    const QString rule = QStringLiteral("超出范围（最多11位整数、4位小数），倒入无效！");
+    const struct {
+        const char *qty, *amount;
+        QString said;
+    } cases[] = {{"99999999999.9999", "99999999999.9999", ""},
+                 {"100000000000", "1", QStringLiteral("第6行：数量") + rule},
+                 {"1", "-100000000000", QStringLiteral("第6行：金额") + rule},
+                 {"0.0001", "99999999999", QStringLiteral("第6行：单价") + rule},
+                 {"0.0001", "10000000", QStringLiteral("第6行：单价") + rule},
+                 {"0.001", "99999999", ""}};
+    for (const auto &c : cases) {
+        const OpeningStockRow r{QStringLiteral("螺纹钢"), "", QStringLiteral("吨"), dec(c.qty), dec(c.amount), ""};
+        EXPECT_EQ(checkopeningstockrow(r, 6, false), c.said) << c.qty << " " << c.amount;
+        EXPECT_EQ(checkopeningstockrow(r, 6, true), "");
+    }
+}
+
+TEST_P(OpeningStockTest, AFigureTheColumnsCannotHoldWritesNothing) {
+    const QVector<OpeningStockRow> rows = {stockrow(QStringLiteral("螺纹钢"), "4", "10"),
+                                           stockrow(QStringLiteral("角钢"), "100000000000", "10")};
+    EXPECT_EQ(saveopeningstock(*dm, category(3, 1, 0), rows, false), OpeningStockSave::Failed);
+    EXPECT_EQ(count("mtrlist", "fid>100"), 0);
+    EXPECT_EQ(count("msrglist", "mid>100"), 0);
+    EXPECT_EQ(count("maplist", "mid>100"), 0);
+}
+
 // More rows than one batch holds: each row keeps its own values and ids, the
 // progress hears every batch, and a failure in the last batch leaves nothing
 // of the ones before it, the id counter included.

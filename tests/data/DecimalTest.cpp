@@ -1,6 +1,8 @@
 #include "Decimal.h"
+#include "StoredDecimal.h"
 
 #include <QString>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -58,4 +60,66 @@ TEST(Decimal, FromDoubleReadsTheDigitsOfItsSixPlaceText) {
         const double v = i / 10000.0 + i / 1e7;
         EXPECT_EQ(Decimal::fromDouble(v), *Decimal::parse(QString::number(v, 'f', 6))) << v;
     }
+}
+
+// Texts just inside and just outside the range of the units, the carry of
+// the rounded fraction included: outside is no number, never a wrapped one.
+TEST(Decimal, ParsesOnlyTextsInsideItsRange) {
+    const struct {
+        const char *text, *value;
+    } cases[] = {
+        {"922337203685477.5807", "922337203685477.5807"}, {"922337203685477.58074", "922337203685477.5807"},
+        {"-922337203685477.5808", "-922337203685477.5808"}, {"0000922337203685477", "922337203685477"},
+        {"922337203685477.58075", nullptr}, {"922337203685477.5808", nullptr}, {"922337203685477.9", nullptr},
+        {"922337203685478", nullptr}, {"-922337203685477.5809", nullptr}, {"-922337203685477.58085", nullptr},
+        {"99999999999999999999999999999999999999999", nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto d = Decimal::parse(c.text);
+        EXPECT_EQ(d ? d->toString() : QString(), QString(c.value ? c.value : "")) << c.text;
+    }
+}
+
+// Every operator gives the exact result up to the limits and throws past them.
+TEST(Decimal, EveryOperatorIsCheckedAtTheLimits) {
+    const Decimal top = Decimal::largest(), bottom = Decimal::smallest(), unit = Decimal::fromUnits(1);
+    EXPECT_EQ((top - unit + unit), top);
+    EXPECT_EQ((bottom + unit - unit), bottom);
+    EXPECT_EQ(-top, bottom + unit);
+    EXPECT_EQ((bottom + unit).abs(), top);
+    EXPECT_EQ(Decimal(922337203685477LL).toString(), "922337203685477");
+    Decimal sum = top - unit;
+    sum += unit;
+    EXPECT_EQ(sum, top);
+    const std::function<Decimal()> past[] = {
+        [&] { return top + unit; },
+        [&] { return bottom - unit; },
+        [&] { return unit - bottom; },
+        [&] { return -bottom; },
+        [&] { return bottom.abs(); },
+        [&] { Decimal d = top; return d += unit; },
+        [&] { Decimal d = bottom; return d -= unit; },
+        [&] { return top * Decimal(2); },
+        [&] { return top / Decimal::fromUnits(5000); },
+        [&] { return top.rounded(0); },
+        [&] { return Decimal(922337203685478LL); },
+        [&] { return Decimal::fromDouble(1e15); },
+    };
+    for (size_t i = 0; i < std::size(past); ++i) EXPECT_THROW(past[i](), std::overflow_error) << i;
+}
+
+// What the columns hold on both engines: eleven whole digits and four decimals.
+TEST(StoredDecimal, HoldsElevenWholeDigitsAndFourDecimals) {
+    const struct {
+        const char *text, *value;
+    } cases[] = {
+        {"99999999999.9999", "99999999999.9999"}, {"-99999999999.9999", "-99999999999.9999"},
+        {"99999999999.99994", "99999999999.9999"}, {"99999999999.99995", nullptr}, {"100000000000", nullptr},
+        {"-100000000000", nullptr}, {"922337203685477.9", nullptr}, {"12x", nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto d = StoredDecimal::parse(QString(c.text));
+        EXPECT_EQ(d ? d->toString() : QString(), QString(c.value ? c.value : "")) << c.text;
+    }
+    EXPECT_EQ(StoredDecimal::rule(), QStringLiteral("最多11位整数、4位小数"));
 }

@@ -6,6 +6,7 @@
 #include "RealBoxes.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolTip>
@@ -358,7 +359,7 @@ TEST(DataGrid, ARefusedKeyIsSaidAtTheCell) {
         Qt::Key key;
         const char *said;
         const char *kept;
-    } cases[] = {{2, Qt::Key_X, "数量只能输入数字（最多4位小数）", "2"},
+    } cases[] = {{2, Qt::Key_X, "数量只能输入数字（最多11位整数、4位小数）", "2"},
                  {0, Qt::Key_1, "材料名称只能由字母组成", "钢筋"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said);
@@ -377,5 +378,40 @@ TEST(DataGrid, ARefusedKeyIsSaidAtTheCell) {
         QTest::keyClick(editor, c.key);
         EXPECT_EQ(QToolTip::text(), c.said);
         EXPECT_EQ(editor->text(), c.kept);
+    }
+}
+
+// A number longer than the columns hold is refused as it is typed or pasted:
+// the cell shows only what its field holds, and the tip says why.
+TEST(DataGrid, ADecimalTooLongForItsColumnIsRefusedAsItIsTyped) {
+    const struct {
+        const char *typed, *pasted, *kept;
+    } cases[] = {{"1234567890123456", nullptr, "12345678901"},
+                 {"-0.123456", nullptr, "-0.1234"},
+                 {"7", "1234567890123456", "7"},
+                 {"7", "922337203685477.9", "7"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pasted ? c.pasted : c.typed);
+        LineGrid g;
+        g.grid.setAlwaysShowEditor(true);
+        g.grid.setCurrentIndex(g.at(0, 2));
+        g.grid.edit(g.at(0, 2));
+        QApplication::processEvents();
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QToolTip::hideText();
+        QTest::keyClicks(editor, c.typed);
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(c.pasted);
+            editor->selectAll();
+            QTest::keySequence(editor, QKeySequence::Paste);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(editor->text(), c.kept);
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("数量只能输入数字（最多11位整数、4位小数）"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(g.ds.textAt(0, g.ds.fieldIndex("qty")), c.kept);
     }
 }

@@ -3,12 +3,15 @@
 #include "MessageRecorder.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,4 +146,33 @@ TEST(FieldBinder, AValueTheDataSetRefusesIsReportedAndNotShown) {
     EXPECT_EQ(date.text(), "2026-03-01");
     EXPECT_TRUE(binder.bind(new QSpinBox(&date), "fid"));
     EXPECT_FALSE(binder.bind(new QWidget(&date), "fid"));
+}
+
+// The binder's decimal edit takes the one rule of typed decimals: a number
+// longer than the columns hold is refused key by key or pasted whole, the
+// edit keeps what the field holds and its tip says why.
+TEST(FieldBinder, ADecimalTooLongForItsColumnIsRefusedAsItIsTyped) {
+    ClientDataSet ds;
+    ds.setData(people());
+    QLineEdit price;
+    price.show();
+    FieldBinder binder;
+    binder.setDataSet(&ds);
+    binder.bindDecimalEdit(&price, "price");
+    price.selectAll();
+    QTest::keyClicks(&price, "1234567890123456");
+    EXPECT_EQ(price.text(), "12345678901");
+    EXPECT_EQ(ds.FieldByName("price").AsString(), "12345678901");
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("只能输入数字（最多11位整数、4位小数）"));
+    QToolTip::hideText();
+    QGuiApplication::clipboard()->setText("922337203685477.9");
+    price.selectAll();
+    QTest::keySequence(&price, QKeySequence::Paste);
+    EXPECT_EQ(price.text(), "12345678901");
+    EXPECT_EQ(ds.FieldByName("price").AsString(), "12345678901");
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("只能输入数字（最多11位整数、4位小数）"));
+    price.end(false);
+    QTest::keyClicks(&price, ".123456");
+    EXPECT_EQ(price.text(), "12345678901.1234");
+    EXPECT_EQ(ds.FieldByName("price").AsString(), "12345678901.1234");
 }

@@ -49,6 +49,12 @@ TEST(OpeningStockReading, BadRowsStopTheReadingWithTheirRowNamed) {
         {QStringLiteral("角钢\tL50\t吨\t.\t10"), QStringLiteral("第2行：**数量**倒入非数据值，倒入无效！")},
         {QStringLiteral("角钢\tL50\t吨\t0\t10"), QStringLiteral("第2行：数量为0，不能倒入")},
         {QStringLiteral("角钢\tL50\t吨\t2\t十元"), QStringLiteral("第2行：**金额**值倒入非数据值，倒入无效！")},
+        {QStringLiteral("角钢\tL50\t吨\t922337203685477.9\t10"),
+         QStringLiteral("第2行：数量超出范围（最多11位整数、4位小数），倒入无效！")},
+        {QStringLiteral("角钢\tL50\t吨\t2\t100000000000"),
+         QStringLiteral("第2行：金额超出范围（最多11位整数、4位小数），倒入无效！")},
+        {QStringLiteral("角钢\tL50\t吨\t0.0001\t99999999999"),
+         QStringLiteral("第2行：单价超出范围（最多11位整数、4位小数），倒入无效！")},
         {QStringLiteral("角钢\t") + QString(51, 'x') + QStringLiteral("\t吨\t2\t1"),
          QStringLiteral("第2行：规格型号超过50个字")},
     };

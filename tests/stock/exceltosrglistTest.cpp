@@ -159,4 +159,22 @@ TEST_P(ExceltosrglistTest, ThePastedRowsAreShownBeforeTheQuestion) {
     }
 }
 
+// A figure the columns cannot hold exactly is refused by its row and column
+// on both engines, and nothing of it is written.
+TEST_P(ExceltosrglistTest, AFigureTheColumnsCannotHoldIsRefusedByItsRow) {
+    choose(2);
+    paste(QStringLiteral("螺纹钢\tΦ12\t吨\t4\t10\t\r\n角钢\tL50\t吨\t922337203685477.9\t10\t\r\n"));
+    EXPECT_EQ(messages->shown.last().text, QStringLiteral("第2行：数量超出范围（最多11位整数、4位小数），倒入无效！"));
+    ASSERT_EQ(form->cdsdetail->RecordCount(), 1);
+    form->ToolButton4->click();
+    paste(QStringLiteral("角钢\tL50\t吨\t922337203685477.9\t10\t\r\n"));
+    EXPECT_EQ(messages->shown.last().text, QStringLiteral("第1行：数量超出范围（最多11位整数、4位小数），倒入无效！"));
+    messages->shown.clear();
+    messages->answers = {MbYes};
+    form->acSave->trigger();
+    EXPECT_EQ(texts().mid(1), QStringList({QStringLiteral("空表，没有数据保存"), QStringLiteral("倒入失败！！！")}));
+    EXPECT_EQ(count("select fid from mtrlist where fid>100"), 0);
+    EXPECT_EQ(count("select mid from msrglist where mid>100"), 0);
+}
+
 }  // namespace
