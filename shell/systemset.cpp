@@ -250,8 +250,9 @@ void Tfrmsystemset::FormCreate() {
                            column("ebnum", "出库起始编号", 88)});
     for (DataGrid *grid : {DBGridEh1, DBGridEh2}) {
         grid->setIndicator(true);
-        // A column is never narrower than its title and its texts.
+        // The columns share the grid's width, none narrower than its title and texts.
         grid->setContentWidths(true);
+        grid->setFitColumns(true);
         // A double click belongs to the window; typing or F2 edits a cell.
         grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                               | QAbstractItemView::SelectedClicked);
