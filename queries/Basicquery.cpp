@@ -3,6 +3,7 @@
 #include "BillWindow.h"
 #include "ClientDataSet.h"
 #include "DataGrid.h"
+#include "ExcelWorkbook.h"
 #include "FigureFormats.h"
 #include "LedgerWindow.h"
 #include "Messages.h"
@@ -67,6 +68,7 @@ TfrmBasicquery::TfrmBasicquery(QWidget *owner)
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->addSeparator();
     ToolButton3 = toolbutton(ToolBar1, acPrint, "ToolButton3");
+    acPrint->setToolTip(exporttip());
     ToolBar1->addSeparator();
     ToolButton4 = toolbutton(ToolBar1, acBill, "ToolButton4");
     ToolButton5 = toolbutton(ToolBar1, acBillEx, "ToolButton5");

@@ -71,3 +71,5 @@ bool RunExcelExport(const QString &title, const std::function<void(Workbook &)> 
 }
 
 void setExcelOpener(ExcelOpener o) { opener() = std::move(o); }
+
+QString exporttip() { return QStringLiteral("打印：把结果导出为电子表格，存入程序旁的 vlmexport 并打开"); }

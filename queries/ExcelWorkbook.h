@@ -16,3 +16,7 @@ bool RunExcelExport(const QString &title, const std::function<void(Workbook &)> 
 // The program uses the desktop's handler for .xlsx files; tests put their own.
 using ExcelOpener = std::function<bool(const QString &path)>;
 void setExcelOpener(ExcelOpener opener);  // an empty one restores the desktop's
+
+// The tip of the 打印 buttons of the queries and reports, which export: the
+// caption alone does not say so.
+QString exporttip();

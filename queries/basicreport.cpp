@@ -29,12 +29,6 @@
 namespace {
 constexpr int kLeastColumn = 40;
 
-QFont gridfont() {
-    QFont font;
-    font.setFamilies({"楷体_GB2312", "AR PL UKai CN", "Noto Serif CJK SC", "Noto Sans CJK SC"});
-    return font;
-}
-
 QToolButton *actionbutton(QToolBar *bar, QAction *action, const char *name) {
     bar->addAction(action);
     auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
@@ -60,6 +54,7 @@ Tfrmbasicreport::Tfrmbasicreport(QWidget *owner, std::unique_ptr<StatisticsRepor
       CheckBox1(new QCheckBox(QStringLiteral("显示历史报表"), ToolBar2)),
       cdsperiod(new ClientDataSet(this)),
       report_(std::move(report)) {
+    printbill->setToolTip(exporttip());
     Panel2->setObjectName("Panel2");
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignCenter);
@@ -138,13 +133,11 @@ QTableView *Tfrmbasicreport::addgrid(const QString &caption, const char *name, i
     sizers_.insert(grid, new ColumnSizer(grid));
     auto *head = new ReportHeadView(grid);
     head->setRowHeight(rowHeight);
-    head->setFont(gridfont());
     grid->setHorizontalHeader(head);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     grid->horizontalHeader()->setDefaultSectionSize(64);
-    grid->setFont(gridfont());
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid->setShowGrid(true);

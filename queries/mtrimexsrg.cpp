@@ -91,6 +91,7 @@ Tfrmmtrimexsrg::Tfrmmtrimexsrg(QWidget *owner)
     setWindowTitle(kTitle);
     resize(800, 520);
     ToolBar1->setObjectName("ToolBar1");
+    ToolButton1->setToolTip(exporttip());
     ToolBar1->addSeparator();
     CheckBox1->setObjectName("CheckBox1");
     ToolBar1->addWidget(CheckBox1);

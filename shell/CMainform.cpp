@@ -12,6 +12,7 @@
 #include "PanelStatusBar.h"
 #include "ToolButtonRows.h"
 #include "ScreenPlacement.h"
+#include "ShortcutTip.h"
 #include "SqlWaitCursor.h"
 #include "WindowRegistry.h"
 #include "frmconst.h"
@@ -170,13 +171,17 @@ void TCMainform::buildInformationPanel() {
     column->addWidget(picture(QStyle::SP_DriveHDIcon));
 }
 
-QToolButton *TCMainform::addToolButton(const QString &name, const QString &caption, int image) {
+QToolButton *TCMainform::addToolButton(const QString &name, const QString &caption, int image,
+                                       const QKeySequence &key) {
     auto *button = new QToolButton(ToolBar1);
     button->setObjectName(name);
     button->setText(caption);
     button->setIcon(ImageList1.at(image));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setMinimumWidth(75);
+    // Each button has a key of its own, told in its tip, so the bar needs no mouse.
+    button->setShortcut(key);
+    button->setToolTip(shortcuttip(caption.trimmed(), key));
     ToolBar1->addButton(button);
     return button;
 }
@@ -185,12 +190,12 @@ void TCMainform::buildToolBar() {
     // The buttons wrap onto a second row in the narrow compact view.
     ToolBar1 = new ToolButtonRows(this);
     ToolBar1->setObjectName("ToolBar1");
-    toolbutton3 = addToolButton("toolbutton3", QStringLiteral("   登陆     "), 1);
-    toolbutton4 = addToolButton("toolbutton4", QStringLiteral("   缩放    "), 2);
-    ToolButton6 = addToolButton("ToolButton6", QStringLiteral("   连接    "), 3);
-    toolbutton1 = addToolButton("toolbutton1", QStringLiteral("    帐套    "), 0);
+    toolbutton3 = addToolButton("toolbutton3", QStringLiteral("   登陆     "), 1, QKeySequence(Qt::CTRL | Qt::Key_L));
+    toolbutton4 = addToolButton("toolbutton4", QStringLiteral("   缩放    "), 2, QKeySequence(Qt::CTRL | Qt::Key_M));
+    ToolButton6 = addToolButton("ToolButton6", QStringLiteral("   连接    "), 3, QKeySequence(Qt::CTRL | Qt::Key_K));
+    toolbutton1 = addToolButton("toolbutton1", QStringLiteral("    帐套    "), 0, QKeySequence(Qt::CTRL | Qt::Key_T));
     ToolBar1->addSeparator();
-    toolbutton5 = addToolButton("toolbutton5", QStringLiteral("   退出    "), 4);
+    toolbutton5 = addToolButton("toolbutton5", QStringLiteral("   退出    "), 4, QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(toolbutton3, &QToolButton::clicked, this, &TCMainform::SpeedButton1Click);
     connect(toolbutton4, &QToolButton::clicked, this, &TCMainform::SpeedButton5Click);
     connect(ToolButton6, &QToolButton::clicked, this, &TCMainform::SpeedButton8Click);
@@ -225,6 +230,9 @@ void TCMainform::FormShow() {
     QWidget::resize(QSize(1120, 720) - frameExtra());
     TreeView1->expandAll();
     centreOnScreen(this);
+    // The keys walk the function tree from the start: arrows choose, Enter opens.
+    if (!TreeView1->currentItem()) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    TreeView1->setFocus(Qt::OtherFocusReason);
 }
 
 void TCMainform::FormResize() {

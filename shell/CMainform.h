@@ -1,5 +1,6 @@
 #pragma once
 #include <QIcon>
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <memory>
@@ -81,7 +82,7 @@ private:
     void buildInformationPanel();
     void buildToolBar();
     void buildMenus();
-    QToolButton *addToolButton(const QString &name, const QString &caption, int image);
+    QToolButton *addToolButton(const QString &name, const QString &caption, int image, const QKeySequence &key);
     // Creates the window with this window as owner, shows it modally and frees it.
     void openWindow(const QString &name, bool newBill = false);
     QSize frameExtra() const;

@@ -181,6 +181,8 @@ QWidget *Tfrmsystemset::otherpage() {
     }
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat("yyyy-MM-dd");
+    // The whole date stays clear of the drop-down arrow.
+    DateTimePicker1->setMinimumWidth(DateTimePicker1->sizeHint().width());
     for (int m = 1; m <= 12; ++m) ComboBox1->addItem(QString::number(m));
     SpeedButton2->setText("...");
     SpeedButton1->setText("...");
@@ -248,6 +250,9 @@ void Tfrmsystemset::FormCreate() {
                            column("ebnum", "出库起始编号", 88)});
     for (DataGrid *grid : {DBGridEh1, DBGridEh2}) {
         grid->setIndicator(true);
+        // The columns share the grid's width, none narrower than its title and texts.
+        grid->setContentWidths(true);
+        grid->setFitColumns(true);
         // A double click belongs to the window; typing or F2 edits a cell.
         grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                               | QAbstractItemView::SelectedClicked);

@@ -6,6 +6,7 @@
 #include "FieldBinder.h"
 #include "ControlBottomLeft.h"
 #include "DataProcess.h"
+#include "EnterKey.h"
 #include "Messages.h"
 #include "ShortcutTip.h"
 #include "PanelStatusBar.h"
@@ -86,6 +87,7 @@ Tfrmbasicbill::Tfrmbasicbill(QWidget *owner, const DocumentFactory &document)
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setText("...");
     SpeedButton1->setToolTip(QStringLiteral("选择票据类型并编号 (F4)"));
+    headpickbutton(SpeedButton1);
     DBCheckBox1 = new QCheckBox(pnhead);
     DBCheckBox1->setObjectName("DBCheckBox1");
     pnlines = new QWidget(this);
@@ -176,6 +178,13 @@ Tfrmbasicbill::Tfrmbasicbill(QWidget *owner, const DocumentFactory &document)
     doc_->stateChanged = [this] { applystate(); };
 
     resize(950, 600);
+}
+
+void Tfrmbasicbill::headpickbutton(QToolButton *button) {
+    // Tab stops on it on every desktop; Space or its key presses it, and Enter
+    // walks on to the next field as from the fields around it.
+    button->setFocusPolicy(Qt::StrongFocus);
+    onEnterKey(button, [this] { focusNextChild(); });
 }
 
 Tfrmbasicbill::~Tfrmbasicbill() { doc_->stateChanged = nullptr; }

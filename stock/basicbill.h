@@ -81,6 +81,8 @@ protected:
     virtual QStringList requiredlinefields() const { return {QStringLiteral("qty")}; }
     // The header control that has the focus when the window opens.
     QWidget *firstheadfield = nullptr;
+    // A "..." of the header: reached by Tab and pressed by Space.
+    void headpickbutton(QToolButton *button);
     // Lays the lines grid out in these columns.
     void setlinecolumns(const QVector<BillColumn> &columns);
     // Shows the state: buttons, status bar and the widgets' read-only state.

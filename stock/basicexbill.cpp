@@ -41,6 +41,7 @@ Tfrmbasicexbill::Tfrmbasicexbill(QWidget *owner) : Tfrmbasicbill(owner, [](QObje
     DBDateTimeEditEh1->setDisplayFormat("yyyy-MM-dd");
     DBDateTimeEditEh1->setCalendarPopup(true);
     DBCheckBox1->setText(QStringLiteral("材料直接退仓库"));
+    DBCheckBox1->setToolTip(QStringLiteral("退库单：先勾选，再按 Insert 从本单位已记帐的出库中选择退库材料"));
     DBCheckBox3 = new QCheckBox(QStringLiteral("为转帐暂办退库用"), pnhead);
     DBCheckBox3->setObjectName("DBCheckBox3");
     DBCheckBox2 = new QCheckBox(QStringLiteral("周转材料按非周转材料处理"), pnhead);
@@ -65,7 +66,8 @@ Tfrmbasicexbill::Tfrmbasicexbill(QWidget *owner) : Tfrmbasicbill(owner, [](QObje
     firstheadfield = DBLookupComboboxEh1;
     setTabOrder(DBLookupComboboxEh1, DBLookupComboboxEh2);
     setTabOrder(DBLookupComboboxEh2, DBbilltype);
-    setTabOrder(DBbilltype, DBDateTimeEditEh1);
+    setTabOrder(DBbilltype, SpeedButton1);
+    setTabOrder(SpeedButton1, DBDateTimeEditEh1);
     setTabOrder(DBDateTimeEditEh1, DBLookupComboboxEh3);
     setTabOrder(DBLookupComboboxEh3, DBEdit4);
     setTabOrder(DBEdit4, DBCheckBox1);

@@ -40,6 +40,7 @@ Tfrmbasicimbill::Tfrmbasicimbill(QWidget *owner)
     SpeedButton2->setObjectName("SpeedButton2");
     SpeedButton2->setText("...");
     SpeedButton2->setToolTip(QStringLiteral("选择材料来源 (F5)"));
+    headpickbutton(SpeedButton2);
     DBbilltype = edit("DBEdit2", 20);
     DBEdit3 = edit("DBEdit3", 20);
     DBEdit4 = edit("DBEdit4", 50);
@@ -55,6 +56,7 @@ Tfrmbasicimbill::Tfrmbasicimbill(QWidget *owner)
     DBLookupComboboxEh2->setObjectName("DBLookupComboboxEh2");
     (new QVBoxLayout(GroupBox1))->addWidget(DBLookupComboboxEh2);
     DBCheckBox1->setText(QStringLiteral("显示退货清单"));
+    DBCheckBox1->setToolTip(QStringLiteral("退货单：先勾选，再按 Insert 从本来源的入库中选择退货材料"));
 
     label(QStringLiteral("材料来源"), 0, 0);
     g->addWidget(DBEdit1, 0, 1);
@@ -74,8 +76,11 @@ Tfrmbasicimbill::Tfrmbasicimbill(QWidget *owner)
     g->addWidget(GroupBox1, 0, 8, 3, 1);
     GroupBox1->setVisible(bill().style() == 3);
     firstheadfield = DBEdit1;
-    setTabOrder(DBEdit1, DBbilltype);
-    setTabOrder(DBbilltype, DBEdit3);
+    // Tab reaches the "..." of the source and of the number after their fields.
+    setTabOrder(DBEdit1, SpeedButton2);
+    setTabOrder(SpeedButton2, DBbilltype);
+    setTabOrder(DBbilltype, SpeedButton1);
+    setTabOrder(SpeedButton1, DBEdit3);
     setTabOrder(DBEdit3, DBDateTimeEditEh1);
     setTabOrder(DBDateTimeEditEh1, DBLookupComboboxEh1);
     setTabOrder(DBLookupComboboxEh1, DBEdit4);

@@ -94,6 +94,7 @@ Tfrmexdetail::Tfrmexdetail(QWidget *owner) : TfrmBasicdetail(owner, std::make_un
     DBGridEh2->setReadOnly(true);
     DBGridEh2->setRowSelect(true);
     DBGridEh2->setFitColumns(true);
+    DBGridEh2->setContentWidths(true);
     DBGridEh2->setFooterVisible(true);
     DBGridEh2->setDataSet(&s.cdsbaseinfo);
     auto *lots = new QVBoxLayout(Panel6);

@@ -140,7 +140,15 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const {
         if (isNullValue(v)) return Qt::PartiallyChecked;
         return toFieldType(v, FieldType::Flag).toBool() ? Qt::Checked : Qt::Unchecked;
     }
-    case Qt::TextAlignmentRole: return QVariant::fromValue(c.alignment);
+    case Qt::TextAlignmentRole: {
+        // Figures stand right-aligned in every grid, whatever the column asks.
+        const bool figure = f >= 0 && !c.lookupList
+            && (dataset_->fields()[f].type == FieldType::Decimal || dataset_->fields()[f].type == FieldType::Integer);
+        if (!figure) return QVariant::fromValue(c.alignment);
+        Qt::Alignment vertical = c.alignment & Qt::AlignVertical_Mask;
+        if (!vertical) vertical = Qt::AlignVCenter;
+        return QVariant::fromValue(Qt::AlignRight | vertical);
+    }
     case Qt::ForegroundRole: {
         if (!rowColour_) return {};
         const QColor colour = rowColour_(index.row());

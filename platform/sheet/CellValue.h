@@ -31,6 +31,10 @@ public:
     // The decimals a number shows; -1 for the general format.
     int places() const { return places_; }
     const QDateTime &dateValue() const { return date_; }
+    // The characters a number or a date takes as its cell shows it; 0 for a
+    // text or an empty cell (a text runs on over its neighbours, a figure
+    // that does not fit shows as "####").
+    int figureLength() const;
 
     bool operator==(const CellValue &o) const;
 

@@ -130,6 +130,10 @@ void Worksheet::checkRows(int firstRow) const {
 void Worksheet::setCell(int row, int col, const CellValue &value) {
     checkCell(row, col);
     checkRows(row);
+    if (const int length = value.figureLength()) {
+        int &widest = widestFigures_[col];
+        widest = std::max(widest, length);
+    }
     std::vector<Cell> &cells = rows_[row];
     if (cells.empty() || cells.back().col < col) {
         cells.push_back({col, value});

@@ -84,6 +84,8 @@ public:
     const std::map<int, double> &columnWidths() const { return columnWidths_; }
     const std::map<int, HAlign> &columnAlignments() const { return columnAlign_; }
     const std::map<int, double> &rowHeights() const { return rowHeights_; }
+    // The length of the longest figure (number or date) of each column, in characters.
+    const std::map<int, int> &widestFigures() const { return widestFigures_; }
     const std::vector<CellRect> &merges() const { return merges_; }
     const std::vector<StyledRect> &styles() const { return styles_; }
     // The last row holding a cell, a format, a merge or a height.
@@ -102,6 +104,7 @@ private:
     std::map<int, double> columnWidths_;
     std::map<int, HAlign> columnAlign_;
     std::map<int, double> rowHeights_;
+    std::map<int, int> widestFigures_;
     std::vector<CellRect> merges_;
     std::vector<StyledRect> styles_;
     std::unique_ptr<RowSpool> spool_;

@@ -102,15 +102,23 @@ private:
         return key;
     }
 
+    // A column the sheet gives no width is as wide as its widest figure, so
+    // that no figure shows as "####"; one character more keeps it off the border.
+    double widthOf(int col) const {
+        const auto w = sheet_.columnWidths().find(col);
+        if (w != sheet_.columnWidths().end()) return w->second;
+        const auto f = sheet_.widestFigures().find(col);
+        if (f == sheet_.widestFigures().end()) return LXW_DEF_COL_WIDTH;
+        return std::clamp(double(f->second + 1), LXW_DEF_COL_WIDTH, 255.0);
+    }
+
     void writeColumns() {
         std::map<int, bool> cols;
         for (const auto &[c, w] : sheet_.columnWidths()) cols[c] = true;
         for (const auto &[c, a] : sheet_.columnAlignments()) cols[c] = true;
-        for (const auto &[c, unused] : cols) {
-            const auto w = sheet_.columnWidths().find(c);
-            const double width = w == sheet_.columnWidths().end() ? LXW_DEF_COL_WIDTH : w->second;
-            check(worksheet_set_column(ws_, lxw_col_t(c - 1), lxw_col_t(c - 1), width, format(columnKey(c))));
-        }
+        for (const auto &[c, f] : sheet_.widestFigures()) cols[c] = true;
+        for (const auto &[c, unused] : cols)
+            check(worksheet_set_column(ws_, lxw_col_t(c - 1), lxw_col_t(c - 1), widthOf(c), format(columnKey(c))));
     }
 
     struct Slot {

@@ -61,6 +61,12 @@ TEST(DataGrid, ShowsFieldsByNameUntilColumnsAreSet) {
     EXPECT_EQ(m->index(0, 1).data().toString(), "钢筋");
     EXPECT_EQ(m->index(0, 3).data().toString(), "1.25");
     EXPECT_EQ(m->index(1, 4).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    // Figures stand right, texts left, also in a column set to centre.
+    const auto aligned = [&](int column) { return m->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>(); };
+    EXPECT_EQ(aligned(1), Qt::AlignLeft | Qt::AlignVCenter);
+    for (const int figure : {0, 2, 3}) EXPECT_EQ(aligned(figure), Qt::AlignRight | Qt::AlignVCenter) << figure;
+    m->column(2).alignment = Qt::AlignCenter;
+    EXPECT_EQ(aligned(2), Qt::AlignRight | Qt::AlignVCenter);
     // New fields: new columns.
     DataPacket other;
     other.fields = {{"a", FieldType::Text}};

@@ -64,6 +64,36 @@ TEST_P(StatisticsExportsTest, ReceiptSheetsCarryTheHeadsAndTheFiguresAsNumbers) 
     EXPECT_EQ(sources.maxRow(), 7);
 }
 
+// A column the head gives no width is as wide as its widest figure as shown,
+// so that no amount shows as "####".
+TEST_P(StatisticsExportsTest, EveryColumnOfTheBalanceSheetHoldsItsWidestFigure) {
+    exec("insert into ibdetail (iid,mid,qty,rprice,expense,amount,sprice,dprice) "
+         "values (3,3,1234.5,102.5,0,126542.75,102.5,126542.75)");
+    TfrmimbillReport window;
+    const SheetReadBack back = exported(window);
+    const ReadSheet sources = back.sheet(2);
+    ASSERT_EQ(sources.name(), "入库来源平衡表");
+    const double defaultwidth = storedWidth(8.43);
+    int widest = 0;
+    for (int c = 1; c <= 8; ++c) {
+        const QString column = columnLetters(c);
+        int longest = 0;
+        for (int r = 1; r <= sources.maxRow(); ++r) {
+            const QString cell = column + QString::number(r);
+            if (sources.type(cell) != "n") continue;
+            const QString format = sources.numberFormat(cell);
+            const double v = sources.number(cell);
+            const QString shown = format.startsWith("0.") ? QString::number(v, 'f', int(format.size()) - 2)
+                                                          : sources.text(cell);
+            longest = std::max(longest, int(shown.size()));
+        }
+        const double width = sources.width(column) > 0 ? sources.width(column) : defaultwidth;
+        EXPECT_GE(width, storedWidth(longest)) << column.toStdString() << " holds " << longest << " characters";
+        widest = std::max(widest, longest);
+    }
+    EXPECT_GE(widest, 9);  // 126542.75 and the totals over it
+}
+
 TEST_P(StatisticsExportsTest, IssueSheetsAreFourWithTheDepartmentAndProjectBalances) {
     TfrmExbillReport window;
     const SheetReadBack back = exported(window);

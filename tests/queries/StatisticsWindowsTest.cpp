@@ -9,6 +9,7 @@
 #include "materialreport.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -59,6 +60,10 @@ TEST_P(StatisticsWindowsTest, ShowingTheReceiptWindowNamesTheSourcesInTheHeadAnd
     EXPECT_TRUE(captions(window.StringGrid3).contains("乙公司"));
     EXPECT_EQ(window.PageControl1->tabText(0), "材料入库存汇总表");
     EXPECT_FALSE(window.Panel2->isVisible());
+    // The grids and their heads draw in the window's own font.
+    for (QTableView *grid : {window.StringGrid1, window.StringGrid3})
+        for (QWidget *part : {static_cast<QWidget *>(grid), static_cast<QWidget *>(grid->horizontalHeader())})
+            EXPECT_EQ(part->font().families(), window.font().families()) << part->objectName().toStdString();
 
     window.ToolButton1->click();
     EXPECT_EQ(shown(window.StringGrid1), (QStringList{"一|库存材料|39|3670.00|", "二|钢材|19|1670.00|", "三|模板|20|2000.00|"}));

@@ -340,6 +340,49 @@ TEST_F(MainformTest, TheAccountSetMenuOpensUnderItsButton) {
     form.PopupMenu1->hide();
 }
 
+// Each tool button has a key, told in its tip; the tree holds the keys at the start.
+TEST_F(MainformTest, TheToolButtonsAndTheTreeAreReachedByKeys) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.TreeView1);
+    ASSERT_NE(form.TreeView1->currentItem(), nullptr);
+    const struct {
+        QToolButton *button;
+        QKeySequence key;
+        const char *tip;
+    } keys[] = {{form.toolbutton3, Qt::CTRL | Qt::Key_L, "登陆 (Ctrl+L)"},
+                {form.toolbutton4, Qt::CTRL | Qt::Key_M, "缩放 (Ctrl+M)"},
+                {form.ToolButton6, Qt::CTRL | Qt::Key_K, "连接 (Ctrl+K)"},
+                {form.toolbutton1, Qt::CTRL | Qt::Key_T, "帐套 (Ctrl+T)"},
+                {form.toolbutton5, Qt::CTRL | Qt::Key_Q, "退出 (Ctrl+Q)"}};
+    for (const auto &k : keys) EXPECT_EQ(k.button->toolTip(), QString::fromUtf8(k.tip));
+
+    // A button's key clicks it a moment later, as the mouse would.
+    const auto press = [&](const QKeySequence &key, const std::function<bool()> &done) {
+        QTest::keySequence(&form, key);
+        return QTest::qWaitFor(done, 2000);
+    };
+    EXPECT_TRUE(press(keys[0].key, [] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{"TfrmLogin"});
+    EXPECT_EQ(form.Label8->text(), "张三");
+    EXPECT_TRUE(press(keys[2].key, [] { return opened.size() == 2; }));
+    EXPECT_EQ(opened, (QStringList{"TfrmLogin", "TfrmDBlinkset"}));
+    ASSERT_TRUE(press(keys[3].key, [&] { return form.PopupMenu1->isVisible(); }));
+    form.PopupMenu1->hide();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // Down the tree to the first leaf and open it with Enter.
+    form.TreeView1->setFocus();
+    opened.clear();
+    for (int i = 0; i < 2; ++i) QTest::keyClick(form.TreeView1, Qt::Key_Down);
+    EXPECT_EQ(form.TreeView1->currentItem(), node(11));
+    QTest::keyClick(form.TreeView1, Qt::Key_Return);
+    EXPECT_EQ(opened, (QStringList{"Tfrmbasicimbill.newbill", "Tfrmbasicimbill"}));
+
+    EXPECT_TRUE(press(keys[4].key, [&] { return !form.isVisible(); }));
+}
+
 TEST_F(MainformTest, TheAboutBoxAndExit) {
     form.N34->trigger();
     EXPECT_EQ(opened, QStringList{"Tfrmabout"});

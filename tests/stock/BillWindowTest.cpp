@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include "DataGrid.h"
 #include <QGroupBox>
@@ -176,6 +177,49 @@ TEST_P(BillWindowTest, AnIssueHeaderIsWalkedWithTheKeyboard) {
     EXPECT_EQ(QApplication::focusWidget(), w.DBbilltype);
     QTest::keyClick(w.DBbilltype, Qt::Key_F4);
     EXPECT_EQ(w.DBbilltype->text(), "钢材 3-1");
+}
+
+// Tab stops on the "..." of the source and of the number, which tell their
+// keys; Space on one picks, Enter walks on to the next field.
+TEST_P(BillWindowTest, TabReachesTheHeadersPickButtons) {
+    const auto tabs = [](QWidget *from, const QList<QWidget *> &walk) {
+        from->setFocus(Qt::OtherFocusReason);
+        for (QWidget *next : walk) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+        }
+    };
+    {
+        Driven<Tfrmbasicimbill> w;
+        w.newbill();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        said();
+        tabs(w.DBEdit1, {w.SpeedButton2, w.DBbilltype, w.SpeedButton1, w.DBEdit3});
+        EXPECT_TRUE(w.SpeedButton2->toolTip().contains("(F5)"));
+        EXPECT_TRUE(w.SpeedButton1->toolTip().contains("(F4)"));
+        EXPECT_TRUE(w.DBCheckBox1->toolTip().contains("Insert"));
+        w.SpeedButton2->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w.SpeedButton2, Qt::Key_Space);
+        EXPECT_EQ(w.opened, QStringList{"Tfrmbilltreeshow"});
+        QTest::keyClick(w.SpeedButton2, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), w.DBbilltype);
+        EXPECT_EQ(w.opened.size(), 1);
+    }
+    {
+        Driven<Tfrmbasicexbill> w;
+        w.newbill();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.answer = picktype("gancai", "钢材");
+        said();
+        tabs(w.DBLookupComboboxEh2, {w.DBbilltype, w.SpeedButton1, w.DBDateTimeEditEh1});
+        w.SpeedButton1->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(w.SpeedButton1, Qt::Key_Space);
+        EXPECT_EQ(w.DBbilltype->text(), "钢材 3-1");
+    }
 }
 
 // Every style through its window's own actions: saved, posted, the posting
