@@ -107,4 +107,3 @@ TEST_P(ReportsetTest, ReturningWritesNothingAndAnEmptyListIgnoresADoubleClick) {
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_TRUE(stored("predptlist", "dptname").isEmpty());
 }
-
