@@ -15,7 +15,6 @@ TfrmBasictreeshow::TfrmBasictreeshow(QWidget *aowner, const QString &atablename)
     treelist->setEditTriggers(QAbstractItemView::NoEditTriggers);
     treelist->setSelectionBehavior(QAbstractItemView::SelectRows);
     treelist->setIndentation(19);
-    treelist->setExpandsOnDoubleClick(false);
     // Must be set before the tree is loaded: leaves show a page, parents a folder.
     setTreeImages(treelist, codedTreeImages(style()));
 

@@ -11,7 +11,11 @@ constexpr int NodeRole = Qt::UserRole;
 }
 
 TCodedNodes::TCodedNodes(QTreeWidget *Atreeview, const QString &atablename)
-    : Fdataset(createclientdataset()), Ftreeview(Atreeview), Ftablename(atablename) {}
+    : Fdataset(createclientdataset()), Ftreeview(Atreeview), Ftablename(atablename) {
+    // The double click loads and expands a node here; the view's own toggle,
+    // which runs after the handlers, would fold it up again.
+    if (Ftreeview) Ftreeview->setExpandsOnDoubleClick(false);
+}
 
 TCodedNodes::~TCodedNodes() {
     if (!Ftreeview) return;

@@ -19,7 +19,7 @@ public:
 
     // The key handler of the form; Key becomes the null character when the key
     // is consumed.
-    void FormKeyPress(QObject *Sender, QChar &Key);
+    virtual void FormKeyPress(QObject *Sender, QChar &Key);
 
     // Focus colouring of a control bound with bindFocusColouring.
     void onFocusEnter(QWidget *Sender);

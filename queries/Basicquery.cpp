@@ -130,6 +130,15 @@ void TfrmBasicquery::FormCreate() {
     ToolButton5->setEnabled(true);
 }
 
+void TfrmBasicquery::FormKeyPress(QObject *Sender, QChar &Key) {
+    if (Key == QChar('\r') && focusWidget() == Edit1) {
+        Key = QChar();
+        acQuery->trigger();
+        return;
+    }
+    TfrmBase_C::FormKeyPress(Sender, Key);
+}
+
 void TfrmBasicquery::showEvent(QShowEvent *event) {
     TfrmBase_C::showEvent(event);
     if (!event->spontaneous()) FormShow();

@@ -60,6 +60,8 @@ public:
     ClientDataSet *cdsdetail;
 
     void FormCreate();
+    // Enter in the quick filter runs 期内查询; elsewhere it moves on as in every form.
+    void FormKeyPress(QObject *Sender, QChar &Key) override;
     // 期内查询 and 打印, bound by each window.
     virtual void acQueryExecute() {}
     virtual void acPrintExecute() {}

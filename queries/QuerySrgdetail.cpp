@@ -10,16 +10,13 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QToolButton>
 
 TfrmQuerySrgdetail::TfrmQuerySrgdetail(QWidget *owner)
-    : TfrmNormalForm(owner),
-      Button3(new QPushButton(QStringLiteral("清除"), Panel4)),
+    : ConditionDialog(owner),
       GroupBox1(new QGroupBox(QStringLiteral("   结算周期"), panel3)),
       CheckBox1(new QCheckBox(QStringLiteral("按结算周期查询"), GroupBox1)),
       DBGridEh2(new DataGrid(GroupBox1)),
@@ -37,10 +34,6 @@ TfrmQuerySrgdetail::TfrmQuerySrgdetail(QWidget *owner)
     setObjectName("frmQuerySrgdetail");
     setWindowTitle(QStringLiteral("frmQuerySrgdetail"));
     resize(480, 400);
-    for (QPushButton *b : {Button1, Button2, Button3}) b->setAutoDefault(false);
-    Button3->setObjectName("Button3");
-    qobject_cast<QBoxLayout *>(Panel4->layout())->addWidget(Button3);
-
     CheckBox1->setObjectName("CheckBox1");
     DBGridEh2->setObjectName("DBGridEh2");
     ClientDataSet1->setObjectName("ClientDataSet1");
@@ -85,31 +78,11 @@ TfrmQuerySrgdetail::TfrmQuerySrgdetail(QWidget *owner)
     connect(CheckBox5, &QCheckBox::toggled, this, &TfrmQuerySrgdetail::CheckBox5Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TfrmQuerySrgdetail::SpeedButton2Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmQuerySrgdetail::SpeedButton1Click);
-    connect(Button2, &QPushButton::clicked, this, &TfrmQuerySrgdetail::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TfrmQuerySrgdetail::Button3Click);
-
-    querysql.clear();
-    querycondition.clear();
-    bquerytotal = false;
 }
 
-void TfrmQuerySrgdetail::showEvent(QShowEvent *event) {
-    TfrmNormalForm::showEvent(event);
-    if (!event->spontaneous()) restoreconditions(readsrgconditions());
-}
+void TfrmQuerySrgdetail::restoreremembered() { restoreconditions(readsrgconditions()); }
 
-void TfrmQuerySrgdetail::done(int result) {
-    writesrgconditions(getconditions());
-    TfrmNormalForm::done(result);
-}
-
-void TfrmQuerySrgdetail::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        Button3Click();
-        return;
-    }
-    TfrmNormalForm::keyPressEvent(event);
-}
+void TfrmQuerySrgdetail::storeremembered() const { writesrgconditions(getconditions()); }
 
 // Only closed periods are listed: the current stock is the query without a period.
 void TfrmQuerySrgdetail::CheckBox1Click() {
@@ -136,8 +109,6 @@ void TfrmQuerySrgdetail::Button1Click() {
     bquerycfsrg = CheckBox3->isChecked();
     bqueryok = true;
 }
-
-void TfrmQuerySrgdetail::Button2Click() { bqueryok = false; }
 
 void TfrmQuerySrgdetail::Button3Click() {
     CheckBox1->setChecked(false);

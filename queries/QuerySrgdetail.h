@@ -1,5 +1,5 @@
 #pragma once
-#include "NormalForm.h"
+#include "ConditionDialog.h"
 #include "QueryCon.h"
 
 class ClientDataSet;
@@ -7,20 +7,16 @@ class DataGrid;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 
 // The condition dialog of the stock query: a closed period, name and type
 // filters, a material source (lots by source) and a category. 确定 hands the
-// query to the window (querystock, bquerycfsrg, bqueryok); 清除 (also Esc)
-// clears the conditions. They are remembered in QueryCon.ini: restored when
-// shown, stored whenever the dialog closes.
-class TfrmQuerySrgdetail : public TfrmNormalForm {
+// query to the window (querystock, bquerycfsrg, bqueryok).
+class TfrmQuerySrgdetail : public ConditionDialog {
     Q_OBJECT
 public:
     explicit TfrmQuerySrgdetail(QWidget *owner = nullptr);
 
-    QPushButton *Button3;
     QGroupBox *GroupBox1;
     QCheckBox *CheckBox1;
     DataGrid *DBGridEh2;
@@ -43,17 +39,14 @@ public:
     void CheckBox5Click();
     void SpeedButton2Click();
     void SpeedButton1Click();
-    void Button2Click();
-    void Button3Click();
+    void Button3Click() override;
     // The conditions as the dialog shows them.
     SrgConditions getconditions() const;
 
-    void done(int result) override;
-
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void Button1Click() override;
+    void restoreremembered() override;
+    void storeremembered() const override;
 
 private:
     void restoreconditions(const SrgConditions &c);

@@ -14,16 +14,13 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QToolButton>
 
 Tfrmquerydetail::Tfrmquerydetail(QWidget *owner)
-    : TfrmNormalForm(owner),
-      Button3(new QPushButton(QStringLiteral("清除"), Panel4)),
+    : ConditionDialog(owner),
       GroupBox1(new QGroupBox(QStringLiteral("   结算周期"), panel3)),
       CheckBox1(new QCheckBox(QStringLiteral("按结算周期查询"), GroupBox1)),
       DBGridEh2(new DataGrid(GroupBox1)),
@@ -53,9 +50,6 @@ Tfrmquerydetail::Tfrmquerydetail(QWidget *owner)
     setObjectName("frmquerydetail");
     resize(560, 470);
     Button1->setDefault(false);
-    for (QPushButton *b : {Button1, Button2, Button3}) b->setAutoDefault(false);
-    Button3->setObjectName("Button3");
-    qobject_cast<QBoxLayout *>(Panel4->layout())->addWidget(Button3);
 
     CheckBox1->setObjectName("CheckBox1");
     DBGridEh2->setObjectName("DBGridEh2");
@@ -126,12 +120,6 @@ Tfrmquerydetail::Tfrmquerydetail(QWidget *owner)
     connect(CheckBox4, &QCheckBox::toggled, this, &Tfrmquerydetail::CheckBox4Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &Tfrmquerydetail::SpeedButton3Click);
     connect(SpeedButton4, &QToolButton::clicked, this, &Tfrmquerydetail::SpeedButton4Click);
-    connect(Button2, &QPushButton::clicked, this, &Tfrmquerydetail::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-
-    querysql.clear();
-    querycondition.clear();
-    bquerytotal = false;
 }
 
 void Tfrmquerydetail::addpicker(QCheckBox *box, QLineEdit *edit, QToolButton *button) {
@@ -141,23 +129,9 @@ void Tfrmquerydetail::addpicker(QCheckBox *box, QLineEdit *edit, QToolButton *bu
     pickers_->addWidget(button, row + 1, 1);
 }
 
-void Tfrmquerydetail::showEvent(QShowEvent *event) {
-    TfrmNormalForm::showEvent(event);
-    if (!event->spontaneous()) restoreconditions(readbillconditions(receipt()));
-}
+void Tfrmquerydetail::restoreremembered() { restoreconditions(readbillconditions(receipt())); }
 
-void Tfrmquerydetail::done(int result) {
-    writebillconditions(receipt(), getconditions());
-    TfrmNormalForm::done(result);
-}
-
-void Tfrmquerydetail::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        Button3Click();
-        return;
-    }
-    TfrmNormalForm::keyPressEvent(event);
-}
+void Tfrmquerydetail::storeremembered() const { writebillconditions(receipt(), getconditions()); }
 
 void Tfrmquerydetail::CheckBox1Click() {
     fillperiods(CheckBox1->isChecked(), DBGridEh2, ClientDataSet1, [] { return rmtDM->getqueryperiods(); });
@@ -203,8 +177,6 @@ void Tfrmquerydetail::Button1Click() {
     querybill = billquery(getconditions(), receipt());
     bqueryok = true;
 }
-
-void Tfrmquerydetail::Button2Click() { bqueryok = false; }
 
 void Tfrmquerydetail::Button3Click() {
     CheckBox1->setChecked(false);

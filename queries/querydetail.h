@@ -1,5 +1,5 @@
 #pragma once
-#include "NormalForm.h"
+#include "ConditionDialog.h"
 #include "QueryCon.h"
 
 class ClientDataSet;
@@ -8,22 +8,18 @@ class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 class RadioGroup;
 
 // The base of the bill condition dialogs: periods, a date range, name, type
 // and bill-number filters, two picked conditions of each dialog's own, the
 // reversal and totals boxes and the posted state. 确定 hands the query to the
-// window through the query state (querybill, bquerytotal, bqueryok); 清除 (also
-// Esc) clears every condition. The conditions are remembered in QueryCon.ini:
-// restored when shown, stored whenever the dialog closes.
-class Tfrmquerydetail : public TfrmNormalForm {
+// window through the query state (querybill, bquerytotal, bqueryok).
+class Tfrmquerydetail : public ConditionDialog {
     Q_OBJECT
 public:
     explicit Tfrmquerydetail(QWidget *owner = nullptr);
 
-    QPushButton *Button3;
     QGroupBox *GroupBox1;
     QCheckBox *CheckBox1;
     DataGrid *DBGridEh2;
@@ -57,21 +53,17 @@ public:
     void CheckBox4Click();
     void SpeedButton3Click();
     void SpeedButton4Click();
-    void Button2Click();
-    // Clears every condition.
-    virtual void Button3Click();
+    void Button3Click() override;
 
     // The conditions as the dialog shows them.
     virtual BillConditions getconditions() const;
     // True for the receipt dialog, false for the issue dialog.
     virtual bool receipt() const = 0;
 
-    void done(int result) override;
-
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void Button1Click() override;
+    void restoreremembered() override;
+    void storeremembered() const override;
     // Shows remembered conditions; each dialog adds its picked ones.
     virtual void restoreconditions(const BillConditions &c);
     // Adds a picked condition to the group 其它条件: box, read-only edit, button.

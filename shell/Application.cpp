@@ -1,7 +1,6 @@
 #include "Application.h"
 
-#include "EAbort.h"
-#include "Messages.h"
+#include "GridErrors.h"
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -15,12 +14,5 @@ bool Application::notify(QObject *receiver, QEvent *event) {
 }
 
 void showException(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAbort &) {
-    } catch (const std::exception &e) {
-        showMessage(MsgKind::Error, QString(), QString::fromUtf8(e.what()));
-    } catch (...) {
-        showMessage(MsgKind::Error, QString(), QStringLiteral("未知错误"));
-    }
+    guarded([&] { std::rethrow_exception(error); });
 }

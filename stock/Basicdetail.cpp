@@ -36,7 +36,6 @@ TfrmBasicdetail::TfrmBasicdetail(QWidget *owner, std::unique_ptr<DetailChooser> 
     TreeView1->setObjectName("TreeView1");
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView1->setExpandsOnDoubleClick(false);
     setTreeImages(TreeView1, codedTreeImages(style()));
     Fbreednodes = std::make_unique<TbreedNodes>(TreeView1, "breedlist");
 

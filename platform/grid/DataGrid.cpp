@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 
 DataGrid::DataGrid(QWidget *parent)
@@ -207,7 +208,7 @@ void DataGrid::flushEditorWrite() {
     if (!pendingWrite_) return;
     const std::function<void()> write = std::exchange(pendingWrite_, nullptr);
     ++editorWrites_;
-    write();
+    guarded(write);
     --editorWrites_;
     if (editorWrites_ == 0 && !pendingKeys_.isEmpty()) queuePendingKeys();
 }
@@ -312,7 +313,7 @@ void DataGrid::deleteCurrent() {
     ClientDataSet *ds = dataSet();
     if (!ds || !ds->Active() || ds->IsEmpty() || model_->isReadOnly()) return;
     if (ds->state() == ClientDataSet::State::Insert && !ds->Modified()) {
-        ds->Cancel();
+        guarded([ds] { ds->Cancel(); });
         return;
     }
     if (confirmDelete_
@@ -344,7 +345,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Escape:
         if (dataSet() && state() != QAbstractItemView::EditingState
             && (dataSet()->state() == ClientDataSet::State::Edit || dataSet()->state() == ClientDataSet::State::Insert)) {
-            dataSet()->Cancel();
+            guarded([this] { dataSet()->Cancel(); });
             return;
         }
         break;
@@ -359,7 +360,8 @@ void DataGrid::onFocusChanged(QWidget *old, QWidget *now) {
     // A box of a field rule takes the focus for a while; the row stays.
     if (editorWrites_ > 0) return;
     if (!cancelOnExit_ || !holdsFocus(old) || holdsFocus(now) || !dataSet()) return;
-    if (dataSet()->state() == ClientDataSet::State::Insert && !dataSet()->Modified()) dataSet()->Cancel();
+    if (dataSet()->state() == ClientDataSet::State::Insert && !dataSet()->Modified())
+        guarded([this] { dataSet()->Cancel(); });
 }
 
 void DataGrid::fitColumns() {
@@ -408,4 +410,21 @@ void DataGrid::updateGeometries() {
         footer_->setGeometry(area.left() - left, area.bottom() + 1, area.width() + left, height);
     }
     placingFooter_ = false;
+}
+
+void DataGrid::paintEvent(QPaintEvent *event) {
+    QTableView::paintEvent(event);
+    // An editable grid frames its current cell, so that the clerk sees where
+    // keys go: around an open editor too, whose text may be empty, and while
+    // the focus is elsewhere.
+    const QModelIndex current = currentIndex();
+    if (model_->isReadOnly() || !current.isValid()) return;
+    const QRect cell = visualRect(current);
+    if (cell.isEmpty()) return;
+    QPainter painter(viewport());
+    const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
+    painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), cellFrame), colour);
+    painter.fillRect(QRect(cell.left(), cell.bottom() + 1 - cellFrame, cell.width(), cellFrame), colour);
+    painter.fillRect(QRect(cell.left(), cell.top(), cellFrame, cell.height()), colour);
+    painter.fillRect(QRect(cell.right() + 1 - cellFrame, cell.top(), cellFrame, cell.height()), colour);
 }

@@ -94,6 +94,9 @@ public:
     // that row is empty or zero, else the first of them.
     void focusCell(int row, const QStringList &fields);
     GroupedHeader *groupedHeader() const { return header_; }
+    // The width of the frame that marks the current cell of an editable
+    // grid; a cell editor lies inside it.
+    static constexpr int cellFrame = 2;
     GridFooter *footer() const { return footer_; }
 
 signals:
@@ -107,6 +110,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void followDataSet(int row);

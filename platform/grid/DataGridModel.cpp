@@ -166,8 +166,7 @@ bool DataGridModel::makeCurrent(int &row) {
     if (!guarded([&] { dataset_->CheckBrowseMode(); })) return false;
     if (dropping && current < row) --row;
     if (row < 0 || row >= dataset_->RecordCount()) return false;
-    dataset_->setRecNo(row + 1);
-    return true;
+    return guarded([&] { dataset_->setRecNo(row + 1); });
 }
 
 bool DataGridModel::writeValue(int row, int column, const QVariant &value) {

@@ -2,7 +2,9 @@
 
 #include "ClientDataSet.h"
 #include "DecimalValidator.h"
+#include "DateBox.h"
 #include "GridErrors.h"
+#include "LookupItems.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,11 +38,20 @@ FieldBinder::Binding *FieldBinder::find(const QWidget *control) {
 FieldBinder::Binding *FieldBinder::add(QWidget *control, const QString &field, Kind kind) {
     unbind(control);
     bindings_.push_back(Binding{control, field.trimmed(), kind, -1, nullptr, {}, {}});
-    connect(control, &QObject::destroyed, this, [this, control] { unbind(control); });
+    connect(control, &QObject::destroyed, this, [this, control] { forget(control); });
     return &bindings_.back();
 }
 
 void FieldBinder::unbind(QWidget *control) {
+    // A control bound again keeps none of its old connections: they would
+    // write its old field, or the new one twice.
+    if (control) disconnect(control, nullptr, this, nullptr);
+    forget(control);
+}
+
+void FieldBinder::forget(const QWidget *control) {
+    for (const Binding &b : bindings_)
+        if (b.control == control || !b.control) disconnect(b.listReset);
     std::erase_if(bindings_, [control](const Binding &b) { return b.control == control || !b.control; });
 }
 
@@ -130,11 +141,9 @@ void FieldBinder::bindMemo(QPlainTextEdit *memo, const QString &field, int maxLe
 
 void FieldBinder::bindDateEdit(QDateEdit *date, const QString &field) {
     add(date, field, Kind::Date);
-    date->setDisplayFormat("yyyy-MM-dd");
-    date->setCalendarPopup(true);
-    date->setSpecialValueText(" ");
-    connect(date, &QDateEdit::dateChanged, this, [this, date](const QDate &d) {
-        write(date, d == date->minimumDate() ? QVariant() : QVariant(QDateTime(d, QTime(0, 0))));
+    setupDateBox(date);
+    connect(date, &QDateEdit::dateChanged, this, [this, date] {
+        if (Binding *b = find(date)) write(date, dateBoxValue(date, current(*b)));
     });
     if (Binding *b = find(date)) show(*b);
 }
@@ -163,7 +172,7 @@ void FieldBinder::bindLookupCombo(QComboBox *combo, const QString &field, Client
     b->listField = listField;
     combo->setEditable(false);
     if (list) {
-        connect(list, &ClientDataSet::contentReset, this, [this, combo] {
+        b->listReset = connect(list, &ClientDataSet::contentReset, this, [this, combo] {
             if (Binding *x = find(combo)) {
                 fillLookup(*x);
                 show(*x);
@@ -215,13 +224,7 @@ void FieldBinder::fillLookup(Binding &binding) {
     if (!combo) return;
     const bool wasShowing = showing_;
     showing_ = true;
-    combo->clear();
-    ClientDataSet *list = binding.list;
-    if (list && list->Active()) {
-        const int k = list->fieldIndex(binding.keyField), n = list->fieldIndex(binding.listField);
-        if (k >= 0 && n >= 0)
-            for (int r = 0; r < list->RecordCount(); ++r) combo->addItem(list->textAt(r, n), list->valueAt(r, k));
-    }
+    fillLookupItems(combo, binding.list, binding.keyField, binding.listField);
     showing_ = wasShowing;
 }
 
@@ -255,9 +258,7 @@ void FieldBinder::show(Binding &binding) {
         break;
     }
     case Kind::Date: {
-        auto *date = static_cast<QDateEdit *>(control);
-        const QDateTime d = null ? QDateTime() : toFieldType(value, FieldType::DateTime).toDateTime();
-        date->setDate(d.isValid() ? d.date() : date->minimumDate());
+        showDateBox(static_cast<QDateEdit *>(control), value);
         break;
     }
     case Kind::Spin: static_cast<QSpinBox *>(control)->setValue(null ? 0 : int(value.toLongLong())); break;

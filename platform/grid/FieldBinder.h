@@ -71,6 +71,7 @@ private:
         QPointer<ClientDataSet> list;
         QString keyField;
         QString listField;
+        QMetaObject::Connection listReset;
     };
     struct Lookup {
         QPointer<QComboBox> combo;
@@ -81,6 +82,8 @@ private:
 
     Binding *add(QWidget *control, const QString &field, Kind kind);
     Binding *find(const QWidget *control);
+    // Drops the bindings of a control (and of controls gone) and their list connections.
+    void forget(const QWidget *control);
     void write(QWidget *control, const QVariant &value);
     void show(Binding &binding);
     void fillLookup(Binding &binding);

@@ -4,6 +4,9 @@
 #include "DataGrid.h"
 #include "DataGridModel.h"
 #include "DecimalValidator.h"
+#include "DateBox.h"
+#include "GridErrors.h"
+#include "LookupItems.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,16 +19,6 @@
 
 namespace {
 const char *const typingProperty = "gridTyping";
-
-// Fills a drop-down list with the names of a lookup list, the keys as item data.
-void fillLookup(QComboBox *box, const GridColumn &column) {
-    box->clear();
-    ClientDataSet *list = column.lookupList;
-    if (!list || !list->Active()) return;
-    const int k = list->fieldIndex(column.lookupKey), n = list->fieldIndex(column.lookupName);
-    if (k < 0 || n < 0) return;
-    for (int r = 0; r < list->RecordCount(); ++r) box->addItem(list->textAt(r, n), list->valueAt(r, k));
-}
 }
 
 GridDelegate::GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -37,7 +30,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (field < 0) return nullptr;
     if (column.lookupList) {
         auto *box = new QComboBox(parent);
-        fillLookup(box, column);
+        fillLookupItems(box, column.lookupList, column.lookupKey, column.lookupName);
         const QPersistentModelIndex at(index);
         DataGrid *grid = grid_;
         connect(box, &QComboBox::activated, this, [grid, model, at, box] {
@@ -50,8 +43,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     const FieldType type = model->dataSet()->fields().at(field).type;
     if (type == FieldType::DateTime) {
         auto *date = new QDateEdit(parent);
-        date->setDisplayFormat("yyyy-MM-dd");
-        date->setCalendarPopup(true);
+        setupDateBox(date);
         return date;
     }
     auto *edit = new QLineEdit(parent);
@@ -106,29 +98,48 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     return edit;
 }
 
+namespace {
+// What the cell's field holds, as a value of its type.
+QVariant heldValue(const DataGridModel *model, const QModelIndex &index) {
+    const int f = model->fieldOf(index.column());
+    return f < 0 || !model->dataSet() ? QVariant() : model->dataSet()->valueAt(index.row(), f);
+}
+}
+
 void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
-    if (editor->property(typingProperty).toBool()) return;
-    const QVariant value = index.data(Qt::EditRole);
-    if (auto *box = qobject_cast<QComboBox *>(editor)) {
-        box->setCurrentIndex(box->findData(value));
-    } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
-        const QDateTime d = isNullValue(value) ? QDateTime() : toFieldType(value, FieldType::DateTime).toDateTime();
-        date->setDate(d.isValid() ? d.date() : QDate::currentDate());
-    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        if (edit->text() != value.toString()) edit->setText(value.toString());
-    }
+    if (!grid_ || editor->property(typingProperty).toBool()) return;
+    guarded([&] {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            box->setCurrentIndex(box->findData(index.data(Qt::EditRole)));
+        } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
+            showDateBox(date, heldValue(grid_->gridModel(), index));
+        } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            const QString text = index.data(Qt::EditRole).toString();
+            if (edit->text() != text) edit->setText(text);
+        }
+    });
 }
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const {
     if (!grid_) return;
-    grid_->flushEditorWrite();
-    if (auto *box = qobject_cast<QComboBox *>(editor)) {
-        if (box->currentIndex() >= 0) grid_->writeCell(index, box->currentData());
-    } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
-        grid_->writeCell(index, QDateTime(date->date(), QTime(0, 0)));
-    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        grid_->writeCell(index, edit->text());
-    }
+    guarded([&] {
+        grid_->flushEditorWrite();
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            if (box->currentIndex() >= 0) grid_->writeCell(index, box->currentData());
+        } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
+            // Passing through the cell writes nothing: its value stays as it is, time and all.
+            const QVariant held = heldValue(grid_->gridModel(), index);
+            const QVariant shown = dateBoxValue(date, held);
+            if (!sameValue(shown, held)) grid_->writeCell(index, shown);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            grid_->writeCell(index, edit->text());
+        }
+    });
+}
+
+void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const {
+    const int inset = DataGrid::cellFrame;
+    editor->setGeometry(option.rect.adjusted(inset, inset, -inset, -inset));
 }
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event) {

@@ -14,5 +14,8 @@ bool guarded(const std::function<void()> &work, bool report) {
     } catch (const std::exception &e) {
         if (report) showMessage(MsgKind::Error, QString(), QString::fromUtf8(e.what()));
         return false;
+    } catch (...) {
+        if (report) showMessage(MsgKind::Error, QString(), QStringLiteral("未知错误"));
+        return false;
     }
 }

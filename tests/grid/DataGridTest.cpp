@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolTip>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 GridColumn col(const QString &field, const QString &title, int width = 60) {
@@ -420,4 +422,131 @@ TEST(DataGrid, ADecimalTooLongForItsColumnIsRefusedAsItIsTyped) {
         QApplication::processEvents();
         EXPECT_EQ(g.ds.textAt(0, g.ds.fieldIndex("qty")), c.kept);
     }
+}
+
+// Date cells walked by Enter: an empty date edits as empty, a date and time
+// keeps its time, and passing through either writes nothing; a date the
+// clerk changes is written at midnight.
+TEST(DataGrid, DateCellsKeepWhatTheyHoldWhenPassedThrough) {
+    const QDateTime stamped(QDate(2026, 3, 5), QTime(14, 30, 15), Qt::UTC);
+    DataPacket p;
+    p.fields = {{"mname", FieldType::Text}, {"bdate", FieldType::DateTime}};
+    p.rows.push_back({{QStringLiteral("钢筋"), QVariant()}, {}, {}});
+    p.rows.push_back({{QStringLiteral("水泥"), stamped}, {}, {}});
+    ClientDataSet ds;
+    ds.setData(p);
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    grid.setColumns({col("mname", "材料名称"), col("bdate", "日期", 100)});
+    grid.setAlwaysShowEditor(true);
+    grid.resize(400, 200);
+    grid.show();
+    grid.activateWindow();
+    grid.setFocus();
+    MessageRecorder messages;
+    grid.setCurrentIndex(grid.gridModel()->index(0, 0));
+    QApplication::processEvents();
+    const auto press = [](Qt::Key key) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    };
+    QStringList shown;
+    for (int cell = 0; cell < 4; ++cell) {
+        if (auto *date = qobject_cast<QDateEdit *>(QApplication::focusWidget())) shown << date->text().trimmed();
+        press(Qt::Key_Return);
+    }
+    EXPECT_EQ(shown, (QStringList{"", "2026-03-05"}));
+    EXPECT_EQ(grid.currentIndex(), grid.gridModel()->index(1, 0));
+    EXPECT_TRUE(isNullValue(ds.valueAt(0, 1)));
+    EXPECT_EQ(ds.valueAt(1, 1).toDateTime(), stamped);
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+
+    // The clerk moves the day on: the new date is written, without the old time.
+    press(Qt::Key_Return);
+    auto *date = qobject_cast<QDateEdit *>(QApplication::focusWidget());
+    ASSERT_NE(date, nullptr);
+    press(Qt::Key_F2);
+    date->setCurrentSection(QDateTimeEdit::DaySection);
+    press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    EXPECT_EQ(ds.valueAt(1, 1).toDateTime(), QDateTime(QDate(2026, 3, 6), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(ds.ChangeCount(), 1);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// A dataset handler that throws while the grid moves the row or cancels an
+// edit shows its reason in a box (a real one while a cell editor is open),
+// and the grid goes on working.
+TEST(DataGrid, AThrowingHandlerShowsItsReasonAndTheGridGoesOn) {
+    LineGrid g;
+    g.grid.setAlwaysShowEditor(true);
+    g.grid.setCurrentIndex(g.at(0, 2));
+    QApplication::processEvents();
+    g.ds.AfterScroll = [](ClientDataSet &) { throw std::runtime_error("这一行不能离开"); };
+    {
+        RealBoxes boxes;
+        boxes.answers << "确定";
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.answers.isEmpty() && !QApplication::activeModalWidget(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.texts, QStringList{"这一行不能离开"});
+    }
+    g.ds.AfterScroll = nullptr;
+    EXPECT_EQ(g.grid.currentIndex().row(), g.ds.RecNo() - 1);
+
+    g.grid.setAlwaysShowEditor(false);
+    g.grid.setFocus();
+    g.ds.Edit();
+    g.ds.FieldByName("qty").setValue(9);
+    g.ds.AfterCancel = [](ClientDataSet &) { throw std::runtime_error("不能撤消"); };
+    MessageRecorder messages;
+    QTest::keyClick(&g.grid, Qt::Key_Escape);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, "不能撤消");
+    EXPECT_EQ(messages.shown[0].kind, MsgKind::Error);
+    g.ds.AfterCancel = nullptr;
+    g.grid.setCurrentIndex(g.at(2, 0));
+    EXPECT_EQ(g.ds.RecNo(), 3);
+}
+
+// An editable grid frames its current cell: around the editor of an empty
+// cell reached by Enter, once the editor is closed, and with the focus away.
+TEST(DataGrid, TheCurrentCellStaysFramedAfterLeavingAnEdit) {
+    LineGrid g;
+    g.ds.First();
+    g.ds.Edit();
+    g.ds.FieldByName("sprice").setValue(QVariant());
+    g.ds.Post();
+    g.grid.setAlwaysShowEditor(true);
+    g.grid.setCurrentIndex(g.at(0, 2));
+    QApplication::processEvents();
+    const QRgb highlight = g.grid.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const auto framed = [&](const QModelIndex &cell) {
+        const QImage image = g.grid.viewport()->grab().toImage();
+        const QRect r = g.grid.visualRect(cell);
+        for (const QPoint p : {QPoint(r.center().x(), r.top()), QPoint(r.left(), r.center().y()),
+                               QPoint(r.center().x(), r.bottom()), QPoint(r.right(), r.center().y())})
+            if (image.pixel(p) != highlight) return false;
+        return true;
+    };
+    EXPECT_TRUE(framed(g.at(0, 2)));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(g.grid.currentIndex(), g.at(0, 3));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "");
+    EXPECT_TRUE(framed(g.at(0, 3)));
+    EXPECT_FALSE(framed(g.at(0, 2)));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(g.grid.indexWidget(g.at(0, 3)), nullptr);
+    EXPECT_TRUE(framed(g.at(0, 3)));
+    g.grid.clearFocus();
+    EXPECT_TRUE(framed(g.at(0, 3)));
 }

@@ -176,3 +176,32 @@ TEST(FieldBinder, ADecimalTooLongForItsColumnIsRefusedAsItIsTyped) {
     EXPECT_EQ(price.text(), "12345678901.1234");
     EXPECT_EQ(ds.FieldByName("price").AsString(), "12345678901.1234");
 }
+
+// A control bound again writes its new field only, once a key.
+TEST(FieldBinder, AControlBoundAgainDropsItsOldBinding) {
+    ClientDataSet ds, list, other;
+    ds.setData(people());
+    list.setData(handlers());
+    DataPacket others = handlers();
+    others.rows[1].values[0] = qlonglong(40);
+    other.setData(others);
+    QLineEdit edit;
+    QComboBox combo;
+    FieldBinder binder;
+    binder.setDataSet(&ds);
+    binder.bindLineEdit(&edit, "uname");
+    binder.bindLineEdit(&edit, "remark");
+    binder.bindLookupCombo(&combo, "ckid", &list, "fid", "emyname");
+    binder.bindLookupCombo(&combo, "isadmin", &other, "fid", "emyname");
+    int writes = 0;
+    ds.setOnFieldChange("remark", [&](Field) { ++writes; });
+    edit.setFocus();
+    QTest::keyClicks(&edit, "n");
+    EXPECT_EQ(ds.FieldByName("uname").AsString(), "张三");
+    EXPECT_EQ(ds.FieldByName("remark").AsString(), "n");
+    EXPECT_EQ(writes, 1);
+
+    emit combo.activated(1);
+    EXPECT_EQ(ds.FieldByName("isadmin").AsString(), "40");
+    EXPECT_EQ(ds.FieldByName("ckid").AsString(), "20");
+}

@@ -307,3 +307,17 @@ TEST_P(StockQueryTest, TheDialogChoosesTheResultAndItsExport) {
     EXPECT_EQ(printed(window).text("A1"), "材料库存统计表");
     EXPECT_EQ(readsrgconditions().bcheckbreed, false);
 }
+
+
+// Enter in the name filter runs 期内查询 and leaves the focus in the filter.
+TEST_P(StockQueryTest, EnterInTheNameFilterRunsTheQuery) {
+    TfrmQueryStorage window;
+    window.show();
+    window.activateWindow();
+    window.Edit1->setFocus();
+    window.Edit1->setText(QStringLiteral("钢'板"));
+    QTest::keyClick(window.Edit1, Qt::Key_Return);
+    EXPECT_EQ(column(*window.cdsdetail, "mid"), (QStringList{"14"}));
+    EXPECT_EQ(window.focusWidget(), window.Edit1);
+    EXPECT_TRUE(messages->shown.isEmpty());
+}

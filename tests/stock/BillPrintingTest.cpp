@@ -232,6 +232,39 @@ TEST_P(BillPrintingTest, EachIssueStylePrintsItsBillOnThePrinter) {
     }
 }
 
+// Names the Chinese font draws with the glyphs of radicals, in a run of
+// glyphs the writer maps as one range, read back from the printed bill as
+// they were printed.
+TEST_P(BillPrintingTest, LookAlikeCharactersReadBackAsPrinted) {
+    const QStringList names{QStringLiteral("一丨丶丿乙亅二亠人儿入八"), QStringLiteral("门车页")};
+    for (int i = 0; i < names.size(); ++i) book->material(31 + i, 2, names[i]);
+    useReceiptStyle(receiptStyles[0]);
+    Tfrmbasicimbill w;
+    w.newbill();
+    w.show();
+    ReceiptBill &bill = w.bill();
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    bill.setsource(2, "S1", "02");
+    bill.cdsmaster.FieldByName("ckid").setValue(1);
+    for (int i = 0; i < names.size(); ++i)
+        addline(bill, 31 + i, {{"qty", d("1")}, {"rprice", number(10)}, {"sprice", number(10)}});
+    w.acSave->trigger();
+    w.acAuditing->trigger();
+    EXPECT_EQ(said(), (QStringList{"哈哈，保存成功！", "数据记帐成功！"}));
+    clickPrint(w);
+    const QStringList pages = job("lookalikes");
+    ASSERT_EQ(pages.size(), 1);
+    const QStringList printed = words(pages[0]);
+    for (const QString &name : names)
+        EXPECT_TRUE(printed.contains(name)) << name.toStdString() << " in:\n" << pages[0].toStdString();
+    const bool radical = std::any_of(pages[0].begin(), pages[0].end(),
+                                     [](QChar c) { return c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF; });
+    EXPECT_FALSE(radical) << "a radical read back in:\n" << pages[0].toStdString();
+    w.acAuditing->trigger();
+    said();
+    w.close();
+}
+
 // Without a printer the bill says so and prints nothing; the blank form
 // prints nothing without a word.
 TEST_P(BillPrintingTest, AServerWithoutPrintersPrintsNothing) {
