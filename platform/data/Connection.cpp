@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <atomic>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace {
 QString uniqueName() {
@@ -81,9 +82,20 @@ void Connection::openFile(const QString &file, bool readOnly) {
     current_ = "main";
 }
 
+void Connection::readAsData(int maxValueBytes) {
+    if (!sqlite_) throw DbError("only a file of the embedded engine is read as data");
+    sqlite3_limit(sqlite_, SQLITE_LIMIT_LENGTH, maxValueBytes);
+    raw("PRAGMA trusted_schema = OFF");
+}
+
 QString Connection::databaseFile() const {
     if (engine() != Engine::SQLite || singleFile_ || !open_ || current_ == "master") return QString();
     return SqliteDialect::file(*this, current_);
+}
+
+QString Connection::databaseFile(const QString &name) const {
+    if (engine() != Engine::SQLite || singleFile_ || !Dialect::isValidDatabaseName(name)) return QString();
+    return SqliteDialect::file(*this, name);
 }
 
 void Connection::requireServer() const {
@@ -413,6 +425,8 @@ void Connection::typeColumn(DataPacket &p, int col, bool known) {
 QStringList Connection::columns(const QString &table) { return dialect_->columns(*this, table); }
 
 bool Connection::tableExists(const QString &table, bool views) { return dialect_->tableExists(*this, table, views); }
+
+QVector<Dialect::CatalogueObject> Connection::catalogue() { return dialect_->catalogue(*this); }
 
 qlonglong Connection::lastIdentity(const QString &table, const QString &column) {
     return dialect_->lastIdentity(*this, table, column);

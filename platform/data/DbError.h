@@ -15,3 +15,15 @@ private:
     QString message_;
     QString statement_;
 };
+
+// Runs work; a DbError out of it passes on with the engine's message alone,
+// for a box that tells a clerk what failed without the statement.
+template <typename Work>
+void withoutStatement(Work work) {
+    try {
+        work();
+    } catch (const DbError &e) {
+        if (e.statement().isEmpty()) throw;
+        throw DbError(e.message());
+    }
+}
