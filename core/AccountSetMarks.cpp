@@ -15,7 +15,10 @@ QStringList marks(Connection &con, const QStringList &extraTables, bool onlyOwn)
     for (const ViewDef &v : schema.views) views.insert(v.name.toLower());
     QSet<QString> plainTables;
     QStringList found;
-    for (const Dialect::CatalogueObject &o : con.catalogue()) {
+    const QVector<Dialect::CatalogueObject> objects = con.catalogue();
+    // What a creation cut short before its first table leaves holds nothing to lose.
+    if (onlyOwn && objects.isEmpty()) return {};
+    for (const Dialect::CatalogueObject &o : objects) {
         const QString name = o.name.toLower();
         if (o.kind == "table") plainTables.insert(name);
         bool belongs = false;

@@ -13,5 +13,5 @@ QStringList unreadableObjects(Connection &con, const QStringList &extraTables = 
 // The same, and every object beyond the account set's own (the schema's
 // tables and views, the bill-number pool, their indexes and identity
 // sequences) or that another user made: empty only for what the program
-// makes as an account set.
+// makes as an account set, or for a database that holds nothing at all.
 QStringList foreignObjects(Connection &con);

@@ -456,9 +456,8 @@ TEST_P(AccountSetAdminTest, OnlyALeftoverAccountSetIsOfferedForDropping) {
     unlist("extra");
     dm->ADOCon.switchDatabase("extra");
     dm->ADOCon.exec("CREATE TABLE mine (x integer)");
-    dm->ADOCon.createDatabase("empty");
     dm->ADOCon.switchDatabase("acc_test");
-    for (const QString &name : {QString("spoiled"), QString("extra"), QString("empty")}) {
+    for (const QString &name : {QString("spoiled"), QString("extra")}) {
         messages->shown.clear();
         messages->answers = {MbYes, MbYes};
         try {
