@@ -1,6 +1,7 @@
 #include "AccountSetAdmin.h"
 
 #include "AccountSetBackup.h"
+#include "AccountSetMarks.h"
 #include "BackupFile.h"
 #include "Clock.h"
 #include "Connection.h"
@@ -40,6 +41,53 @@ bool listed(Connection &con, const QString &dbname) {
     return con.select("SELECT fid FROM master.materialdblist WHERE lower(dbname) = lower(?)", {dbname}, 1).rowCount()
            > 0;
 }
+
+// An unlisted database may be removed only when it is what a failed creation
+// or restore leaves: an account set's tables and nothing of anyone else's.
+void requireLeftover(Connection &con, const QString &dbname) {
+    QStringList foreign;
+    try {
+        // A file is read on a connection of its own, so that one that is no database leaves this one as it was.
+        const QString file = con.databaseFile(dbname);
+        if (!file.isEmpty()) {
+            Connection probe;
+            probe.openFile(file, true);
+            foreign = foreignObjects(probe);
+        } else {
+            const QString previous = con.currentDatabase();
+            con.switchDatabase(dbname);
+            try {
+                foreign = foreignObjects(con);
+            } catch (...) {
+                con.switchDatabase(previous);
+                throw;
+            }
+            con.switchDatabase(previous);
+        }
+    } catch (const DbError &e) {
+        foreign << e.message();
+    }
+    if (!foreign.isEmpty())
+        throw DbError(QStringLiteral("数据库 %1 已存在，但不是帐套的数据库，不能删除，请换一个数据库名！").arg(dbname));
+}
+
+// Only a manager of the set itself may delete it: the right of the set one is
+// logged into says nothing about another's.
+void requireManager(Connection &con, const QString &dbname, const QString &manager, const QString &password) {
+    const QString previous = con.currentDatabase();
+    con.switchDatabase(dbname);
+    DataPacket users;
+    try {
+        users = con.select("SELECT password, isadmin FROM userpw WHERE uname = ?", {manager.trimmed()});
+    } catch (...) {
+        con.switchDatabase(previous);
+        throw;
+    }
+    con.switchDatabase(previous);
+    for (const PacketRow &r : users.rows)
+        if (r.values[1].toInt() == 1 && VerifyUserPassword(r.values[0].toString(), password)) return;
+    throw DbError(QStringLiteral("用户名或密码不对，或者这位用户不是帐套 %1 的管理员：只有这个帐套的管理员才能删除它！").arg(dbname));
+}
 }
 
 void newAccountSet(Connection &con, const QString &templateFile, const NewAccountSet &set) {
@@ -47,7 +95,10 @@ void newAccountSet(Connection &con, const QString &templateFile, const NewAccoun
         throw DbError("数据库名不合规定：" + set.dbname);
     ensureMasterList(con);
     if (con.databaseExists(set.dbname)) {
-        if (!listed(con, set.dbname)) throw UnlistedDatabase(set.dbname);
+        if (!listed(con, set.dbname)) {
+            requireLeftover(con, set.dbname);
+            throw UnlistedDatabase(set.dbname);
+        }
         throw DbError("数据库已经存在：" + set.dbname);
     }
     const QString hashed = HashUserPassword(set.password);
@@ -89,8 +140,7 @@ void restoreAccountSetOver(Connection &con, const QString &file, const QString &
 
 bool backupHasUser(const QString &file, const QString &user) {
     Connection backup;
-    backup.openFile(file, true);
-    requireBackup(backup, file);
+    openBackup(backup, file);
     return backup.select("SELECT 1 FROM userpw WHERE lower(uname) = lower(?)", {user.trimmed()}, 1).rowCount() > 0;
 }
 
@@ -110,15 +160,18 @@ void dropUnlistedDatabase(Connection &con, const QString &dbname) {
     if (!Dialect::isValidDatabaseName(dbname)) throw DbError("数据库名不合规定：" + dbname);
     ensureMasterList(con);
     if (listed(con, dbname)) throw DbError("数据库 " + dbname + " 属于一个帐套");
+    requireLeftover(con, dbname);
     con.dropDatabase(dbname);
 }
 
-void dropAccountSet(Connection &con, const QString &dbname, const QString &loggedIn) {
+void dropAccountSet(Connection &con, const QString &dbname, const QString &loggedIn, const QString &manager,
+                    const QString &password) {
     if (!Dialect::isValidDatabaseName(dbname)) throw DbError("数据库名不合规定：" + dbname);
     if (dbname.compare(loggedIn, Qt::CaseInsensitive) == 0)
         throw DbError("不能删除已登录的帐套：" + dbname);
     if (!listed(con, dbname)) throw DbError("帐套列表中没有数据库 " + dbname + " 的帐套");
     if (!con.databaseExists(dbname)) throw DbError("数据库不存在：" + dbname);
+    requireManager(con, dbname, manager, password);
     con.dropDatabase(dbname);
     con.exec("DELETE FROM master.materialdblist WHERE lower(dbname) = lower(?)", {dbname});
 }

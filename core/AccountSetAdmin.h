@@ -50,9 +50,11 @@ void removeLeftoverDatabases(Connection &con);
 void dropUnlistedDatabase(Connection &con, const QString &dbname);
 
 // Drops the account set dbname, then its row in the list. Refused for a name
-// not in the list, for a database that does not exist and for the account set
-// loggedIn. Throws DbError.
-void dropAccountSet(Connection &con, const QString &dbname, const QString &loggedIn);
+// not in the list, for a database that does not exist, for the account set
+// loggedIn and unless manager, with that password, is a manager among the
+// users of dbname itself. Throws DbError.
+void dropAccountSet(Connection &con, const QString &dbname, const QString &loggedIn, const QString &manager,
+                    const QString &password);
 
 // A backup file's name typed by the user is a name of a file in the backup
 // folder, never a path to somewhere else.

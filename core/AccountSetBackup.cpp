@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 const QString partInfix = ".part-";
@@ -21,11 +22,19 @@ const QString partInfix = ".part-";
 QString partFile(const QString &file) {
     const QFileInfo target(file);
     const QDir folder = target.dir();
+    // The part's name is the file's and a suffix: both must fit the file system's limit of a name.
+    const long nameMax = pathconf(QFile::encodeName(folder.path()).constData(), _PC_NAME_MAX);
+    const qsizetype room = (nameMax > 0 ? nameMax : 255) - partInfix.size() - 6;
+    if (QFile::encodeName(target.fileName()).size() > room)
+        throw DbError(QStringLiteral("备份文件名太长：文件系统只容得下 %1 个字节（一个汉字占3个字节）的名字，"
+                                     "请换一个短些的文件名！")
+                          .arg(room));
     for (const QString &left : folder.entryList({target.fileName() + partInfix + "*"}, QDir::Files | QDir::Hidden))
         QFile::remove(folder.filePath(left));
     QTemporaryFile part(file + partInfix + "XXXXXX");
     part.setAutoRemove(false);
-    if (!part.open()) throw DbError("无法写入备份文件 " + file + "：" + part.errorString());
+    if (!part.open())
+        throw DbError(QStringLiteral("无法写入备份文件 %1，请检查备份文件夹是否存在、可写，磁盘是否已满。").arg(file));
     return part.fileName();
 }
 
@@ -49,7 +58,7 @@ void writeFile(Connection &con, const QString &dbname, const QString &part) {
 void requireValidBillTypeCodes(Connection &con) {
     for (const PacketRow &r : con.select("SELECT code FROM billtype ORDER BY fid").rows)
         if (!isValidBillTypeCode(r.values[0].toString()))
-            throw DbError("a bill type of the backup has an unusable code: " + r.values[0].toString());
+            throw DbError(QStringLiteral("备份中票据类型的代码“%1”无法使用，请换一个备份文件。").arg(r.values[0].toString()));
 }
 }
 
@@ -77,13 +86,12 @@ void writeBackup(Connection &con, const QString &dbname, const QString &file) {
 void restoreBackup(Connection &con, const QString &file, const QString &dbname,
                    const std::function<void()> &finish) {
     Connection in;
-    in.openFile(file, true);
-    const QByteArray expected = requireBackup(in, file);
+    const QByteArray expected = openBackup(in, file);
     in.beginReadSnapshot();
     makeAccountSetDatabase(con, dbname, [&] {
         const QByteArray found = copyAccountSet(in, con);
         if (!expected.isEmpty() && found != expected)
-            throw DbError("the rows of the backup do not match its checksum: " + file);
+            throw damagedBackup(file);
         requireValidBillTypeCodes(con);
         if (finish) finish();
     });

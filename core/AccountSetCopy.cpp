@@ -9,8 +9,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 
-namespace {
-// The tables of the account set on from: the schema's, and the pool when it is a table.
 QVector<TableDef> tablesOf(Connection &from) {
     QVector<TableDef> tables = accountSetSchema().tables;
     for (const TableDef &t : tables)
@@ -22,6 +20,8 @@ QVector<TableDef> tablesOf(Connection &from) {
     }
     return tables;
 }
+
+namespace {
 
 DataPacket rowsOf(Connection &from, const TableDef &t) {
     return from.select("SELECT " + t.columnNames().join(", ") + " FROM " + t.name + " ORDER BY " + t.keyColumn);

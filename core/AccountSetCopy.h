@@ -1,7 +1,13 @@
 #pragma once
+#include "SchemaModel.h"
+
 #include <QByteArray>
 
 class Connection;
+
+// The tables of the account set current on from: the schema's, and the
+// bill-number pool with its columns when it is a table.
+QVector<TableDef> tablesOf(Connection &from);
 
 // Copies the account set that is current on from into the current, empty
 // database of to, on either engine: its tables with every row and the

@@ -1,4 +1,5 @@
 #pragma once
+#include "DbError.h"
 #include "Dialect.h"
 
 #include <QByteArray>
@@ -13,6 +14,25 @@ class Connection;
 
 // Writes backupinfo into a file that holds the tables of the account set dbname.
 void markAsBackup(Connection &file, const QString &dbname, Engine source, const QByteArray &checksum);
-// Refuses a file that is no account-set backup of a version this program
-// reads; gives the checksum of its rows (empty for a version-1 file, which has none).
-QByteArray requireBackup(Connection &file, const QString &path);
+// What a backup file may hold at most, checked before its rows are read: the
+// whole file, the rows of one table, one value.
+constexpr qint64 kBackupMaxFileBytes = qint64(4) << 30;
+constexpr qlonglong kBackupMaxTableRows = 5'000'000;
+constexpr int kBackupMaxValueBytes = 1 << 20;
+
+// Opens the backup file path on file (read-only unless writable) and refuses,
+// with "不是帐套备份文件：path" and what to do, a file that is none: over the
+// bounds, damaged, of a version this program does not read, or holding what
+// an account set does not (its backupinfo and every table restored must be
+// plain tables; no triggers, virtual tables or views but the schema's).
+// Gives the checksum of its rows (empty for a version-1 file, which has none).
+QByteArray openBackup(Connection &file, const QString &path, bool writable = false);
+
+// The refusal of a file that is no backup this program restores.
+class BackupRefused : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The refusal of a file whose rows do not match its checksum.
+BackupRefused damagedBackup(const QString &path);

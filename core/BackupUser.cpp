@@ -8,13 +8,12 @@
 
 void setBackupUserPassword(const QString &file, const QString &uname, const QString &password) {
     Connection con;
-    con.openFile(file);
-    const QByteArray checksum = requireBackup(con, file);
+    const QByteArray checksum = openBackup(con, file, true);
     con.beginTransaction();
     try {
         // A damaged file is not sealed again with a checksum of its own.
         if (!checksum.isEmpty() && accountSetChecksum(con) != checksum)
-            throw DbError("the rows of the backup do not match its checksum: " + file);
+            throw damagedBackup(file);
         if (con.exec("update userpw set password=? where lower(uname)=lower(?)", {HashUserPassword(password), uname}) != 1)
             throw DbError("the backup " + file + " has no single user " + uname);
         if (!checksum.isEmpty())

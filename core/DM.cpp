@@ -44,8 +44,14 @@ void TrmtDM::DataModuleCreate() {
     keepConnection_ = link.keepConnection;
     loginPrompt_ = link.loginPrompt;
     // A time-out that is no integer ends start-up here with the conversion error.
-    const QString password = link.securityInfo == "False" ? QString() : DecipherPassword(link.password);
-    const ConnectionSettings settings = connectionSettings(link, password, GetAppSubDir("Database"));
+    const std::optional<QString> password = link.securityInfo == "False" ? QString() : DecipherPassword(link.password);
+    if (!password) {
+        // Never an attempt with a password that is not the one saved.
+        showMessage(MsgKind::Warning, kCaption, undecipherablePassword());
+        bconnected = false;
+        return;
+    }
+    const ConnectionSettings settings = connectionSettings(link, *password, GetAppSubDir("Database"));
     try {
         ADOCon.open(settings);
         bconnected = true;

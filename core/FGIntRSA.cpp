@@ -56,21 +56,25 @@ std::string encryptstring(std::string_view keyA, std::string_view keyB, std::str
     return FGInt::base256ToBase64(FGInt::binaryToBase256(withoutLeadingZeros(out)));
 }
 
-std::string decryptstring(std::string_view keyA, std::string_view keyB, std::string_view cipher) {
+std::optional<std::string> decryptedOrNone(std::string_view keyA, std::string_view keyB, std::string_view cipher) {
     const TRSAKeys keys = deriveKeys(keyA, keyB);
-    if (!FGInt::isBase64Text(cipher)) return {};
+    if (!FGInt::isBase64Text(cipher)) return std::nullopt;
     const std::string bits =
         paddedLeft(withoutLeadingZeros(FGInt::base256ToBinary(FGInt::base64ToBase256(cipher))), keys.k);
     std::string out;
     for (size_t at = 0; at < bits.size(); at += keys.k) {
         const TFGInt c = FGInt::binaryToNumber(bits.substr(at, keys.k));
-        if (FGInt::compareMagnitudes(c, keys.n) != TCompare::smaller) return {};
+        if (FGInt::compareMagnitudes(c, keys.n) != TCompare::smaller) return std::nullopt;
         out += paddedLeft(FGInt::numberToBinary(FGInt::modExp(c, keys.d, keys.n)), keys.k - 1);
     }
     // Only padding stands before the marker, and whole bytes after it.
     const size_t marker = out.find('1');
-    if (marker == std::string::npos || out.compare(marker, kMarker.size(), kMarker) != 0) return {};
+    if (marker == std::string::npos || out.compare(marker, kMarker.size(), kMarker) != 0) return std::nullopt;
     const std::string_view rest = std::string_view(out).substr(marker + kMarker.size());
-    if (rest.size() % 8 != 0) return {};
+    if (rest.size() % 8 != 0) return std::nullopt;
     return FGInt::binaryToBase256(rest);
+}
+
+std::string decryptstring(std::string_view keyA, std::string_view keyB, std::string_view cipher) {
+    return decryptedOrNone(keyA, keyB, cipher).value_or(std::string());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "FGInt.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,5 @@ std::string encryptstring(std::string_view keyA, std::string_view keyB, std::str
 // The plain bytes back; "" for a text that encryptstring cannot have made with
 // these key strings (a foreign character, a block out of range, no marker).
 std::string decryptstring(std::string_view keyA, std::string_view keyB, std::string_view cipher);
+// The same, with no text for such a text, so that it is told from an empty one.
+std::optional<std::string> decryptedOrNone(std::string_view keyA, std::string_view keyB, std::string_view cipher);

@@ -5,6 +5,7 @@
 #include "ControlBottomLeft.h"
 #include "DM.h"
 #include "DataProcess.h"
+#include "DropManager.h"
 #include "EnterKey.h"
 #include "FunctionTree.h"
 #include "InputBox.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -387,8 +389,13 @@ void TCMainform::N2Click() {
     const QString name =
         InputBox(QStringLiteral("删除帐套"), QStringLiteral("输入你讨厌且还没登陆帐套数据库名..."), QString()).trimmed();
     if (name.isEmpty()) return;
-    if (runWithWaitCursor(MsgKind::Error, QStringLiteral("唉，没有按你的意思做，真没办法，原因是："),
-                          [&] { dropAccountSet(rmtDM->ADOCon, name, accdbname.trimmed()); }))
+    TfrmDropManager manager(name, this);
+    if (manager.exec() != QDialog::Accepted) return;
+    if (runWithWaitCursor(MsgKind::Error, QStringLiteral("唉，没有按你的意思做，真没办法，原因是："), [&] {
+            withoutStatement([&] {
+                dropAccountSet(rmtDM->ADOCon, name, accdbname.trimmed(), manager.Edit1->text(), manager.Edit2->text());
+            });
+        }))
         showMessage(MsgKind::Warning, QString(), QStringLiteral("数据库***") + name + QStringLiteral("***总算把干掉了，呵呵！"));
 }
 

@@ -78,8 +78,10 @@ void TfrmCreateDB::Button1Click() {
     const QString failure = QStringLiteral("创建新帐套失败！");
     bool created = false;
     if (runWithWaitCursor(MsgKind::Error, failure, [&] {
-            created = createaccountset(Edit1->text(), Edit2->text(), Edit4->text(), Edit5->text().trimmed(),
-                                       Edit6->text());
+            withoutStatement([&] {
+                created = createaccountset(Edit1->text(), Edit2->text(), Edit4->text(), Edit5->text().trimmed(),
+                                           Edit6->text());
+            });
         })) {
         if (created) {
             showMessage(MsgKind::Information, QString(), QStringLiteral("新套帐创建成功！"));
@@ -99,6 +101,8 @@ bool createaccountset(const QString &user, const QString &password, const QStrin
         {accname.isEmpty(), QStringLiteral("公司名称没有输入！")},
         {dbname.isEmpty(), QStringLiteral("帐套名称没有输入！")},
         {dbname == "as", QStringLiteral("帐套名称不能为“as”！")},
+        // Names the engines and the program keep for their own objects.
+        {Dialect::isReservedDatabaseName(dbname), QStringLiteral("帐套名称不能为“%1”！").arg(dbname)},
         {remark.isEmpty(), QStringLiteral("备注也要输入")},
         // The name becomes a file or schema name: nothing but these is accepted.
         {!Dialect::isValidDatabaseName(dbname),

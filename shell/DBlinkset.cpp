@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 const QString section = "Login";
@@ -116,6 +118,16 @@ void TfrmDBlinkset::FormCreate() {
     setcontrolstate();
 }
 
+void TfrmDBlinkset::showEvent(QShowEvent *event) {
+    TfrmBaseform::showEvent(event);
+    if (!std::exchange(passwordLost_, false)) return;
+    // Told once the dialog is up; the password is typed again into its field.
+    QTimer::singleShot(0, this, [this] {
+        showMessage(MsgKind::Warning, QString(), undecipherablePassword());
+        Edit4->setFocus();
+    });
+}
+
 bool TfrmDBlinkset::server() const { return ComboBoxEngine->currentText() == "PostgreSQL"; }
 
 void TfrmDBlinkset::readsettings() {
@@ -134,7 +146,9 @@ void TfrmDBlinkset::readsettings() {
     } else if (security == "True") {
         RadioButton2->setChecked(true);
         Edit3->setText(ini.ReadString(section, "User ID", ""));
-        Edit4->setText(DecipherPassword(ini.ReadString(section, "Password", "")));
+        const std::optional<QString> password = DecipherPassword(ini.ReadString(section, "Password", ""));
+        Edit4->setText(password.value_or(QString()));
+        passwordLost_ = !password;
     }
     setFromWord(CheckBox1, ini.ReadString(section, "LoginPrompt", ""));
     setFromWord(CheckBox2, ini.ReadString(section, "KeepConnection", ""));

@@ -49,7 +49,11 @@ public:
     // Throws std::invalid_argument when the time-out is no integer.
     void Button3Click();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool passwordLost_ = false;  // the stored password did not decipher
     static QString settingsPath();
     bool server() const;
 };

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <atomic>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace {
 const QString kLostWrite = QStringLiteral("与数据库的连接在写入时中断，写入可能已经保存，也可能没有：请核对已存的数据！");
@@ -89,9 +90,20 @@ void Connection::openFile(const QString &file, bool readOnly) {
     current_ = "main";
 }
 
+void Connection::readAsData(int maxValueBytes) {
+    if (!sqlite_) throw DbError("only a file of the embedded engine is read as data");
+    sqlite3_limit(sqlite_, SQLITE_LIMIT_LENGTH, maxValueBytes);
+    raw("PRAGMA trusted_schema = OFF");
+}
+
 QString Connection::databaseFile() const {
     if (engine() != Engine::SQLite || singleFile_ || !open_ || current_ == "master") return QString();
     return SqliteDialect::file(*this, current_);
+}
+
+QString Connection::databaseFile(const QString &name) const {
+    if (engine() != Engine::SQLite || singleFile_ || !Dialect::isValidDatabaseName(name)) return QString();
+    return SqliteDialect::file(*this, name);
 }
 
 void Connection::requireServer() const {
@@ -451,6 +463,8 @@ void Connection::typeColumn(DataPacket &p, int col, bool known) {
 QStringList Connection::columns(const QString &table) { return dialect_->columns(*this, table); }
 
 bool Connection::tableExists(const QString &table, bool views) { return dialect_->tableExists(*this, table, views); }
+
+QVector<Dialect::CatalogueObject> Connection::catalogue() { return dialect_->catalogue(*this); }
 
 qlonglong Connection::lastIdentity(const QString &table, const QString &column) {
     return dialect_->lastIdentity(*this, table, column);

@@ -61,6 +61,10 @@ public:
     // Opens one SQLite database file on its own, made when missing unless
     // read only: no master and no other databases to switch to (backup files).
     void openFile(const QString &file, bool readOnly = false);
+    // On a file of the embedded engine that another made: its schema runs no
+    // function that is not harmless, and a value longer than bytes is refused
+    // when a row holding it is read, before it is held in memory.
+    void readAsData(int maxValueBytes);
     void close();
     bool isOpen() const { return open_; }
     const ConnectionSettings &settings() const { return settings_; }
@@ -72,6 +76,8 @@ public:
     QString currentDatabase() const { return current_; }  // lower case; "master" for master
     // The file of the current account-set database on an embedded engine; empty on a server.
     QString databaseFile() const;
+    // The file of the account-set database name on an embedded engine; empty on a server.
+    QString databaseFile(const QString &name) const;
     bool databaseExists(const QString &name);
     QStringList databases();  // the names of every database but master, lower case
     void createDatabase(const QString &name);  // an empty account-set database
@@ -116,6 +122,8 @@ public:
     QStringList columns(const QString &table);
     // A table, or a view too when views count.
     bool tableExists(const QString &table, bool views = true);
+    // Every object of the current database (see Dialect::CatalogueObject).
+    QVector<Dialect::CatalogueObject> catalogue();
 
     // The last id that the server numbering of a table's identity column gave
     // or took over (0 when none): the next one it gives is greater.

@@ -22,3 +22,15 @@ class LostWrite : public DbError {
 public:
     using DbError::DbError;
 };
+
+// Runs work; a DbError out of it passes on with the engine's message alone,
+// for a box that tells a clerk what failed without the statement.
+template <typename Work>
+void withoutStatement(Work work) {
+    try {
+        work();
+    } catch (const DbError &e) {
+        if (e.statement().isEmpty()) throw;
+        throw DbError(e.message());
+    }
+}

@@ -53,5 +53,10 @@ bool Dialect::isSafeIdentifier(const QString &name) {
 
 bool Dialect::isValidDatabaseName(const QString &name) {
     static const QRegularExpression re("\\A[A-Za-z][A-Za-z0-9_]{0,49}\\z");
-    return re.match(name).hasMatch() && name.compare("master", Qt::CaseInsensitive) != 0;
+    return re.match(name).hasMatch() && !isReservedDatabaseName(name);
+}
+
+bool Dialect::isReservedDatabaseName(const QString &name) {
+    const QString lower = name.toLower();
+    return lower == "master" || lower == "public" || lower == "information_schema" || lower.startsWith("pg_");
 }

@@ -62,8 +62,12 @@ public:
     // table's deleted rows usable again; "" where the engine reuses it itself.
     virtual QString reclaimDeletedRows(const QString &table) const = 0;
 
-    // Database names: a letter, then letters, digits or '_', at most 50, never "master".
+    // Database names: a letter, then letters, digits or '_', at most 50, never a reserved one.
     static bool isValidDatabaseName(const QString &name);
+    // Names that an engine or the program keeps for itself (master, the
+    // server's own schemas, any name beginning "pg_"), on both engines, so
+    // that a set moves between them under its name.
+    static bool isReservedDatabaseName(const QString &name);
     // Identifiers built from data (letters, digits or '_', starting with a letter or '_').
     static bool isSafeIdentifier(const QString &name);
 
@@ -103,6 +107,18 @@ public:
     // The catalogue of the current database.
     virtual QStringList columns(Connection &con, const QString &table) = 0;
     virtual bool tableExists(Connection &con, const QString &table, bool views) = 0;
+    // Every object of the current database, with the table an index, a
+    // sequence or a trigger belongs to. Kinds: table (a plain one), view,
+    // index, sequence, trigger, other (anything else: a virtual or foreign
+    // table, a function, a type, an extension, an object elsewhere built on
+    // one of its tables). own: made by the connection's own user.
+    struct CatalogueObject {
+        QString kind;
+        QString name;
+        QString table;
+        bool own;
+    };
+    virtual QVector<CatalogueObject> catalogue(Connection &con) = 0;
     virtual qlonglong lastIdentity(Connection &con, const QString &table, const QString &column) = 0;
     // Sets the numbering of an identity column to continue past lastId.
     virtual void setIdentity(Connection &con, const QString &table, const QString &column, qlonglong lastId) = 0;

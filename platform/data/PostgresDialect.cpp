@@ -78,9 +78,7 @@ QStringList PostgresDialect::databases(Connection &con) {
     QStringList names;
     for (const PacketRow &r : con.select("SELECT nspname FROM pg_namespace ORDER BY nspname").rows) {
         const QString name = r.values[0].toString();
-        if (name != "master" && name != "public" && !name.startsWith("pg_") && name != "information_schema"
-            && isValidDatabaseName(name))
-            names << name;
+        if (isValidDatabaseName(name)) names << name;
     }
     return names;
 }
@@ -135,4 +133,46 @@ qlonglong PostgresDialect::lastIdentity(Connection &con, const QString &table, c
 
 void PostgresDialect::setIdentity(Connection &con, const QString &table, const QString &column, qlonglong lastId) {
     con.select("SELECT setval(pg_get_serial_sequence(?, ?), ?)", {table.toLower(), column.toLower(), lastId});
+}
+
+QVector<Dialect::CatalogueObject> PostgresDialect::catalogue(Connection &con) {
+    // The relations of the schema, with the table of an index or of an identity
+    // column's sequence; triggers of its tables; objects of other kinds in it;
+    // views elsewhere built on its tables; the schema itself when another user owns it.
+    static const QString sql = R"(
+WITH ns AS (SELECT oid FROM pg_namespace WHERE nspname = current_schema())
+SELECT CASE c.relkind WHEN 'r' THEN 'table' WHEN 'v' THEN 'view' WHEN 'i' THEN 'index' WHEN 'S' THEN 'sequence'
+                      ELSE 'other' END AS kind,
+       c.relname::text AS name,
+       COALESCE((SELECT t.relname FROM pg_index x JOIN pg_class t ON t.oid = x.indrelid WHERE x.indexrelid = c.oid),
+                (SELECT t.relname FROM pg_depend d JOIN pg_class t ON t.oid = d.refobjid
+                 WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid AND d.refclassid = 'pg_class'::regclass
+                   AND d.deptype IN ('a', 'i') LIMIT 1), '')::text AS tbl,
+       pg_get_userbyid(c.relowner) = current_user AS own
+FROM pg_class c, ns WHERE c.relnamespace = ns.oid
+UNION ALL
+SELECT 'trigger', g.tgname::text, t.relname::text, true
+FROM pg_trigger g JOIN pg_class t ON t.oid = g.tgrelid, ns WHERE t.relnamespace = ns.oid AND NOT g.tgisinternal
+UNION ALL
+SELECT 'other', p.proname::text, '', pg_get_userbyid(p.proowner) = current_user FROM pg_proc p, ns
+WHERE p.pronamespace = ns.oid
+UNION ALL
+SELECT 'other', e.extname::text, '', false FROM pg_extension e, ns WHERE e.extnamespace = ns.oid
+UNION ALL
+SELECT 'other', y.typname::text, '', pg_get_userbyid(y.typowner) = current_user FROM pg_type y, ns
+WHERE y.typnamespace = ns.oid AND y.typrelid = 0
+  AND NOT EXISTS (SELECT 1 FROM pg_type e WHERE e.oid = y.typelem AND e.typrelid <> 0)
+UNION ALL
+SELECT DISTINCT 'other', v.relname::text, t.relname::text, pg_get_userbyid(v.relowner) = current_user
+FROM pg_depend d JOIN pg_rewrite r ON d.classid = 'pg_rewrite'::regclass AND d.objid = r.oid
+JOIN pg_class v ON v.oid = r.ev_class
+JOIN pg_class t ON d.refclassid = 'pg_class'::regclass AND d.refobjid = t.oid, ns
+WHERE t.relnamespace = ns.oid AND v.relnamespace <> ns.oid
+UNION ALL
+SELECT 'other', n.nspname::text, '', false FROM pg_namespace n, ns
+WHERE n.oid = ns.oid AND pg_get_userbyid(n.nspowner) <> current_user)";
+    QVector<CatalogueObject> objects;
+    for (const PacketRow &r : con.select(sql).rows)
+        objects.append({r.values[0].toString(), r.values[1].toString(), r.values[2].toString(), r.values[3].toBool()});
+    return objects;
 }

@@ -256,3 +256,18 @@ void SqliteDialect::setIdentity(Connection &con, const QString &table, const QSt
     if (!name.rowCount()) throw DbError("no table " + table);
     con.exec("INSERT INTO " + s + ".sqlite_sequence (name, seq) VALUES (?, ?)", {name.rows[0].values[0], lastId});
 }
+
+QVector<Dialect::CatalogueObject> SqliteDialect::catalogue(Connection &con) {
+    QVector<CatalogueObject> objects;
+    // The engine's own tables (sqlite_sequence, sqlite_stat1, automatic indexes) are no objects of the database.
+    for (const PacketRow &r : con.select("SELECT type, name, tbl_name, sql FROM " + schema(con)
+                                         + ".sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
+                                  .rows) {
+        QString kind = r.values[0].toString();
+        const bool virtualTable = r.values[3].toString().simplified().startsWith("CREATE VIRTUAL", Qt::CaseInsensitive);
+        if ((kind == "table" && virtualTable) || !QStringList{"table", "view", "index", "trigger"}.contains(kind))
+            kind = "other";
+        objects.append({kind, r.values[1].toString(), kind == "table" || kind == "view" ? QString() : r.values[2].toString(), true});
+    }
+    return objects;
+}

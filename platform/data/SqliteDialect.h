@@ -51,6 +51,7 @@ public:
 
     QStringList columns(Connection &con, const QString &table) override;
     bool tableExists(Connection &con, const QString &table, bool views) override;
+    QVector<CatalogueObject> catalogue(Connection &con) override;
     qlonglong lastIdentity(Connection &con, const QString &table, const QString &column) override;
     void setIdentity(Connection &con, const QString &table, const QString &column, qlonglong lastId) override;
 

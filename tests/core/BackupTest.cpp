@@ -1,5 +1,7 @@
+#include "AccountSetAdmin.h"
 #include "AccountSetBackup.h"
 #include "AccountSetSchema.h"
+#include "BackupFile.h"
 #include "DbError.h"
 #include "DbTest.h"
 #include "SampleRows.h"
@@ -70,6 +72,16 @@ protected:
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
 
+    // A copy of the backup file good, changed by the statements.
+    QString changedCopy(const QString &good, const QString &name, const QStringList &sql) {
+        const QString file = backdata + name;
+        QFile::copy(good, file);
+        Connection f;
+        f.openFile(file);
+        for (const QString &statement : sql) f.exec(statement);
+        return file;
+    }
+
     QString backdata;
 };
 VELLUMARK_ON_ENGINES(BackupTest);
@@ -87,7 +99,8 @@ TEST_P(BackupTest, ABackupDamagedPartWayThroughATableIsRefusedWhole) {
         restoreBackup(*con, file, "copy");
         ADD_FAILURE() << "the damaged backup was restored";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains("malformed")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("不是帐套备份文件：") + file)) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("malformed")) << e.message().toStdString();
     }
     EXPECT_FALSE(con->databaseExists("copy"));
 }
@@ -104,7 +117,7 @@ TEST_P(BackupTest, AFlippedByteInsideATextIsCaughtByTheChecksum) {
         restoreBackup(*con, file, "copy");
         ADD_FAILURE() << "the changed backup was restored";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains("checksum")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("帐套备份文件已损坏：") + file)) << e.message().toStdString();
     }
     EXPECT_FALSE(con->databaseExists("copy"));
 }
@@ -175,14 +188,7 @@ TEST_P(BackupTest, RestoreRefusesWhatItCannotUseAndLeavesNoDatabase) {
     fillAccountSet();
     const QString good = backdata + "good";
     writeBackup(*con, "acc", good);
-    auto variant = [&](const QString &name, const QStringList &sql) {
-        const QString file = backdata + name;
-        QFile::copy(good, file);
-        Connection f;
-        f.openFile(file);
-        for (const QString &statement : sql) f.exec(statement);
-        return file;
-    };
+    auto variant = [&](const QString &name, const QStringList &sql) { return changedCopy(good, name, sql); };
     const QString text = backdata + "text";
     QFile t(text);
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
@@ -210,6 +216,45 @@ TEST_P(BackupTest, RestoreRefusesWhatItCannotUseAndLeavesNoDatabase) {
     for (const auto &c : cases) {
         EXPECT_THROW(restoreBackup(*con, c.file, c.name), DbError) << c.file.toStdString();
         EXPECT_FALSE(con->databaseExists("copy")) << c.file.toStdString();
+        EXPECT_EQ(con->currentDatabase(), "master");
+    }
+    con->switchDatabase("acc");
+    EXPECT_EQ(con->select("SELECT count(*) AS n FROM dptlist").value(0, "n").toLongLong(), 2);
+}
+
+// A file is read as data only, within bounds: what would run, or is too big
+// to hold, is refused before its rows are read, and the set stays as it was.
+TEST_P(BackupTest, AFileThatIsNotPlainDataOrIsOverTheBoundsIsRefusedAndTheSetStays) {
+    fillAccountSet();
+    const QString good = backdata + "good";
+    writeBackup(*con, "acc", good);
+    const QString endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
+    const QString oversized = backdata + "oversized";
+    QFile::copy(good, oversized);
+    ASSERT_TRUE(QFile(oversized).resize(kBackupMaxFileBytes + 1));  // sparse: no disk is used
+    const QString files[] = {
+        changedCopy(good, "infoview",
+                    {"DROP TABLE backupinfo", "CREATE VIEW backupinfo AS " + endless + "SELECT 'kind' AS name, i AS value FROM n"}),
+        changedCopy(good, "tableview", {"DROP TABLE dptlist", "CREATE VIEW dptlist AS " + endless + "SELECT i AS fid FROM n"}),
+        changedCopy(good, "trigger", {"CREATE TRIGGER t AFTER INSERT ON dptlist BEGIN DELETE FROM dptlist; END"}),
+        changedCopy(good, "bigvalue",
+                    {"PRAGMA ignore_check_constraints = ON",  // a hostile file keeps no checks
+                     QString("UPDATE dptlist SET remark = substr(replace(hex(zeroblob(%1)), '0', 'x'), 1, %2)")
+                         .arg(kBackupMaxValueBytes)
+                         .arg(kBackupMaxValueBytes + 1)}),
+        changedCopy(good, "manyrows",
+                    {QString("INSERT INTO emylist (emyname) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                             "WHERE i < %1) SELECT 'e' FROM n")
+                         .arg(kBackupMaxTableRows + 1)}),
+        oversized,
+    };
+    for (const QString &file : files) {
+        try {
+            restoreAccountSetOver(*con, file, "acc");
+            ADD_FAILURE() << file.toStdString() << " was restored";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("不是帐套备份文件：") + file)) << e.message().toStdString();
+        }
         EXPECT_EQ(con->currentDatabase(), "master");
     }
     con->switchDatabase("acc");

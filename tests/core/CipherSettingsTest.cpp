@@ -26,8 +26,16 @@ TEST(CipherSettings, KeyStringsFromTheFile) {
     const QString enciphered = EncipherPassword("secret");
     EXPECT_EQ(enciphered.toStdString(), encryptstring("12345678", std::string("key\xe9 str"), "secret"));
     EXPECT_EQ(DecipherPassword(enciphered), "secret");
+}
+
+// Passwords enciphered under other key strings are told from an empty one, whatever they were.
+TEST(CipherSettings, OtherKeyStringsDecipherToNothing) {
+    TempProgramFolder dir;
+    cipherIni().WriteString("Cipher", "Key A", "12345678");
+    QStringList enciphered;
+    for (int i = 0; i < 20; ++i) enciphered << EncipherPassword(QString("pw%1-秘密").arg(i));
     cipherIni().WriteString("Cipher", "Key A", "52409318");
-    EXPECT_NE(DecipherPassword(enciphered), "secret");
+    for (const QString &text : enciphered) EXPECT_EQ(DecipherPassword(text), std::nullopt) << text.toStdString();
 }
 
 TEST(CipherSettings, RefusedKeyStringsNameTheFile) {
@@ -40,15 +48,18 @@ TEST(CipherSettings, RefusedKeyStringsNameTheFile) {
                 call();
                 ADD_FAILURE() << key.toStdString() << " = " << value.toStdString() << " was accepted";
             } catch (const std::invalid_argument &e) {
-                EXPECT_NE(std::string(e.what()).find("cipher.ini"), std::string::npos) << e.what();
+                const QString text = QString::fromUtf8(e.what());
+                EXPECT_TRUE(text.contains("cipher.ini") && text.contains(QStringLiteral("须是8位十进制数字"))) << e.what();
+                EXPECT_FALSE(text.contains("must")) << e.what();
             }
         }
     }
 }
 
-TEST(CipherSettings, ForeignTextsDecipherToEmpty) {
+TEST(CipherSettings, ForeignTextsDecipherToNothing) {
     TempProgramFolder dir;
     const QString notUtf8 = QString::fromStdString(encryptstring("52409318", "30168457", "\xff\xfe"));
-    for (const QString &text : {QString("not*ours"), QString("Qm3Z密"), QString(), notUtf8})
-        EXPECT_EQ(DecipherPassword(text), QString()) << text.toStdString();
+    for (const QString &text : {QString("not*ours"), QString("Qm3Z密"), notUtf8})
+        EXPECT_EQ(DecipherPassword(text), std::nullopt) << text.toStdString();
+    EXPECT_EQ(DecipherPassword(QString()), QString());  // nothing stored
 }

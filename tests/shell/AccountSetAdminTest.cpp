@@ -7,16 +7,24 @@
 #include "DBRestore.h"
 #include "DataProcess.h"
 #include "DmTest.h"
+#include "DropManager.h"
 #include "InputBox.h"
 #include "MasterList.h"
+#include "PasswordHash.h"
+#include "RealBoxes.h"
 #include "frmconst.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <sodium.h>
 
@@ -65,6 +73,38 @@ protected:
     void newSet(const QString &dbname) {
         newAccountSet(dm->ADOCon, GetAppSubDir("vlmdata") + "materialdb", {"u", "p", "公司", dbname, "备注"});
     }
+    // A database of that name that no list row names.
+    void unlist(const QString &dbname) {
+        dm->ADOCon.exec("DELETE FROM master.materialdblist WHERE dbname = ?", {dbname});
+    }
+};
+
+// Answers the manager dialog of a deletion while it lives: types the user
+// name and the password and presses 确定, or Escape when user is null.
+class ManagerAnswer {
+public:
+    ManagerAnswer(const QString &user, const QString &password) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this, user, password] {
+            auto *dialog = qobject_cast<TfrmDropManager *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || std::exchange(answered_, true)) return;
+            asked << dialog->Label3->text();
+            if (user.isNull()) {
+                QTest::keyClick(dialog->Edit1, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClicks(dialog->Edit1, user);
+            QTest::keyClick(dialog->Edit1, Qt::Key_Return);  // on to the password
+            QTest::keyClicks(dialog->Edit2, password);
+            QTest::keyClick(dialog->Button1, Qt::Key_Space);
+        });
+        timer_.start();
+    }
+    QStringList asked;
+
+private:
+    QTimer timer_;
+    bool answered_ = false;
 };
 
 TEST_P(AccountSetAdminTest, CreationRefusesMissingOrUnusableInputsWithTheirOwnMessage) {
@@ -79,7 +119,12 @@ TEST_P(AccountSetAdminTest, CreationRefusesMissingOrUnusableInputsWithTheirOwnMe
         {"u", "pw", "公司", "newdb", "", "备注也要输入"},
         {"u", "pw", "公司", "../newdb", "备注", "数据库名要求英文字母开头，只能含英文字母、数字和下划线，最多50个字符！"},
         {"u", "pw", "公司", "new]d'b", "备注", "数据库名要求英文字母开头，只能含英文字母、数字和下划线，最多50个字符！"},
-        {"u", "pw", "公司", "master", "备注", "数据库名要求英文字母开头，只能含英文字母、数字和下划线，最多50个字符！"},
+        {"u", "pw", "公司", "master", "备注", "帐套名称不能为“master”！"},
+        {"u", "pw", "公司", "public", "备注", "帐套名称不能为“public”！"},
+        {"u", "pw", "公司", "Information_Schema", "备注", "帐套名称不能为“Information_Schema”！"},
+        {"u", "pw", "公司", "pg_catalog", "备注", "帐套名称不能为“pg_catalog”！"},
+        {"u", "pw", "公司", "pg_toast", "备注", "帐套名称不能为“pg_toast”！"},
+        {"u", "pw", "公司", "PG_x", "备注", "帐套名称不能为“PG_x”！"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
@@ -90,6 +135,14 @@ TEST_P(AccountSetAdminTest, CreationRefusesMissingOrUnusableInputsWithTheirOwnMe
         EXPECT_EQ(lastKind(), MsgKind::Error);
     }
     EXPECT_FALSE(dm->ADOCon.databaseExists("newdb"));
+    for (const auto &shown : messages->shown) EXPECT_EQ(shown.kind, MsgKind::Error) << shown.text.toStdString();
+    // The server's own schema and what lives in it are all there.
+    if (engine() == Engine::PostgreSQL)
+        EXPECT_EQ(dm->ADOCon.select("SELECT 1 FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
+                                    "WHERE e.extname = 'citext' AND n.nspname = 'public'")
+                      .rowCount(),
+                  1);
+    EXPECT_TRUE(QFile::exists(database->settings().folder + "/master.sqlite") || engine() == Engine::PostgreSQL);
 
     QFile::remove(GetAppSubDir("log") + "adolinksetting.ini");
     EXPECT_FALSE(createaccountset("u", "pw", "公司", "newdb", "备注"));
@@ -264,8 +317,10 @@ TEST_P(AccountSetAdminTest, DeletionDropsOnlyAListedSetThatIsNotTheOneLoggedIn) 
         messages->shown.clear();
         messages->answers = {MbYes};
         answer = f.name;
+        const ManagerAnswer manager("u", "p");
         main.N2->trigger();
         ASSERT_EQ(messages->shown.size(), f.refused ? 2 : 1) << f.name;
+        EXPECT_EQ(manager.asked.size(), f.refused ? 1 : 0) << f.name;
         if (f.refused) {
             EXPECT_TRUE(lastText().startsWith("唉，没有按你的意思做，真没办法，原因是：\n\r")) << f.name;
             EXPECT_EQ(lastKind(), MsgKind::Error);
@@ -277,12 +332,152 @@ TEST_P(AccountSetAdminTest, DeletionDropsOnlyAListedSetThatIsNotTheOneLoggedIn) 
 
     messages->answers = {MbYes};
     answer = " Other ";
+    const ManagerAnswer manager("u", "p");
     main.N2->trigger();
+    EXPECT_EQ(manager.asked, QStringList{"帐套数据库名：Other"});
     EXPECT_EQ(lastText(), "数据库***Other***总算把干掉了，呵呵！");
     EXPECT_EQ(lastKind(), MsgKind::Warning);
     EXPECT_FALSE(dm->ADOCon.databaseExists("other"));
     EXPECT_EQ(list().rowCount(), listed - 1);
 }
+
+// The manager flag of the set one is logged into gives no right over another
+// set: only a manager among that set's own users deletes it.
+TEST_P(AccountSetAdminTest, DeletingAnotherSetAsksForAManagerOfThatSet) {
+    newSet("other");  // its manager: u / p
+    dm->ADOCon.switchDatabase("other");
+    dm->ADOCon.exec("INSERT INTO userpw (uname, password, isadmin) VALUES ('clerk', ?, 0)", {HashUserPassword("p")});
+    dm->ADOCon.switchDatabase("acc_test");
+    dm->ADOCon.exec("INSERT INTO userpw (uname, password, isadmin) VALUES ('boss', ?, 1)", {HashUserPassword("b")});
+    TCMainform main;
+    setInputBoxAnswerer([](const QString &, const QString &, const QString &) { return QString("other"); });
+    const struct {
+        QString user, password;
+    } refused[] = {{"u", "wrong"}, {"boss", "b"}, {"clerk", "p"}, {"nobody", "p"}};
+    for (const auto &r : refused) {
+        messages->shown.clear();
+        messages->answers = {MbYes};
+        const ManagerAnswer manager(r.user, r.password);
+        main.N2->trigger();
+        EXPECT_EQ(manager.asked.size(), 1);
+        EXPECT_TRUE(lastText().contains(QStringLiteral("只有这个帐套的管理员才能删除它"))) << r.user.toStdString();
+        EXPECT_TRUE(dm->ADOCon.databaseExists("other"));
+    }
+    // Cancelled: nothing more is said or done.
+    messages->shown.clear();
+    messages->answers = {MbYes};
+    {
+        const ManagerAnswer cancel{QString(), QString()};
+        main.N2->trigger();
+        EXPECT_EQ(cancel.asked.size(), 1);
+    }
+    EXPECT_EQ(messages->shown.size(), 1);
+    EXPECT_TRUE(dm->ADOCon.databaseExists("other"));
+
+    messages->answers = {MbYes};
+    const ManagerAnswer manager("U", "p");  // user names ignore case, as at login
+    main.N2->trigger();
+    EXPECT_EQ(lastText(), "数据库***other***总算把干掉了，呵呵！");
+    EXPECT_FALSE(dm->ADOCon.databaseExists("other"));
+}
+
+// 确定 without a user name says so in a real box while the edits live; the
+// dialog stays for the name.
+TEST_P(AccountSetAdminTest, TheManagerDialogWithoutAUserNameAsksForItAgain) {
+    TfrmDropManager dialog("other");
+    RealBoxes boxes;
+    boxes.answers = {"确定"};
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTest::keyClick(dialog.Button1, Qt::Key_Space);
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("请输入这个帐套的管理员用户名和密码！"));
+    EXPECT_TRUE(dialog.isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.Edit1));
+    QTest::keyClicks(dialog.Edit1, "u");
+    QTest::keyClick(dialog.Button1, Qt::Key_Space);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// What a clerk reads when a backup cannot be used or made: what failed and
+// what to do, in Chinese, with neither the engine's words nor a statement.
+TEST_P(AccountSetAdminTest, TheBoxesOfUnusableBackupsSayInChineseWhatFailed) {
+    const QString backdata = GetAppSubDir("backdata");
+    dm->ADOCon.exec("INSERT INTO dptlist (dptname, remark) VALUES ('d', 'marker-remark')");
+    writeBackup(dm->ADOCon, "acc_test", backdata + "damaged");
+    {
+        QFile f(backdata + "damaged");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 at = f.readAll().indexOf("marker-remark");
+        ASSERT_GT(at, 0);
+        f.seek(at);
+        f.write("M");
+    }
+    writeBackup(dm->ADOCon, "acc_test", backdata + "truncated");
+    QFile(backdata + "truncated").resize(QFileInfo(backdata + "truncated").size() / 2);
+    QFile foreign(backdata + "foreign.txt");
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("a list of materials, not a backup\n");
+    foreign.close();
+    addUser("kept");
+    const QRegularExpression latin("[A-Za-z]");
+    for (const QString &name : {QString("damaged"), QString("truncated"), QString("foreign.txt")}) {
+        TfrmDBRestore dialog;
+        dialog.show();
+        dialog.Edit4->setText(name);
+        messages->answers = {MbYes};  // restored without the logged-in user, when it comes to that
+        dialog.Button1->click();
+        EXPECT_TRUE(lastText().startsWith(QStringLiteral("帐套还原失败! \n\r"))) << lastText().toStdString();
+        EXPECT_FALSE(QString(lastText()).remove(backdata + name).contains(latin)) << lastText().toStdString();
+        EXPECT_EQ(users("kept"), 1);
+    }
+    TfrmDBBackup backup;
+    backup.show();
+    for (const QString &name : {QString(300, 'b'), QString(90, QChar(0x5e10))}) {
+        backup.Edit4->setText(name);
+        backup.Button1->click();
+        EXPECT_TRUE(lastText().startsWith(QStringLiteral("帐套备份失败！\n\r备份文件名太长"))) << lastText().toStdString();
+        EXPECT_FALSE(lastText().contains(latin)) << lastText().toStdString();
+    }
+}
+
+// What a failed creation leaves is offered for dropping; a database that is
+// not that, or holds what is not an account set's, is never offered.
+TEST_P(AccountSetAdminTest, OnlyALeftoverAccountSetIsOfferedForDropping) {
+    newSet("leftover");
+    unlist("leftover");
+    newSet("spoiled");
+    unlist("spoiled");
+    dm->ADOCon.switchDatabase("spoiled");
+    dm->ADOCon.exec(engine() == Engine::SQLite
+                        ? "CREATE TRIGGER keep AFTER INSERT ON dptlist BEGIN SELECT 1; END"
+                        : "CREATE FUNCTION keep() RETURNS integer LANGUAGE sql AS 'SELECT 1'");
+    newSet("extra");
+    unlist("extra");
+    dm->ADOCon.switchDatabase("extra");
+    dm->ADOCon.exec("CREATE TABLE mine (x integer)");
+    dm->ADOCon.switchDatabase("acc_test");
+    for (const QString &name : {QString("spoiled"), QString("extra")}) {
+        messages->shown.clear();
+        messages->answers = {MbYes, MbYes};
+        try {
+            createaccountset("u", "p", "公司", name, "备注");
+            ADD_FAILURE() << name.toStdString() << " was made";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库 %1 已存在，但不是帐套的数据库").arg(name)))
+                << e.message().toStdString();
+        }
+        for (const auto &shown : messages->shown) EXPECT_NE(shown.kind, MsgKind::Confirmation) << shown.text.toStdString();
+        EXPECT_THROW(dropUnlistedDatabase(dm->ADOCon, name), DbError);
+        EXPECT_TRUE(dm->ADOCon.databaseExists(name));
+    }
+    messages->shown.clear();
+    messages->answers = {MbYes};
+    EXPECT_TRUE(createaccountset("u", "p", "公司", "leftover", "备注"));
+    EXPECT_EQ(messages->shown.first().kind, MsgKind::Confirmation);
+    EXPECT_EQ(list().rowCount(), 1);
+}
+
 }
 
 VELLUMARK_ON_ENGINES(AccountSetAdminTest);

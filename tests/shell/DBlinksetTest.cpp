@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "frmconst.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <filesystem>
 #include <stdexcept>
 
@@ -200,6 +202,32 @@ protected:
     }
     std::unique_ptr<TrmtDM> dm;
 };
+}
+
+// Other key strings in log/cipher.ini: the stored password is never tried as
+// some other text. The start says so, the settings dialog asks for the
+// password again, and what is typed there connects.
+TEST_P(DBlinksetConnectionTest, AStoredPasswordThatTheKeysInUseCannotDecipherIsAskedForAgain) {
+    IniFile(GetAppSubDir("log") + "cipher.ini").WriteString("Cipher", "Key A", "12345678");
+    dm->ADOCon.close();
+    dm->DataModuleCreate();
+    EXPECT_FALSE(bconnected);
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_EQ(messages->shown[0].text, undecipherablePassword());
+    EXPECT_TRUE(messages->shown[0].text.contains("log/cipher.ini")) << messages->shown[0].text.toStdString();
+
+    TfrmDBlinkset dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTRY_COMPARE(messages->shown.size(), 2);
+    EXPECT_EQ(messages->shown[1].text, undecipherablePassword());
+    EXPECT_TRUE(dialog.Edit4->text().isEmpty());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.Edit4));
+    QTest::keyClicks(dialog.Edit4, database->settings().password);
+    dialog.Button1->click();
+    EXPECT_TRUE(bconnected);
+    EXPECT_EQ(messages->shown.last().text, QStringLiteral("数据库连接设置完毕，已重新连接！"));
+    bconnected = false;
 }
 
 TEST_P(DBlinksetConnectionTest, TheTestConnectsWithTheScreenValuesAndChangesNothingElse) {

@@ -208,6 +208,11 @@ TEST_P(RestoreSessionTest, ARecreatedSetNumbersWithItsOwnMonthAfterTheOldOneWasR
     ASSERT_EQ(accdbname, "acc_two");
     setInputBoxAnswerer([](const QString &, const QString &, const QString &) { return QStringLiteral("acc_test"); });
     messages->answers = {MbYes};
+    drivers.add([](QDialog &dialog) {  // a manager of the restored sample
+        dialog.findChild<QLineEdit *>("Edit1")->setText("admin");
+        dialog.findChild<QLineEdit *>("Edit2")->setText(QStringLiteral("样本"));
+        dialog.findChild<QPushButton *>("Button1")->click();
+    });
     main.N2->trigger();
     ASSERT_EQ(messages->shown.last().text, "数据库***acc_test***总算把干掉了，呵呵！");
     ASSERT_TRUE(createaccountset("admin", "new", "一号工地", "acc_test", "again"));
