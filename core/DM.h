@@ -230,7 +230,8 @@ public:
     // Materials: code and name of the category, fid, bid, mname, mtype, munit, remark.
     DataPacket getchoosermaterials(const ChooserFilter &filter);
     // Stock of a category subtree priced by the valuation mode: prtname, fid, bid,
-    // code, mname, mtype, munit, qty, cost, remark and maprice (1) or pprice (2).
+    // code, mname, mtype, munit, qty, cost, remark, pprice (2), and the own
+    // category's pricemodal and maprice of each material.
     DataPacket getchooserstock(int pricemodal, const QString &code, const ChooserFilter &filter);
     // The price lots of a material that still hold a quantity or an amount, by id.
     DataPacket getchooserlots(qlonglong mid);
@@ -245,6 +246,12 @@ public:
     // What a return may still take back of a receipt (true) or issue line:
     // its quantity less what posted returns linked to it took back.
     Decimal returnleft(bool receipt, qlonglong lineid);
+    // What the store still holds of what a receipt line brought in: the
+    // line's lot for a material valued by lots, the material's stock otherwise.
+    struct StoreHolding {
+        Decimal qty, cost;
+    };
+    StoreHolding receiptinstore(qlonglong lineid);
     // True when a bill line, lot, stock, ledger, price or turnover row names the material.
     bool materialinuse(qlonglong mid);
 
@@ -480,11 +487,24 @@ private:
     // Columns of a returned line c as what is left of them after the posted
     // returns (as select items), and the join that gives those returns' sums.
     QString returnleftcolumns(bool receipt, const QStringList &columns, QString &from);
+    // The quantity a receipt line c holds in store (of material a, category d)
+    // as a select item, its amount in cost, and the joins they need.
+    static QString receiptinstore(QString &from, QString &cost);
+    // Receipt return lines (qty, amounts, instore, instorecost) offered at
+    // most what the store holds.
+    static void capatstore(DataPacket &lines);
     // Inside a posting already marked, with the bill's stored lines: false,
     // with the reason, when a line of the bill returns more than is left of
     // the line it returns. The returned lines stay locked until the
     // transaction ends.
     bool returnsfit(bool receipt, qlonglong billid, ClientDataSet &detail);
+    struct ReturnTables;
+    // False, with the reason, when a bill being posted returns lines of a bill
+    // that is not posted (or is gone): found is how many returned lines exist.
+    bool returnedposted(const ReturnTables &t, qlonglong billid, int found);
+    // Inside a cancelling already marked: false, with the reason, while a
+    // posted return takes back a line of the bill.
+    bool noreturnsposted(bool receipt, qlonglong billid);
     // Writes the rows of one change log with bound values, each only while the
     // stored row holds what was read; stops at the first row that does not
     // (Changed). A failing statement throws.

@@ -85,20 +85,23 @@ DataPacket TrmtDM::getchoosermaterials(const ChooserFilter &filter) {
 
 DataPacket TrmtDM::getchooserstock(int pricemodal, const QString &code, const ChooserFilter &filter) {
     QString select, condition;
+    // Each row carries its own category's mode, and the average price a
+    // moving-average material listed under a category of another mode needs.
+    const QString own = "d.pricemodal,(select m.maprice from maplist m where m.mid=a.fid) as maprice";
     switch (PriceModal(pricemodal)) {
     case PriceModal::Fifo:
-        select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,b.qty,b.cost,a.remark"
-                 " from mtrlist a,msrglist b,breedlist d";
+        select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,b.qty,b.cost,a.remark," + own
+            + " from mtrlist a,msrglist b,breedlist d";
         condition = "a.fid=b.mid and a.bid=d.fid and a.code" + kLike + " and (b.qty<>0 or b.cost<>0)";
         break;
     case PriceModal::MovingAverage:
-        select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,c.qty,c.cost,b.maprice,a.remark"
-                 " from mtrlist a,maplist b,msrglist c,breedlist d";
+        select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,c.qty,c.cost,b.maprice,a.remark,"
+                 "d.pricemodal from mtrlist a,maplist b,msrglist c,breedlist d";
         condition = "b.mid=a.fid and a.bid=d.fid and b.mid=c.mid and c.qty<>0 and d.code" + kLike;
         break;
     case PriceModal::Planned:
-        select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,c.qty,c.cost,b.pprice,a.remark"
-                 " from mtrlist a,mpplist b,msrglist c,breedlist d";
+        select = "select d.prtname,a.fid,a.bid,a.code,a.mname,a.mtype,a.munit,c.qty,c.cost,b.pprice,a.remark," + own
+            + " from mtrlist a,mpplist b,msrglist c,breedlist d";
         condition = "a.fid=b.mid and a.bid=d.fid and b.mid=c.mid and c.qty<>0 and d.code" + kLike;
         break;
     default: return {};
@@ -114,15 +117,21 @@ DataPacket TrmtDM::getchooserlots(qlonglong mid) {
 
 DataPacket TrmtDM::getreceiptreturnlines(qlonglong cfid, int frompid, const ChooserFilter &filter) {
     // The line's quantity and amounts offered are what earlier returns left of them.
-    QString taken;
+    // and never more than the store still holds of it; lines of which nothing is left in store are not offered.
+    QString taken, store, heldcost;
     const QString left = returnleftcolumns(true, {"qty", "expense", "amount", "dprice"}, taken);
+    const QString held = receiptinstore(store, heldcost);
     QString condition = "b.fid=c.iid and c.mid=a.fid and a.bid=d.fid and b.breverse=0 and b.cfid=?"
-                        " and b.brecorded=1 and b.pid>=? and c.qty+coalesce(t.qty,0)>0";
+                        " and b.brecorded=1 and b.pid>=? and c.qty+coalesce(t.qty,0)>0 and " + held + ">0";
     QVariantList params{cfid, frompid};
     chooserconditions(filter, condition, params);
-    return pagedselect("select d.code,b.bdate,b.billnum,b.cfid,c.fid as idid,a.fid,a.mname,a.mtype,a.munit,c.rprice,"
-                       "c.sprice,c.remark," + left + " from ibmaster b,ibdetail c" + taken + ",mtrlist a,breedlist d",
-                       condition, params, "c.fid", "idid", kPage);
+    DataPacket lines = pagedselect("select d.code,b.bdate,b.billnum,b.cfid,c.fid as idid,a.fid,a.mname,a.mtype,a.munit,"
+                                   "c.rprice,c.sprice,c.remark," + left + "," + held + " as instore," + heldcost
+                                       + " as instorecost from ibmaster b,ibdetail c" + taken + store
+                                       + ",mtrlist a,breedlist d",
+                                   condition, params, "c.fid", "idid", kPage);
+    capatstore(lines);
+    return lines;
 }
 
 DataPacket TrmtDM::getissuereturnlines(qlonglong dptid, const QString &code, int frompid, const ChooserFilter &filter) {

@@ -38,7 +38,11 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
         notify(MsgKind::Plain, lastError_);
         return false;
     }
-    if (detail.IsEmpty()) return false;
+    if (detail.IsEmpty()) {
+        lastError_ = post ? "票据没有材料清单，不能记帐！" : "票据没有材料清单，不能反记帐！";
+        notify(MsgKind::Plain, lastError_);
+        return false;
+    }
     // Only a header in the other state changes, so a bill that another
     // instance or a stale window has already moved is refused here, and
     // told apart from a failure by its reason.
@@ -57,7 +61,8 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
         notify(MsgKind::Plain, lastError_);
         return false;
     }
-    if (post && !returnsfit(table == "ibmaster", fid, detail)) return false;
+    const bool receipt = table == "ibmaster";
+    if (!(post ? returnsfit(receipt, fid, detail) : noreturnsposted(receipt, fid))) return false;
     BillStock stock = readbillstock(detail, table == "ibmaster", post, fid);
     for (detail.First(); !detail.Eof(); detail.Next())
         if (!line(stock)) return false;

@@ -5,12 +5,12 @@
 
 #include "ClientDataSet.h"
 #include "DataProcess.h"
+#include "PriceModal.h"
 #include "frmconst.h"
 
 #include <QHash>
 
-namespace {
-struct ReturnTables {
+struct TrmtDM::ReturnTables {
     explicit ReturnTables(bool receipt)
         : lines(receipt ? "ibdetail" : "ebdetail"), heads(receipt ? "ibmaster" : "ebmaster"),
           owner(receipt ? "iid" : "eid"), link(receipt ? "idid" : "edid") {}
@@ -23,7 +23,6 @@ struct ReturnTables {
             + " and h.brecorded=1 and r." + link + ">0 group by r." + link + ")";
     }
 };
-}
 
 QString TrmtDM::returnleftcolumns(bool receipt, const QStringList &columns, QString &from) {
     const ReturnTables t(receipt);
@@ -44,6 +43,49 @@ Decimal TrmtDM::returnleft(bool receipt, qlonglong lineid) {
     return decimalof(rows.rows[0].values[0]) + decimalof(rows.rows[0].values[1]);
 }
 
+// The bills a return takes back from must stay posted while it is: their
+// headers are locked, so that a cancelling on another workstation, which
+// marks its header first, either finishes before this read or waits for it.
+bool TrmtDM::returnedposted(const ReturnTables &t, qlonglong billid, int found) {
+    const QString returned = "(select " + t.link + " from " + t.lines + " where " + t.owner + "=? and " + t.link + ">0)";
+    const DataPacket linked =
+        ADOCon.select("select count(distinct " + t.link + ") from " + t.lines + " where " + t.owner + "=? and " + t.link
+                          + ">0",
+                      {billid});
+    if (linked.rowCount() && linked.rows[0].values[0].toLongLong() != found) {
+        lastError_ = QStringLiteral("所退的票据已被删除，不能记帐！");
+        notify(MsgKind::Plain, lastError_);
+        return false;
+    }
+    const DataPacket heads = ADOCon.select("select h.fid,h.billnum,h.brecorded from " + t.heads + " h where h.fid in (select "
+                                               + t.owner + " from " + t.lines + " where fid in " + returned
+                                               + ") order by h.fid" + ADOCon.dialect().forUpdate(),
+                                           {billid});
+    for (const PacketRow &h : heads.rows)
+        if (!toFieldType(h.values[2], FieldType::Flag).toBool()) {
+            lastError_ = QStringLiteral("所退的票据(") + h.values[1].toString()
+                + QStringLiteral(")没有记帐，不能记帐！");
+            notify(MsgKind::Plain, lastError_);
+            return false;
+        }
+    return true;
+}
+
+bool TrmtDM::noreturnsposted(bool receipt, qlonglong billid) {
+    const ReturnTables t(receipt);
+    // This bill's header is marked already, so a return being posted elsewhere
+    // either committed before this read or waits on the header and refuses.
+    const DataPacket returns = ADOCon.select("select h.billnum from " + t.lines + " r," + t.heads + " h where h.fid=r."
+                                                 + t.owner + " and h.brecorded=1 and r." + t.link + " in (select fid from "
+                                                 + t.lines + " where " + t.owner + "=?) order by h.fid",
+                                             {billid}, 1);
+    if (returns.rows.isEmpty()) return true;
+    lastError_ = QStringLiteral("此票据已有记帐的退货票据(") + returns.rows[0].values[0].toString()
+        + QStringLiteral(")，不能反记帐！");
+    notify(MsgKind::Plain, lastError_);
+    return false;
+}
+
 bool TrmtDM::returnsfit(bool receipt, qlonglong billid, ClientDataSet &detail) {
     // The lines are the stored ones here: a bill that returns nothing needs no look.
     const int link = detail.fieldIndex(receipt ? "idid" : "edid");
@@ -58,7 +100,7 @@ bool TrmtDM::returnsfit(bool receipt, qlonglong billid, ClientDataSet &detail) {
     const DataPacket sources = ADOCon.select("select c.fid,c.qty from " + t.lines + " c where c.fid in " + returned
                                                  + " order by c.fid" + ADOCon.dialect().forUpdate(),
                                              {billid});
-    if (sources.rows.isEmpty()) return true;
+    if (!returnedposted(t, billid, sources.rowCount())) return false;
     // This bill is marked posted already, so its own lines are among the sums.
     const DataPacket taken = ADOCon.select(
         "select r." + t.link + ",sum(r.qty),sum(case when r." + t.owner + "=? then r.qty else 0 end) from " + t.lines
@@ -79,4 +121,39 @@ bool TrmtDM::returnsfit(bool receipt, qlonglong billid, ClientDataSet &detail) {
         }
     }
     return true;
+}
+
+QString TrmtDM::receiptinstore(QString &from, QString &cost) {
+    from = " left join mrplist l on l.iid=c.fid left join msrglist s on s.mid=c.mid";
+    const QString bylot = "case when d.pricemodal in (" + QString::number(int(PriceModal::Fifo)) + ","
+        + QString::number(int(PriceModal::Planned)) + ")";
+    cost = "coalesce(" + bylot + " then l.dprice else s.cost end,0)";
+    return "coalesce(" + bylot + " then l.qty else s.qty end,0)";
+}
+
+TrmtDM::StoreHolding TrmtDM::receiptinstore(qlonglong lineid) {
+    QString from, cost;
+    const QString qty = receiptinstore(from, cost);
+    OpenindicatinnDB(accdbname);
+    const DataPacket rows = ADOCon.select("select " + qty + "," + cost + " from ibdetail c" + from
+                                              + ",mtrlist a,breedlist d where c.fid=? and a.fid=c.mid and d.fid=a.bid",
+                                          {lineid});
+    if (rows.rows.isEmpty()) return {};
+    return {decimalof(rows.rows[0].values[0]), decimalof(rows.rows[0].values[1])};
+}
+
+void TrmtDM::capatstore(DataPacket &lines) {
+    const int qty = lines.fieldIndex("qty"), instore = lines.fieldIndex("instore"), cost = lines.fieldIndex("instorecost");
+    const int dprice = lines.fieldIndex("dprice"), amount = lines.fieldIndex("amount"), expense = lines.fieldIndex("expense");
+    for (PacketRow &r : lines.rows) {
+        const Decimal left = decimalof(r.values[qty]), held = decimalof(r.values[instore]);
+        if (held > left) continue;
+        // No more is left in store than the return could take back: the line
+        // offers what is there, at the amount the store holds for it.
+        r.values[qty] = QVariant::fromValue(held);
+        r.values[dprice] = r.values[cost];
+        for (const int f : {amount, expense})
+            if (f >= 0 && !isNullValue(r.values[f]))
+                r.values[f] = QVariant::fromValue(rounddots(decimalof(r.values[f]) * held / left, dpricedots));
+    }
 }

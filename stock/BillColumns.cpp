@@ -35,13 +35,19 @@ QVector<BillColumn> receiptcolumns(int style) {
 }
 
 QVector<BillColumn> issuecolumns(int style) {
-    if (style != 2) return plain(QStringLiteral("计量单位"));
-    QVector<BillColumn> c = lead(110, 80, 60, 60, QStringLiteral("计量单位"));
-    c << BillColumn{"currency", QStringLiteral("采购币种实际价格|币种"), 60, false, F::None}
-      << BillColumn{"rsprice", QStringLiteral("采购币种实际价格|单价"), 60, false, F::None}
-      << BillColumn{"rdprice", QStringLiteral("采购币种实际价格|复价"), 70, false, F::Sum}
-      << BillColumn{"sprice", QStringLiteral("折合结算币种价格|单价"), 60, false, F::None}
-      << BillColumn{"dprice", QStringLiteral("折合结算币种价格|复价"), 70, false, F::Sum}
-      << BillColumn{"remark", QStringLiteral("备注"), 150, false, F::None};
+    QVector<BillColumn> c;
+    if (style != 2) {
+        c = plain(QStringLiteral("计量单位"));
+    } else {
+        c = lead(110, 80, 60, 60, QStringLiteral("计量单位"));
+        c << BillColumn{"currency", QStringLiteral("采购币种实际价格|币种"), 60, false, F::None}
+          << BillColumn{"rsprice", QStringLiteral("采购币种实际价格|单价"), 60, false, F::None}
+          << BillColumn{"rdprice", QStringLiteral("采购币种实际价格|复价"), 70, false, F::Sum}
+          << BillColumn{"sprice", QStringLiteral("折合结算币种价格|单价"), 60, false, F::None}
+          << BillColumn{"dprice", QStringLiteral("折合结算币种价格|复价"), 70, false, F::Sum}
+          << BillColumn{"remark", QStringLiteral("备注"), 150, false, F::None};
+    }
+    // The amounts follow the quantity and the snapshot the line was made from.
+    for (BillColumn &column : c) column.computed = column.field == "dprice" || column.field == "rdprice";
     return c;
 }

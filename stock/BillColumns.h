@@ -12,9 +12,10 @@ struct BillColumn {
     int width = 80;
     bool centred = false;
     Footer footer = Footer::None;
+    bool computed = false;  // follows from the line's rules only, never typed
 };
 
 // The lines of a receipt bill in its style (1 to 3) and of an issue bill in its
-// style (1 or 2).
+// style (1 or 2). An issue line's amounts are its rules' alone.
 QVector<BillColumn> receiptcolumns(int style);
 QVector<BillColumn> issuecolumns(int style);

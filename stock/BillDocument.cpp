@@ -14,49 +14,50 @@ void say(MsgKind kind, const QString &text, int buttons = MbOk) {
 const QString kNotSaved = QStringLiteral("慢点，票据没保存,保存不?");
 }
 
-BillButtons billbuttons(int state, int prestate) {
+BillButtons billbuttons(BillState state, BillState prestate) {
     BillButtons b;
     switch (state) {
-    case 1:
+    case BillState::New:
         b.sbcancel = b.sbsave = b.btlistadd = b.btlistdel = true;
         break;
-    case 2:
+    case BillState::Edit:
         b.sbinsert = b.sbcancel = b.sbdelete = b.sbsave = b.btlistadd = b.btlistdel = true;
         break;
-    case 4:
+    case BillState::Cancelled:
         b.sbinsert = b.sbprior = b.sbnext = true;
-        b.sbedit = prestate != 1;
+        b.sbedit = prestate != BillState::New;
         break;
-    case 5:
+    case BillState::Deleted:
         b.sbinsert = b.sbprior = b.sbnext = true;
         b.readonly = true;
         break;
-    case 6:
-    case 8:
+    case BillState::Saved:
+    case BillState::Unposted:
         b.sbinsert = b.sbedit = b.sbauditing = b.sbprior = b.sbnext = true;
         b.readonly = true;
         break;
-    case 7:
+    case BillState::Posted:
         b.sbinsert = b.sbauditing = b.sbprint = b.sbprior = b.sbnext = true;
         b.readonly = true;
         break;
-    default:
+    case BillState::None:
         break;
     }
     return b;
 }
 
-QString billstatetext(int state) {
+QString billstatetext(BillState state) {
     switch (state) {
-    case 1: return QStringLiteral("新建");
-    case 2: return QStringLiteral("修改");
-    case 4: return QStringLiteral("放弃");
-    case 5: return QStringLiteral("删除");
-    case 6:
-    case 8: return QStringLiteral("保存");
-    case 7: return QStringLiteral("记帐");
-    default: return QString();
+    case BillState::New: return QStringLiteral("新建");
+    case BillState::Edit: return QStringLiteral("修改");
+    case BillState::Cancelled: return QStringLiteral("放弃");
+    case BillState::Deleted: return QStringLiteral("删除");
+    case BillState::Saved:
+    case BillState::Unposted: return QStringLiteral("保存");
+    case BillState::Posted: return QStringLiteral("记帐");
+    case BillState::None: break;
     }
+    return QString();
 }
 
 QString billtemplatefile(const QString &name) {
@@ -86,7 +87,7 @@ BillDocument::BillDocument(TrmtDM &dm, QObject *owner)
 
 BillDocument::~BillDocument() = default;
 
-void BillDocument::setbtnstate(int state) {
+void BillDocument::setbtnstate(BillState state) {
     buttonsprestate_ = Fprestate;
     FbtnState = state;
     Fprestate = state;
@@ -122,10 +123,10 @@ void BillDocument::newbill() {
     heldcode_.clear();
     heldfid_ = 0;
     loaddatasets(dm_.getemptybill(vmastertable, Fmkey), dm_.getemptybill(vdetailtable, Fdkey));
-    setbtnstate(1);
+    setbtnstate(BillState::New);
     cdsmaster.Append();
     loadedAt = QDateTime::currentDateTime();
-    Fprestate = 1;
+    Fprestate = BillState::New;
     if (stateChanged) stateChanged();
 }
 
@@ -138,12 +139,12 @@ void BillDocument::showbill(qlonglong id) {
     heldcode_ = code;
     heldfid_ = fid;
     loadedAt = QDateTime::currentDateTime();
-    if (Fprestate != 5) setbtnstate(posted() ? 7 : 8);
+    if (Fprestate != BillState::Deleted) setbtnstate(posted() ? BillState::Posted : BillState::Unposted);
     else if (stateChanged) stateChanged();
 }
 
 bool BillDocument::choosebillcode(const QString &typecode, const QString &typeName) {
-    if (FbtnState != 1 && FbtnState != 2) return false;
+    if (!editing()) return false;
     const QString column = (billtype ? "ex" : "im") + typecode;
     if (!code.isEmpty() && code.compare(column, Qt::CaseInsensitive) == 0) return false;
     const qlonglong base = dm_.getbillcodebnum(typecode, billtype);
@@ -157,7 +158,7 @@ bool BillDocument::choosebillcode(const QString &typecode, const QString &typeNa
         return false;
     }
     if (cdsmaster.state() == ClientDataSet::State::Browse) cdsmaster.Edit();
-    if (FbtnState == 1) cdsmaster.FieldByName("pid").setValue(period);
+    if (FbtnState == BillState::New) cdsmaster.FieldByName("pid").setValue(period);
     cdsmaster.FieldByName("billnum").setValue(typeName + " " + QString::number(month) + "-"
                                               + QString::number(base + slot - 1));
     releasenew();
@@ -175,7 +176,7 @@ void BillDocument::releasenew() {
 }
 
 bool BillDocument::FormCloseQuery() {
-    if (FbtnState != 1 && FbtnState != 2) return true;
+    if (!editing()) return true;
     if (showMessage(MsgKind::Warning, QString(), kNotSaved, MbYes | MbNo, MbYes) == MbYes) return false;
     releasenew();
     return true;
@@ -190,9 +191,9 @@ bool BillDocument::acInsertExecute() {
 void BillDocument::postedelsewhere(const QString &text) {
     say(MsgKind::Warning, text);
     releasenew();
-    Fprestate = 0;
+    Fprestate = BillState::None;
     showbill(BillID);
-    if (cdsmaster.IsEmpty()) setbtnstate(5);
+    if (cdsmaster.IsEmpty()) setbtnstate(BillState::Deleted);
 }
 
 bool BillDocument::stillunposted(const QString &postedtext) {
@@ -221,13 +222,13 @@ void BillDocument::newheader(const QString &counter) {
 
 bool BillDocument::acEditExecute() {
     if (!stillunposted(QStringLiteral("此票据已在别处记帐，不能修改！"))) return false;
-    setbtnstate(2);
+    setbtnstate(BillState::Edit);
     cdsmaster.Edit();
     return true;
 }
 
 void BillDocument::acCancelExecute() {
-    setbtnstate(4);
+    setbtnstate(BillState::Cancelled);
     cdsmaster.CancelUpdates();
     CDSdetail.CancelUpdates();
     releasenew();
@@ -283,14 +284,14 @@ bool BillDocument::acDeleteExecute() {
     heldcode_.clear();
     heldfid_ = 0;
     releasenew();
-    setbtnstate(5);
+    setbtnstate(BillState::Deleted);
     say(MsgKind::Confirmation, QStringLiteral("按你的意思给删了!"), MbYes);
     showbill(BillID);
     return true;
 }
 
 bool BillDocument::acSaveExecute() {
-    if (FbtnState != 1 && FbtnState != 2) return false;
+    if (!editing()) return false;
     if (!savecheck()) return false;
     // The header names the number the bill holds now, however it was edited.
     if (cdsmaster.FieldByName("bcodeid").AsInteger() != fid || cdsmaster.FieldByName("bcode").AsString() != code) {
@@ -311,18 +312,18 @@ bool BillDocument::acSaveExecute() {
     say(MsgKind::Information, QStringLiteral("哈哈，保存成功！"));
     showbill(BillID);
     // An unchanged bill that another workstation posted meanwhile shows as posted.
-    if (!posted()) setbtnstate(6);
+    if (!posted()) setbtnstate(BillState::Saved);
     return true;
 }
 
 bool BillDocument::acAuditingExecute() {
     if (!buttons().sbauditing) return false;
-    const bool reverse = FbtnState == 7;
+    const bool reverse = FbtnState == BillState::Posted;
     // The lines posted are the stored ones, whatever another workstation saved since.
-    Fprestate = 0;
+    Fprestate = BillState::None;
     showbill(BillID);
     if (cdsmaster.IsEmpty()) {
-        setbtnstate(5);
+        setbtnstate(BillState::Deleted);
         say(MsgKind::Error, reverse ? QStringLiteral("数据反记帐失败！") : QStringLiteral("数据记帐失败！"));
         return false;
     }
@@ -336,7 +337,7 @@ bool BillDocument::acAuditingExecute() {
     }
     say(MsgKind::Information, reverse ? QStringLiteral("数据反记帐成功！") : QStringLiteral("数据记帐成功！"));
     showbill(BillID);
-    setbtnstate(reverse ? 8 : 7);
+    setbtnstate(reverse ? BillState::Unposted : BillState::Posted);
     return true;
 }
 

@@ -15,10 +15,12 @@ struct BillButtons {
     bool readonly = false;
 };
 
-// The enabled buttons of state 1 new, 2 edit, 4 cancelled, 5 deleted, 6 saved,
-// 7 posted and 8 unposted; after 4 修改 depends on the state before it.
-BillButtons billbuttons(int state, int prestate);
-QString billstatetext(int state);
+// The states of a bill window; None before the first bill.
+enum class BillState { None = 0, New = 1, Edit = 2, Cancelled = 4, Deleted = 5, Saved = 6, Posted = 7, Unposted = 8 };
+
+// The enabled buttons of a state; after Cancelled 修改 depends on the state before it.
+BillButtons billbuttons(BillState state, BillState prestate);
+QString billstatetext(BillState state);
 
 // The print template of a bill: a plain file name in the program's vlmprt
 // folder; empty when the name is no plain file name or there is no such file.
@@ -53,8 +55,8 @@ public:
     qlonglong BillID = 0;
     QString code;       // pool column of the number this bill holds; empty when none
     qlonglong fid = 0;  // its slot
-    int FbtnState = 0;
-    int Fprestate = 0;
+    BillState FbtnState = BillState::None;
+    BillState Fprestate = BillState::None;
     QDateTime loadedAt;  // when the bill was started or loaded
 
     // Called after every change of state, so the window shows it.
@@ -62,7 +64,9 @@ public:
 
     void newbill();
     void showbill(qlonglong id);
-    void setbtnstate(int state);
+    void setbtnstate(BillState state);
+    // States 1 and 2, in which the bill takes edits.
+    bool editing() const { return FbtnState == BillState::New || FbtnState == BillState::Edit; }
     BillButtons buttons() const { return billbuttons(FbtnState, buttonsprestate_); }
     bool posted() const;  // the header's flag as loaded
     QString lister() const;
@@ -117,5 +121,5 @@ private:
     DataPacket readhead_, readlines_;
     QString heldcode_;     // the stored header's pool column and slot
     qlonglong heldfid_ = 0;
-    int buttonsprestate_ = 0;
+    BillState buttonsprestate_ = BillState::None;
 };

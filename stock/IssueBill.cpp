@@ -52,15 +52,19 @@ bool IssueBill::wholesnapshot() { return value(CDSdetail, "qty") == value(CDSdet
 
 void IssueBill::CDSdetailqtyChange() {
     ClientDataSet &d = CDSdetail;
-    if (capreturnline(dm_, d, false)) return;
+    // A capped quantity is set first, which prices the line again, so that
+    // the line under the warning shows what it keeps.
+    const QString returned = capreturnline(dm_, d, false);
+    if (!returned.isEmpty()) {
+        warncapped(returned);
+        return;
+    }
     const Decimal qty = value(d, "qty"), tempqty = value(d, "tempqty");
     if (qty > tempqty) {
-        showMessage(MsgKind::Warning, QString(),
-                    QStringLiteral("出库量(") + QString::number(qty.toDouble(), 'g', 15)
-                        + QStringLiteral(")>制单时的库存量(") + QString::number(tempqty.toDouble(), 'g', 15)
-                        + QStringLiteral(")！"),
-                    MbYes, MbYes);
         setdecimal(d, "qty", tempqty);
+        warncapped(QStringLiteral("出库量(") + QString::number(qty.toDouble(), 'g', 15)
+                   + QStringLiteral(")>制单时的库存量(") + QString::number(tempqty.toDouble(), 'g', 15)
+                   + QStringLiteral(")！"));
         return;
     }
     setdecimal(d, "dprice", wholesnapshot() ? rd(value(d, "tempdprice")) : rd(qty * value(d, "sprice")));

@@ -40,9 +40,7 @@ void ReceiptBill::bindfields() {
     categories_.clear();
     if (!cdsmaster.IsEmpty() && style() == 3) takecurrencyrate();
     if (CDSdetail.FieldCount() == 0) return;
-    CDSdetail.setOnFieldChange("qty", [this](Field) {
-        if (!capreturnline(dm_, CDSdetail, true)) CDSdetailrpriceChange();
-    });
+    CDSdetail.setOnFieldChange("qty", [this](Field) { CDSdetailqtyChange(); });
     for (const char *f : {"rprice", "expense"})
         CDSdetail.setOnFieldChange(f, [this](Field) { CDSdetailrpriceChange(); });
     CDSdetail.setOnFieldChange("sprice", [this](Field) { CDSdetailspriceChange(); });
@@ -92,6 +90,18 @@ void ReceiptBill::CDSdetailrpriceChange() {
     setdecimal(d, "dprice", out.dprice);
 }
 
+void ReceiptBill::CDSdetailqtyChange() {
+    // A capped quantity is set first, which prices the line again, so that
+    // the line under the warning shows what it keeps.
+    const QString capped = capreturnline(dm_, CDSdetail, true);
+    if (!capped.isEmpty()) {
+        warncapped(capped);
+        return;
+    }
+    CDSdetailrpriceChange();
+    takestoreamount(dm_, CDSdetail);
+}
+
 void ReceiptBill::CDSdetailspriceChange() {
     setdecimal(CDSdetail, "dprice",
                rounddots(CDSdetail.FieldByName("sprice").AsDecimal() * CDSdetail.FieldByName("qty").AsDecimal(),
@@ -123,7 +133,7 @@ void ReceiptBill::cdscurrencyfidChange() {
 }
 
 void ReceiptBill::setsource(qlonglong cfid, const QString &name, const QString &cfcode) {
-    if (FbtnState != 1 && FbtnState != 2) return;
+    if (!editing()) return;
     if (cdsmaster.state() == ClientDataSet::State::Browse) cdsmaster.Edit();
     cdsmaster.FieldByName("cfid").setValue(cfid);
     cdsmaster.FieldByName("prtname").setValue(name);

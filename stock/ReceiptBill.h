@@ -41,6 +41,7 @@ private:
         bool planned = false;  // a planned price is set
     };
     const Category &category(qlonglong mid);
+    void CDSdetailqtyChange();
     void CDSdetailrpriceChange();
     void CDSdetailspriceChange();
     void CDSdetailmidChange();

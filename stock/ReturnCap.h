@@ -1,10 +1,19 @@
 #pragma once
+#include <QString>
 
 class ClientDataSet;
 class TrmtDM;
 
 // Keeps the current line of a bill, when it returns an earlier receipt (true)
-// or issue line, within what is left of that line: a quantity that would take
-// back more is warned about and set to take back what is left. True when the
-// quantity was set.
-bool capreturnline(TrmtDM &dm, ClientDataSet &lines, bool receipt);
+// or issue line, within what is left of that line and, for a receipt, within
+// what the store still holds of it. A quantity beyond is set to the limit,
+// which runs the line's rules again, and the warning to show is returned;
+// empty when the quantity stands.
+QString capreturnline(TrmtDM &dm, ClientDataSet &lines, bool receipt);
+
+// A receipt return line that takes back all the store holds of what it
+// returns takes the store's amount for it, so that nothing is left behind.
+void takestoreamount(TrmtDM &dm, ClientDataSet &lines);
+
+// The warning box of a capped quantity.
+void warncapped(const QString &text);

@@ -52,7 +52,9 @@ void StockChooser::treeview1Change(const ChooserCategory &category) {
 bool StockChooser::DBGridEh1DblClick() {
     if (!ClientDataSet1.Active() || ClientDataSet1.IsEmpty()) return false;
     ClientDataSet &s = ClientDataSet1;
-    if (Fpricemodal == PriceModal::MovingAverage) {
+    // The material is valued by its own category, whichever category lists it.
+    const int pricemodal = int(s.FieldByName("pricemodal").AsInteger());
+    if (pricemodal == PriceModal::MovingAverage) {
         showlots(false);
         for (Action a : {acInsert, acEdit, acCancel, acDelete, acSave}) disableforgood(a);
         if (!lines) return false;
@@ -63,7 +65,7 @@ bool StockChooser::DBGridEh1DblClick() {
         setline("qty", s.FieldByName("qty").Value());
         return true;
     }
-    if (Fpricemodal != PriceModal::Fifo && Fpricemodal != PriceModal::Planned) return false;
+    if (pricemodal != PriceModal::Fifo && pricemodal != PriceModal::Planned) return false;
     setbtnstate(3);
     showlots(true);
     mid = s.FieldByName("fid").AsInteger();

@@ -208,7 +208,7 @@ void Tfrmbasicbill::setlinecolumns(const QVector<BillColumn> &columns) {
         else if (c.field != "mname" && c.field != "mtype" && c.field != "remark" && c.field != "currency")
             g.alignment = Qt::AlignRight | Qt::AlignVCenter;
         // The material's own texts come from the chooser, never typed.
-        g.readOnly = c.field == "mname" || c.field == "mtype" || c.field == "munit";
+        g.readOnly = c.computed || c.field == "mname" || c.field == "mtype" || c.field == "munit";
         if (c.field == "remark" || c.field == "currency") g.maxLength = 50;
         if (c.field.endsWith("sprice") || c.field == "rprice") g.places = billdots(spricedots);
         else if (c.field.endsWith("dprice") || c.field == "amount" || c.field == "expense") g.places = billdots(dpricedots);
@@ -239,12 +239,12 @@ void Tfrmbasicbill::applystate() {
     sbnext->setEnabled(b.sbnext);
     btlistadd->setEnabled(b.btlistadd);
     btlistdel->setEnabled(b.btlistdel);
-    const int state = doc_->FbtnState;
-    if (state == 7) acAuditing->setText(QStringLiteral("反记帐"));
-    else if (state == 6 || state == 8) acAuditing->setText(QStringLiteral("记帐"));
+    const BillState state = doc_->FbtnState;
+    if (state == BillState::Posted) acAuditing->setText(QStringLiteral("反记帐"));
+    else if (state == BillState::Saved || state == BillState::Unposted) acAuditing->setText(QStringLiteral("记帐"));
     StatusBar1->setPanelText(1, doc_->loadedAt.toString("yyyy-MM-dd hh:mm:ss"));
     StatusBar1->setPanelText(3, doc_->assessor());
-    StatusBar1->setPanelText(5, state == 1 ? username : doc_->lister());
+    StatusBar1->setPanelText(5, state == BillState::New ? username : doc_->lister());
     StatusBar1->setPanelText(7, billstatetext(state));
     DBGridEh1->setReadOnly(b.readonly);
     setreadonly(b.readonly);
@@ -282,7 +282,7 @@ void Tfrmbasicbill::FormShow() {
 int Tfrmbasicbill::showmodal(QDialog &dialog) { return dialog.exec(); }
 
 void Tfrmbasicbill::SpeedButton1Click() {
-    if (doc_->FbtnState != 1 && doc_->FbtnState != 2) return;
+    if (!doc_->editing()) return;
     Tfrmbilltypelistbox pick(this, "billtype", "fid", "typename");
     if (DBbilltype) {
         pick.move(GetControlBottomLeft(DBbilltype) + QPoint(0, 1));

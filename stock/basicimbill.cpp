@@ -120,8 +120,7 @@ void Tfrmbasicimbill::showlists() { bill().FormShow(); }
 QString Tfrmbasicimbill::modifyform() { return bill().modifyform(); }
 
 void Tfrmbasicimbill::SpeedButton2Click() {
-    const int state = bill().FbtnState;
-    if (state != 1 && state != 2) return;
+    if (!bill().editing()) return;
     Tfrmbilltreeshow pick(this, "cflist");
     pick.move(GetControlBottomLeft(DBEdit1) + QPoint(0, 1));
     pick.resize(DBEdit1->width() + SpeedButton2->width(), pick.height());

@@ -42,17 +42,17 @@ VELLUMARK_ON_ENGINES(BillWindowTest);
 
 TEST(BillStates, ButtonsOfEveryState) {
     const struct {
-        int state, prestate;
+        BillState state, prestate;
         const char *on;
     } cases[] = {
-        {1, 0, "cancel save exit add del"},
-        {2, 6, "insert cancel delete save exit add del"},
-        {4, 1, "insert prior next exit"},
-        {4, 2, "insert edit prior next exit"},
-        {5, 2, "insert prior next exit"},
-        {6, 2, "insert edit auditing prior next exit"},
-        {7, 8, "insert auditing print prior next exit"},
-        {8, 7, "insert edit auditing prior next exit"},
+        {BillState::New, BillState::None, "cancel save exit add del"},
+        {BillState::Edit, BillState::Saved, "insert cancel delete save exit add del"},
+        {BillState::Cancelled, BillState::New, "insert prior next exit"},
+        {BillState::Cancelled, BillState::Edit, "insert edit prior next exit"},
+        {BillState::Deleted, BillState::Edit, "insert prior next exit"},
+        {BillState::Saved, BillState::Edit, "insert edit auditing prior next exit"},
+        {BillState::Posted, BillState::Unposted, "insert auditing print prior next exit"},
+        {BillState::Unposted, BillState::Posted, "insert edit auditing prior next exit"},
     };
     for (const auto &c : cases) {
         const BillButtons b = billbuttons(c.state, c.prestate);
@@ -63,8 +63,8 @@ TEST(BillStates, ButtonsOfEveryState) {
             {b.sbnext, "next"},     {b.sbexit, "exit"},   {b.btlistadd, "add"},   {b.btlistdel, "del"}};
         for (const auto &[set, name] : all)
             if (set) on << name;
-        EXPECT_EQ(on.join(" "), c.on) << c.state << " after " << c.prestate;
-        EXPECT_EQ(b.readonly, c.state >= 5) << c.state;
+        EXPECT_EQ(on.join(" "), c.on) << int(c.state) << " after " << int(c.prestate);
+        EXPECT_EQ(b.readonly, int(c.state) >= 5) << int(c.state);
     }
 }
 

@@ -132,6 +132,30 @@ TEST_P(ChooserLogic, AMovingAverageRowBecomesALineAtOnce) {
     EXPECT_FALSE(c.enabled(DetailChooser::acSave));
 }
 
+// A category lists the stock of its whole subtree: each material is picked by
+// its own category's mode, not by the mode of the category that lists it.
+TEST_P(ChooserLogic, AMaterialListedUnderACategoryOfAnotherModeIsPickedByItsOwn) {
+    ASSERT_TRUE(book->post(book->receipt({line(3, "4", "2.5"), line(2, "2", "1")}, 2)));
+    for (const int listing : {0, 2}) {
+        SCOPED_TRACE(listing);
+        issuelines.setData(dm->gettabledata("vebdetail", "fid", "1=0", 20));
+        if (listing == 2) exec("insert into mpplist (mid,pprice) values (3,9)");
+        StockChooser c(*dm);
+        c.lines = &issuelines;
+        ChooserCategory all = category(1, listing, true);
+        all.code = "0";
+        c.treeview1Change(all);
+        ASSERT_TRUE(c.ClientDataSet1.Locate("fid", 3));
+        const int shown = messages->shown.size();
+        ASSERT_TRUE(c.DBGridEh1DblClick());
+        EXPECT_EQ(messages->shown.size(), shown);
+        EXPECT_FALSE(c.lotview);
+        for (auto [field, expected] : {std::pair{"mid", "3"}, {"sprice", "2.5"}, {"tempqty", "4"}, {"qty", "4"},
+                                       {"tempdprice", "10"}})
+            EXPECT_EQ(value(issuelines, field), expected) << field;
+    }
+}
+
 TEST_P(ChooserLogic, LotsAreComparedWithTheStockAndPicked) {
     exbilltype = 2;
     ASSERT_TRUE(book->post(book->receipt({line(2, "0.1", "0.1"), line(2, "0.2", "0.1")}, 2)));

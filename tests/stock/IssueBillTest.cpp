@@ -61,14 +61,14 @@ TEST_P(IssueBillTest, NewBillWithinTheLotSavedPostedCancelledAndDeleted) {
               n(id) + " " + n(lot) + " 9 3.33 29.97 10");
 
     ASSERT_TRUE(bill.acAuditingExecute());
-    EXPECT_EQ(bill.FbtnState, 7);
+    EXPECT_EQ(bill.FbtnState, BillState::Posted);
     EXPECT_EQ(stock(2), "1 3.37");
     EXPECT_EQ(row("select qty,dprice from mrplist where fid=" + n(lot)).join(" "), "1 3.37");
     EXPECT_EQ(row("select comment,dptprj,eqty,esprice,edprice,srgqty,srgcost from imexsrglist where eid>0").join(" "),
               "出库 D1(P1) 9 3.33 29.97 1 3.37");
 
     ASSERT_TRUE(bill.acAuditingExecute());
-    EXPECT_EQ(bill.FbtnState, 8);
+    EXPECT_EQ(bill.FbtnState, BillState::Unposted);
     EXPECT_EQ(stock(2), "10 33.34");
     EXPECT_EQ(row("select qty,dprice from mrplist where fid=" + n(lot)).join(" "), "10 33.34");
 
@@ -76,7 +76,7 @@ TEST_P(IssueBillTest, NewBillWithinTheLotSavedPostedCancelledAndDeleted) {
     ASSERT_TRUE(dm->execsql("update mrplist set block=1 where fid=" + n(lot)));
     messages->answers << MbYes;
     ASSERT_TRUE(bill.acDeleteExecute());
-    EXPECT_EQ(bill.FbtnState, 5);
+    EXPECT_EQ(bill.FbtnState, BillState::Deleted);
     EXPECT_EQ(count("ebmaster") + count("ebdetail"), 0);
     EXPECT_EQ(row("select block from mrplist where fid=" + n(lot)).join(""), "1");  // no lot touched
     EXPECT_EQ(pool("exgancai"), "000");

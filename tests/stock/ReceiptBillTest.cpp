@@ -77,7 +77,7 @@ TEST_P(ReceiptBillTest, NewBillSavedPostedCancelledAndDeleted) {
     ReceiptBill bill(*dm);
     bill.FormShow();
     bill.newbill();
-    EXPECT_EQ(bill.FbtnState, 1);
+    EXPECT_EQ(bill.FbtnState, BillState::New);
     const qlonglong id = bill.BillID;
     EXPECT_TRUE(bill.choosebillcode("gancai", "钢材"));
     EXPECT_EQ(bill.cdsmaster.FieldByName("billnum").AsString(), "钢材 3-4");
@@ -96,7 +96,7 @@ TEST_P(ReceiptBillTest, NewBillSavedPostedCancelledAndDeleted) {
 
     ASSERT_TRUE(bill.acSaveExecute());
     EXPECT_EQ(said(), QStringList{"哈哈，保存成功！"});
-    EXPECT_EQ(bill.FbtnState, 6);
+    EXPECT_EQ(bill.FbtnState, BillState::Saved);
     EXPECT_EQ(row("select billnum,bcodeid,bcode,cfid,cfcode,brecorded,lister,pid from ibmaster where fid=" + n(id)),
               QStringList({"钢材 3-4", "1", "imgancai", "2", "02", "0", "审核员", "1"}));
     EXPECT_EQ(line("iid,mid,qty,rprice,expense,amount,sprice,dprice"), "" + n(id) + " 2 3 10 1.5 31.5 11.03 33.08");
@@ -104,7 +104,7 @@ TEST_P(ReceiptBillTest, NewBillSavedPostedCancelledAndDeleted) {
 
     ASSERT_TRUE(bill.acAuditingExecute());
     EXPECT_EQ(said(), QStringList{"数据记帐成功！"});
-    EXPECT_EQ(bill.FbtnState, 7);
+    EXPECT_EQ(bill.FbtnState, BillState::Posted);
     EXPECT_TRUE(bill.buttons().sbprint);
     EXPECT_EQ(bill.assessor(), "审核员");
     EXPECT_EQ(stock(2), "3 33.08");
@@ -114,17 +114,17 @@ TEST_P(ReceiptBillTest, NewBillSavedPostedCancelledAndDeleted) {
 
     ASSERT_TRUE(bill.acAuditingExecute());
     EXPECT_EQ(said(), QStringList{"数据反记帐成功！"});
-    EXPECT_EQ(bill.FbtnState, 8);
+    EXPECT_EQ(bill.FbtnState, BillState::Unposted);
     EXPECT_EQ(stock(2), "0 0");
     EXPECT_EQ(count("imexsrglist"), 2);
     EXPECT_EQ(row("select brecorded from ibmaster").join(""), "0");
 
     ASSERT_TRUE(bill.acEditExecute());
-    EXPECT_EQ(bill.FbtnState, 2);
+    EXPECT_EQ(bill.FbtnState, BillState::Edit);
     messages->answers << MbYes;
     ASSERT_TRUE(bill.acDeleteExecute());
     EXPECT_EQ(said(), QStringList({"真要删除此票据？之后没法恢复哟！", "按你的意思给删了!"}));
-    EXPECT_EQ(bill.FbtnState, 5);
+    EXPECT_EQ(bill.FbtnState, BillState::Deleted);
     EXPECT_TRUE(bill.cdsmaster.IsEmpty());
     EXPECT_TRUE(bill.CDSdetail.IsEmpty());
     EXPECT_EQ(bill.code, "");
@@ -156,7 +156,7 @@ TEST_P(ReceiptBillTest, NumbersAreReservedHeldAndGivenBackOnlyWhenFree) {
     ASSERT_TRUE(bill.choosebillcode("mucai", "木材"));
     EXPECT_EQ(pool("imgancai") + pool("immucai"), "100100");
     bill.acCancelExecute();
-    EXPECT_EQ(bill.FbtnState, 4);
+    EXPECT_EQ(bill.FbtnState, BillState::Cancelled);
     EXPECT_TRUE(bill.buttons().sbedit);
     EXPECT_EQ(pool("imgancai") + pool("immucai"), "100000");
     EXPECT_EQ(bill.cdsmaster.FieldByName("billnum").AsString(), "钢材 3-4");
@@ -174,10 +174,10 @@ TEST_P(ReceiptBillTest, NumbersAreReservedHeldAndGivenBackOnlyWhenFree) {
     ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
     messages->answers << MbYes;
     EXPECT_FALSE(bill.acInsertExecute());
-    EXPECT_EQ(bill.FbtnState, 2);
+    EXPECT_EQ(bill.FbtnState, BillState::Edit);
     messages->answers << MbNo;
     EXPECT_TRUE(bill.acInsertExecute());
-    EXPECT_EQ(bill.FbtnState, 1);
+    EXPECT_EQ(bill.FbtnState, BillState::New);
     EXPECT_EQ(pool("imgancai") + pool("immucai"), "000100");
 
     // A type whose pool column cannot be had is refused, never numbered from base - 1.
@@ -217,7 +217,7 @@ TEST_P(ReceiptBillTest, UnchangedSaveWritesNothingAndChecksAreSaid) {
     ASSERT_TRUE(bill.acSaveExecute());
     EXPECT_EQ(said(), QStringList{"哈哈，保存成功！"});
     EXPECT_EQ(bill.cdsmaster.ChangeCount() + bill.CDSdetail.ChangeCount(), 0);
-    EXPECT_EQ(bill.FbtnState, 6);
+    EXPECT_EQ(bill.FbtnState, BillState::Saved);
 }
 
 TEST_P(ReceiptBillTest, ABillPostedElsewhereIsNeitherChangedNorSavedNorDeleted) {
@@ -235,11 +235,11 @@ TEST_P(ReceiptBillTest, ABillPostedElsewhereIsNeitherChangedNorSavedNorDeleted) 
     said();
     EXPECT_FALSE(bill.acSaveExecute());
     EXPECT_EQ(said(), QStringList{"此票据已在别处记帐，不能保存！"});
-    EXPECT_EQ(bill.FbtnState, 7);
+    EXPECT_EQ(bill.FbtnState, BillState::Posted);
     EXPECT_EQ(row("select remark from ibmaster").join(""), "NULL");
 
     ASSERT_TRUE(book->cancel(ref));
-    bill.Fprestate = 0;
+    bill.Fprestate = BillState::None;
     bill.showbill(ref.fid);
     ASSERT_TRUE(bill.acEditExecute());
     ASSERT_TRUE(book->post(ref));
@@ -250,16 +250,16 @@ TEST_P(ReceiptBillTest, ABillPostedElsewhereIsNeitherChangedNorSavedNorDeleted) 
     EXPECT_EQ(count("ibmaster"), 1);
 
     ASSERT_TRUE(book->cancel(ref));
-    bill.Fprestate = 0;
+    bill.Fprestate = BillState::None;
     bill.showbill(ref.fid);
     ASSERT_TRUE(book->post(ref));
     EXPECT_FALSE(bill.acEditExecute());
     EXPECT_EQ(said(), QStringList{"此票据已在别处记帐，不能修改！"});
-    EXPECT_EQ(bill.FbtnState, 7);
+    EXPECT_EQ(bill.FbtnState, BillState::Posted);
 
     // A stale window in state 8 cannot post the bill a second time.
     ASSERT_TRUE(book->cancel(ref));
-    bill.Fprestate = 0;
+    bill.Fprestate = BillState::None;
     bill.showbill(ref.fid);
     ASSERT_TRUE(book->post(ref));
     EXPECT_FALSE(bill.acAuditingExecute());
@@ -288,7 +288,7 @@ TEST_P(ReceiptBillTest, ASaveOfABillChangedElsewhereIsRefusedAndTheBillReloaded)
     EXPECT_EQ(said(), QStringList{"此票据已在别处修改！"});
     EXPECT_EQ(line("qty"), "11");
     EXPECT_EQ(other.CDSdetail.FieldByName("qty").AsDecimal(), dec("11"));
-    EXPECT_EQ(other.FbtnState, 8);
+    EXPECT_EQ(other.FbtnState, BillState::Unposted);
     ASSERT_TRUE(other.acEditExecute());
     other.CDSdetail.Edit();
     other.CDSdetail.FieldByName("qty").setValue(d("12"));

@@ -1,5 +1,7 @@
 #include "PostingFixture.h"
+#include "ReceiptBill.h"
 #include "ReturnCap.h"
+#include "StockInvariants.h"
 #include "ReturnChooser.h"
 
 #include "WorkerArguments.h"
@@ -320,11 +322,158 @@ TEST_P(ReturnLimits, TheReturnLineIsCappedWhileTyping) {
     lines.Append();
     lines.FieldByName("idid").setValue(returned);
     for (const auto &[typed, kept, warned] : {std::tuple{"-5", "-5", false}, {"-6", "-6", false}, {"-7", "-6", true}}) {
-        messages->shown.clear();
         lines.FieldByName("qty").setValue(QVariant::fromValue(dec(typed)));
-        EXPECT_EQ(capreturnline(*dm, lines, true), warned) << typed;
+        const QString warning = capreturnline(*dm, lines, true);
         EXPECT_EQ(lines.FieldByName("qty").AsDecimal(), dec(kept)) << typed;
-        ASSERT_EQ(messages->shown.size(), warned ? 1 : 0) << typed;
-        if (warned) EXPECT_EQ(messages->shown[0].text, "退回数量(7)>原票据该项余下的数量(6)！");
+        EXPECT_EQ(warning, warned ? "退回数量(7)>原票据该项余下的数量(6)！" : "") << typed;
+    }
+}
+
+// A return and the bill it takes back from are never posted apart: a source
+// with a posted return is not cancelled, and a return of a cancelled source
+// is not posted; either refusal names the other bill and changes nothing.
+class ReturnSources : public ReturnLimits {
+protected:
+    Rows records() {
+        return rows("select mid,qty,cost from msrglist order by mid") + rows("select mid,maprice from maplist order by mid")
+            + rows("select fid,qty,dprice,rdprice from mrplist order by fid")
+            + rows("select fid,srgqty,srgcost from imexsrglist order by fid");
+    }
+    QString billnum(BillRef bill) {
+        return row(QString("select billnum from ") + (bill.kind == BillKind::Receipt ? "ibmaster" : "ebmaster")
+                   + " where fid=" + n(bill.fid))
+            .value(0);
+    }
+    // A posted bill and an unposted return of its first line.
+    std::pair<BillRef, BillRef> sourceandreturn(BillKind kind, qlonglong mid) {
+        const BillRef in = book->receipt({line(mid, "10", "2")}, 2);
+        EXPECT_TRUE(book->post(in));
+        if (kind == BillKind::Receipt) {
+            const BillRef back = book->receipt({line(mid, "-5", "2", book->lineids(in)[0])}, 2);
+            EXPECT_TRUE(dm->execsql("update ibmaster set breverse=1 where fid=" + n(back.fid)));
+            return {in, back};
+        }
+        const qlonglong lot = lotof("iid", book->lineids(in)[0]);
+        const BillRef out = book->issue({line(mid, "5", "2", lot)}, 1, 2);
+        EXPECT_TRUE(book->post(out));
+        const BillRef back = book->issue({line(mid, "-5", "2", lot)}, 1, 2);
+        EXPECT_TRUE(dm->execsql("update ebdetail set edid=" + n(book->lineids(out)[0]) + " where eid=" + n(back.fid)));
+        EXPECT_TRUE(dm->execsql("update ebmaster set breverse=1 where fid=" + n(back.fid)));
+        return {out, back};
+    }
+};
+VELLUMARK_ON_ENGINES(ReturnSources);
+
+TEST_P(ReturnSources, NeitherOrderLetsAReturnStandWithoutItsSource) {
+    for (const BillKind kind : {BillKind::Receipt, BillKind::Issue})
+        for (const qlonglong mid : {2, 3})
+            for (const bool returnfirst : {true, false}) {
+                SCOPED_TRACE((kind == BillKind::Receipt ? "receipt, material " : "issue, material ") + std::to_string(mid)
+                             + (returnfirst ? ", return posted first" : ", source cancelled first"));
+                const auto [source, back] = sourceandreturn(kind, mid);
+                if (returnfirst) {
+                    ASSERT_TRUE(book->post(back));
+                    const Rows before = records();
+                    EXPECT_FALSE(book->cancel(source));
+                    EXPECT_EQ(dm->lastError(), "此票据已有记帐的退货票据(" + billnum(back) + ")，不能反记帐！");
+                    EXPECT_TRUE(book->recorded(source));
+                    EXPECT_EQ(records(), before);
+                    ASSERT_TRUE(book->cancel(back));
+                    EXPECT_TRUE(book->cancel(source));  // with its return cancelled
+                } else {
+                    ASSERT_TRUE(book->cancel(source));
+                    const Rows before = records();
+                    EXPECT_FALSE(book->post(back));
+                    EXPECT_EQ(dm->lastError(), "所退的票据(" + billnum(source) + ")没有记帐，不能记帐！");
+                    EXPECT_FALSE(book->recorded(back));
+                    EXPECT_EQ(records(), before);
+                }
+                EXPECT_EQ(brokeninvariants(*dm), QStringList());
+            }
+}
+
+// A workstation cancelling the source (its header marked, not yet committed)
+// holds up the posting of the return on another, which is then refused.
+TEST_P(ReturnSources, AReturnPostedWhileItsSourceIsBeingCancelledElsewhereIsRefused) {
+    const auto [source, back] = sourceandreturn(BillKind::Receipt, 2);
+    const Rows before = records();
+    Connection holder;
+    holder.open(database->settings());
+    holder.switchDatabase("acc_test");
+    holder.beginTransaction();
+    holder.exec("update ibmaster set brecorded=0 where fid=" + n(source.fid));
+    QProcess worker;
+    worker.setProcessEnvironment(workerEnvironment(database->settings()));
+    worker.start(VELLUMARK_RETURN_WORKER, workerArguments(database->settings()) << n(back.fid));
+    ASSERT_TRUE(worker.waitForStarted());
+    QThread::msleep(1500);
+    EXPECT_EQ(worker.state(), QProcess::Running) << "waits for the source's header";
+    holder.commit();
+    ASSERT_TRUE(worker.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(worker.readAllStandardOutput()).trimmed(), "refused")
+        << worker.readAllStandardError().toStdString();
+    EXPECT_EQ(records(), before);
+}
+
+TEST_P(ReturnSources, AnEmptyBillIsNotPostedAndSaysWhy) {
+    for (const BillRef bill : {book->receipt({}, 2), book->issue({}, 1, 2)}) {
+        EXPECT_FALSE(book->post(bill));
+        EXPECT_EQ(dm->lastError(), "票据没有材料清单，不能记帐！");
+        EXPECT_FALSE(book->recorded(bill));
+    }
+}
+
+// A receipt return takes back no more than the store still holds of what it
+// returns: the lot of a material valued by lots, the stock of an averaged
+// one, as the store stands when the line is made or typed, also after
+// another workstation's issue.
+TEST_P(ReturnSources, AReceiptReturnIsCappedAtWhatTheStoreHolds) {
+    for (const qlonglong mid : {2, 3}) {
+        SCOPED_TRACE(mid);
+        ASSERT_TRUE(book->post(book->receipt({line(mid, "5", "3")}, 2)));  // another receipt's stock
+        const BillRef receipt = book->receipt({line(mid, "25", "2")}, 2);
+        ASSERT_TRUE(book->post(receipt));
+        const qlonglong returned = book->lineids(receipt)[0];
+        const qlonglong lot = mid == 2 ? lotof("iid", returned) : 0;
+        ASSERT_TRUE(book->post(book->issue({line(mid, mid == 2 ? "18" : "23", "2", lot)}, 1, 2)));
+        // Left in store of what the receipt brought: 7 of its lot, or 7 of the material's stock of 30 - 23.
+        const QString cost = mid == 2 ? "14" : row("select cost from msrglist where mid=3").value(0);
+
+        ReceiptBill bill(*dm);
+        bill.newbill();
+        bill.setsource(2, "S1", "02");
+        bill.cdsmaster.FieldByName("breverse").setValue(true);
+        bill.cdsmaster.FieldByName("billnum").setValue("退 " + n(mid));
+        ClientDataSet &lines = bill.CDSdetail;
+        ReceiptReturnChooser c(*dm, 2);
+        ASSERT_TRUE(choose(c, lines, "idid", returned, mid == 2 ? "02" : "03"));
+        EXPECT_EQ(offered, dec("7"));
+        EXPECT_EQ(lines.FieldByName("qty").AsDecimal(), dec("-7"));
+        EXPECT_EQ(lines.FieldByName("dprice").AsDecimal().toString(), "-" + cost);
+
+        messages->shown.clear();
+        lines.FieldByName("qty").setValue(QVariant::fromValue(dec("-25")));
+        EXPECT_EQ(lines.FieldByName("qty").AsDecimal(), dec("-7"));
+        EXPECT_EQ(lines.FieldByName("dprice").AsDecimal().toString(), "-" + cost);
+        ASSERT_EQ(messages->shown.size(), 1);
+        EXPECT_EQ(messages->shown[0].text, "退货量(25)>库存中该项的现存量(7)！");
+
+        // Another workstation issues 3 more: the line now takes at most 4.
+        TrmtDM other;
+        other.ADOCon.open(database->settings());
+        BillBook there(other);
+        ASSERT_TRUE(there.post(book->issue({line(mid, "3", "2", lot)}, 1, 2)));
+        lines.FieldByName("qty").setValue(QVariant::fromValue(dec("-6")));
+        EXPECT_EQ(lines.FieldByName("qty").AsDecimal(), dec("-4"));
+        EXPECT_EQ(messages->shown.last().text, "退货量(6)>库存中该项的现存量(4)！");
+        ASSERT_TRUE(bill.acSaveExecute());
+        ASSERT_TRUE(bill.acAuditingExecute());
+        EXPECT_EQ(brokeninvariants(*dm), QStringList());
+        if (mid == 2) EXPECT_EQ(row("select qty,dprice from mrplist where fid=" + n(lot)), (QStringList{"0", "0"}));
+        else EXPECT_EQ(row("select qty,cost from msrglist where mid=3"), (QStringList{"0", "0"}));
+
+        ReceiptReturnChooser none(*dm, 2);
+        ClientDataSet nolines;
+        EXPECT_FALSE(choose(none, nolines, "idid", returned, mid == 2 ? "02" : "03"));  // nothing left in store
     }
 }

@@ -1,5 +1,6 @@
 #include "BillFixture.h"
 #include "DataGrid.h"
+#include "GridFooter.h"
 #include "IssueBill.h"
 #include "RealBoxes.h"
 #include "ReceiptBill.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QRegularExpression>
 #include <QToolButton>
 
 // Typing into bill lines with real key events on the grid's own editors,
@@ -111,8 +113,81 @@ TEST_P(TypingTest, AQuantityOverTheSnapshotWarnsAndTheBillGoesOn) {
             EXPECT_EQ(boxes.texts.value(1), "哈哈，保存成功！");
         }
         EXPECT_EQ(row("select qty,sprice,dprice,tempqty from ebdetail").join(" "), "9 3.33 29.97 10");
-        EXPECT_EQ(bill.FbtnState, 6);
+        EXPECT_EQ(bill.FbtnState, BillState::Saved);
         w.close();
+    }
+}
+
+// A quantity capped by a real box: while the box is up the grid already shows
+// the line as it stays (the snapshot's amount for the whole lot, the store's
+// for a return of all it holds). An issue line's amount is not typed into;
+// the amount posted is the rule's.
+TEST_P(TypingTest, TheCapBoxShowsTheLineAsItStays) {
+    const struct {
+        bool issue;
+        const char *typed, *box, *qty, *dprice;
+    } cases[] = {{true, "15", "出库量(15)>制单时的库存量(10)！", "10", "33.34"},
+                 {false, "-12", "退回数量(12)>原票据该项余下的数量(10)！", "-10", "-33.34"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        // A lot of its own for each case.
+        const BillRef receipt = book->receipt({line(2, "10", "3.334")}, 2);
+        ASSERT_TRUE(book->post(receipt));
+        const qlonglong received = book->lineids(receipt).value(0), own = lotof("iid", received);
+        std::unique_ptr<Tfrmbasicbill> w;
+        if (c.issue) w = std::make_unique<Tfrmbasicexbill>();
+        else w = std::make_unique<Tfrmbasicimbill>();
+        w->newbill();
+        showactive(*w);
+        BillDocument &bill = w->document();
+        ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+        if (c.issue) {
+            bill.cdsmaster.FieldByName("dptid").setValue(1);
+            bill.cdsmaster.FieldByName("pjtid").setValue(2);
+            addline(bill, 2, {{"rpid", own}, {"tempqty", d("10")}, {"tempdprice", d("33.34")}, {"tempamount", d("0")},
+                              {"sprice", d("3.33")}, {"qty", d("1")}});
+        } else {
+            static_cast<ReceiptBill &>(bill).setsource(2, "S1", "02");
+            bill.cdsmaster.FieldByName("breverse").setValue(true);
+            addline(bill, 2, {{"idid", received}, {"rprice", d("3.334")}, {"qty", d("-1")}});
+        }
+        said();
+        DataGrid *grid = w->DBGridEh1;
+        const auto shown = [&](const char *field) {
+            const QString text = grid->gridModel()->data(grid->gridModel()->index(0, column(grid, field)), Qt::DisplayRole).toString();
+            return Decimal::parse(QString(text).remove(QRegularExpression("[^-0-9.]"))).value_or(Decimal()).toString();
+        };
+        if (c.issue) {
+            // 复价 takes no typing: the cell opens no editor.
+            const QModelIndex amount = grid->gridModel()->index(0, column(grid, "dprice"));
+            EXPECT_FALSE(grid->gridModel()->flags(amount) & Qt::ItemIsEditable);
+        }
+        grid->focusCell(0, {"qty"});
+        {
+            RealBoxes boxes;
+            boxes.answers << "是" << "确定";
+            QStringList during;
+            boxes.whileshown = [&] {
+                during << shown("qty") << shown("dprice")
+                       << grid->footer()->text(column(grid, "dprice")).remove(QRegularExpression("[^-0-9.]"));
+            };
+            keys(c.typed);
+            key(Qt::Key_Return);
+            settle(boxes, 1);
+            EXPECT_EQ(boxes.texts, QStringList{c.box});
+            const QString footer = (*Decimal::parse(c.dprice)).toString(2);
+            EXPECT_EQ(during, (QStringList{c.qty, c.dprice, footer}));
+            boxes.whileshown = nullptr;
+            w->acSave->trigger();
+            settle(boxes);
+        }
+        ASSERT_TRUE(bill.acAuditingExecute());
+        const char *table = c.issue ? "ebdetail" : "ibdetail";
+        EXPECT_EQ(row(QString("select qty,dprice from ") + table + " where " + (c.issue ? "eid=" : "iid=") + n(bill.BillID))
+                      .join(" "),
+                  QString(c.qty) + " " + c.dprice);
+        EXPECT_EQ(row("select qty,dprice from mrplist where fid=" + n(own)).join(" "), "0 0");
+        w->close();
     }
 }
 

@@ -23,6 +23,7 @@ void RealBoxes::answer() {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
     texts << box->text();
+    if (whileshown) whileshown();
     if (answers.isEmpty()) {
         ADD_FAILURE() << "a box nobody answers: " << box->text().toStdString();
         box->reject();

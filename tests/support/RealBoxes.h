@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 // Real modal message boxes while it lives: each box runs its own event loop
 // and is answered from a timer by the text of one of its buttons ("是",
@@ -17,6 +18,8 @@ public:
 
     QStringList answers;
     QStringList texts;
+    // Run while each box is up, before it is answered.
+    std::function<void()> whileshown;
 
 private:
     void answer();
