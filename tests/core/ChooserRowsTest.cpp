@@ -126,6 +126,9 @@ TEST_P(ChooserRows, ReceiptLinesOfferedForReturn) {
     for (BillRef b : {offered, beforelast, tooold, reversed, othersource}) markposted(b);
     exec("update ibmaster set breverse=1 where fid=" + n(reversed.fid));
     (void)unposted;
+    // What the lines brought is still in store: a lot of each line, the stock of each material.
+    exec("insert into mrplist (mid,iid,eid,orgqty,orgdprice,qty,dprice) select mid,fid,0,qty,dprice,qty,dprice from ibdetail");
+    exec("insert into msrglist (mid,qty,cost) select mid,sum(qty),sum(dprice) from ibdetail group by mid");
 
     using S = ChooserFilter::Scope;
     const DataPacket lines = dm->getreceiptreturnlines(2, curpid - 2, filter(S::Subtree, "0"));
