@@ -37,7 +37,7 @@ FieldBinder::Binding *FieldBinder::find(const QWidget *control) {
 
 FieldBinder::Binding *FieldBinder::add(QWidget *control, const QString &field, Kind kind) {
     unbind(control);
-    bindings_.push_back(Binding{control, field.trimmed(), kind, -1, nullptr, {}, {}});
+    bindings_.push_back(Binding{control, field.trimmed(), kind, -1, nullptr, {}, {}, {}});
     connect(control, &QObject::destroyed, this, [this, control] { forget(control); });
     return &bindings_.back();
 }

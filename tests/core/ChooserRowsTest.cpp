@@ -145,6 +145,8 @@ TEST_P(ChooserRows, EveryReturnLineOnceOverSeveralPages) {
     for (int i = 1; i <= 45; ++i) many << line(2, QByteArray::number(i).constData(), "1");
     const BillRef r = book->receipt(many, 2);
     markposted(r);
+    // Material 2 is lot-priced: each line is offered while its lot holds it.
+    exec("insert into mrplist (mid,iid,eid,orgqty,orgdprice,qty,dprice) select mid,fid,0,qty,dprice,qty,dprice from ibdetail");
     const DataPacket receipts = dm->getreceiptreturnlines(2, -1, filter(ChooserFilter::Scope::Subtree, "02"));
     QStringList ids;
     for (qlonglong id : book->lineids(r)) ids << n(id);

@@ -164,6 +164,8 @@ TEST_P(PostingGuards, BillsThatCannotMoveWhatTheySayAreRefused) {
         const QList<QStringList> before = written();
         EXPECT_FALSE(book->post(b)) << c.what;
         EXPECT_EQ(written(), before) << c.what;
+        // A bill without lines says why it is not posted.
+        if (c.lines.isEmpty()) EXPECT_EQ(dm->lastError(), "票据没有材料清单，不能记帐！") << c.what;
     }
     EXPECT_TRUE(messages->shown.isEmpty());
 }

@@ -34,15 +34,18 @@ TEST_P(PostingSequence, MixedSequencesKeepTheStockRecordsTrue) {
             const BillRef b = bills[random.below(int(bills.size()))];
             if (action == 9 && book->recorded(b)) {
                 ASSERT_FALSE(book->post(b)) << "step " << step;
-            } else {
-                ASSERT_TRUE(book->recorded(b) ? book->cancel(b) : book->post(b)) << "step " << step;
+            } else if (!(book->recorded(b) ? book->cancel(b) : book->post(b))) {
+                // Only a return and the bill it returns may refuse: they are never posted apart.
+                const QString why = dm->lastError();
+                ASSERT_TRUE(why.contains("退货票据") || why.contains("所退的票据")) << "step " << step << " " << why.toStdString();
             }
         }
         ASSERT_EQ(brokeninvariants(*dm), QStringList()) << "step " << step;
     }
-    for (const BillRef &b : bills) {
-        if (!book->recorded(b)) continue;
-        ASSERT_TRUE(book->cancel(b));
+    // The newest first: a return is cancelled before the bill it returns.
+    for (auto b = bills.crbegin(); b != bills.crend(); ++b) {
+        if (!book->recorded(*b)) continue;
+        ASSERT_TRUE(book->cancel(*b)) << dm->lastError().toStdString();
     }
     EXPECT_EQ(brokeninvariants(*dm), QStringList());
     EXPECT_EQ(nonzerorecords(*dm), QStringList());
