@@ -319,7 +319,7 @@ TEST_P(ReceiptBillTest, ADeleteOfAStaleBillAndWritesRefusedAtTheCommitAreNotDone
     EXPECT_EQ(said().last(), "此票据已在别处修改！");
     EXPECT_EQ(line("qty"), "11");
     EXPECT_EQ(other.CDSdetail.FieldByName("qty").AsDecimal(), dec("11"));
-    EXPECT_EQ(other.FbtnState, 8);
+    EXPECT_EQ(other.FbtnState, BillState::Unposted);
 
     refusecommits(dm->ADOCon, "ibmaster");
     ASSERT_TRUE(bill.acEditExecute());
@@ -329,12 +329,12 @@ TEST_P(ReceiptBillTest, ADeleteOfAStaleBillAndWritesRefusedAtTheCommitAreNotDone
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(saved[0].startsWith("咋回事？保存失败！\n")) << saved[0].toStdString();
     EXPECT_GT(saved[0].size(), QString("咋回事？保存失败！\n").size());
-    EXPECT_EQ(bill.FbtnState, 2);
+    EXPECT_EQ(bill.FbtnState, BillState::Edit);
     EXPECT_EQ(bill.cdsmaster.ChangeCount(), 1);
     EXPECT_EQ(row("select remark from ibmaster").join(""), "NULL");
 
     bill.acCancelExecute();
-    bill.Fprestate = 0;
+    bill.Fprestate = BillState::None;
     bill.showbill(bill.BillID);
     ASSERT_TRUE(bill.acEditExecute());
     messages->answers << MbYes;
