@@ -165,7 +165,12 @@ TEST_P(PostingGuards, BillsThatCannotMoveWhatTheySayAreRefused) {
         EXPECT_FALSE(book->post(b)) << c.what;
         EXPECT_EQ(written(), before) << c.what;
         // A bill without lines says why it is not posted.
-        if (c.lines.isEmpty()) EXPECT_EQ(dm->lastError(), "票据没有材料清单，不能记帐！") << c.what;
+        if (c.lines.isEmpty()) {
+            EXPECT_EQ(dm->lastError(), "票据没有材料清单，不能记帐！") << c.what;
+            ASSERT_EQ(messages->shown.size(), 1) << c.what;
+            EXPECT_EQ(messages->shown[0].text, dm->lastError()) << c.what;
+            messages->shown.clear();
+        }
     }
     EXPECT_TRUE(messages->shown.isEmpty());
 }

@@ -25,19 +25,27 @@ TEST_P(PostingSequence, MixedSequencesKeepTheStockRecordsTrue) {
     QVector<BillRef> bills{book->receipt(opening, 2)};
     ASSERT_TRUE(book->post(bills[0]));
 
+    // Posts or cancels a bill; only a return and the bill it returns may
+    // refuse, since they are never posted apart, and the refusal says so.
+    const auto move = [&](const BillRef &b, int step) {
+        if (book->recorded(b) ? book->cancel(b) : book->post(b)) return;
+        const QString why = dm->lastError();
+        ASSERT_TRUE(why.contains("退货票据") || why.contains("所退的票据")) << "step " << step << " " << why.toStdString();
+        ASSERT_FALSE(messages->shown.isEmpty());
+        EXPECT_EQ(messages->shown.last().text, why);
+        messages->shown.clear();
+    };
     for (int step = 0; step < 40; ++step) {
         const int action = random.below(10);
         if (action < 6) {
             bills << (action < 3 ? random.receipt() : random.issue());
-            ASSERT_TRUE(book->post(bills.last())) << "step " << step;
+            move(bills.last(), step);
         } else {
             const BillRef b = bills[random.below(int(bills.size()))];
             if (action == 9 && book->recorded(b)) {
                 ASSERT_FALSE(book->post(b)) << "step " << step;
-            } else if (!(book->recorded(b) ? book->cancel(b) : book->post(b))) {
-                // Only a return and the bill it returns may refuse: they are never posted apart.
-                const QString why = dm->lastError();
-                ASSERT_TRUE(why.contains("退货票据") || why.contains("所退的票据")) << "step " << step << " " << why.toStdString();
+            } else {
+                move(b, step);
             }
         }
         ASSERT_EQ(brokeninvariants(*dm), QStringList()) << "step " << step;

@@ -12,6 +12,9 @@ void PostingOutcome::count(bool ok, const QString &reason) {
     // The return cap is checked when the return posts; a return written while
     // other instances' returns of its line were still unposted can lose that race.
     else if (reason.startsWith("退回数量(") && reason.contains(")超过了原票据该项余下的数量(")) ++returnedelsewhere;
+    // A return and the bill it returns never move apart: one instance posts a
+    // return while another cancels its bill, or the other way round.
+    else if (reason.startsWith("所退的票据(") || reason.startsWith("此票据已有记帐的退货票据(")) ++returnedelsewhere;
     else errors << (reason.isEmpty() ? QString("failed without a reason") : reason);
 }
 
