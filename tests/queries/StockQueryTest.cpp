@@ -321,3 +321,20 @@ TEST_P(StockQueryTest, EnterInTheNameFilterRunsTheQuery) {
     EXPECT_EQ(window.focusWidget(), window.Edit1);
     EXPECT_TRUE(messages->shown.isEmpty());
 }
+
+// A real double click on a category with children runs the query and leaves
+// the category expanded: the tree's own toggle does not fold it up again.
+TEST_P(StockQueryTest, ADoubleClickedCategoryStaysExpanded) {
+    TfrmQueryStorage window;
+    window.show();
+    QTreeWidgetItem *root = window.TreeView1->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GT(root->childCount(), 0);
+    window.TreeView1->collapseItem(root);
+    const QPoint at = window.TreeView1->visualItemRect(root).center();
+    QTest::mouseClick(window.TreeView1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(window.TreeView1->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(column(*window.cdsdetail, "mid"), (QStringList{"10", "11", "12", "13", "14"}));
+}

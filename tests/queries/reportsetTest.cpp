@@ -6,7 +6,9 @@
 #include "frmconst.h"
 #include "reportset.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -106,4 +108,20 @@ TEST_P(ReportsetTest, ReturningWritesNothingAndAnEmptyListIgnoresADoubleClick) {
     form->Button2->click();
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_TRUE(stored("predptlist", "dptname").isEmpty());
+}
+
+// A real double click on a category with children adds it and leaves it
+// expanded: the tree's own toggle does not fold it up again.
+TEST_P(ReportsetTest, ADoubleClickedCategoryStaysExpanded) {
+    QTreeWidgetItem *root = form->TreeView1->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GT(root->childCount(), 0);
+    form->TreeView1->collapseItem(root);
+    const int before = form->cdsprebreedlist->RecordCount();
+    const QPoint at = form->TreeView1->visualItemRect(root).center();
+    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(form->TreeView1->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(form->cdsprebreedlist->RecordCount(), before + 1);
 }
