@@ -3,6 +3,7 @@
 // PostgreSQL, each against the data module alone in the same run, with each
 // goal marked met or missed; the exit status is 2 when a goal is missed.
 //   bench_billwindow
+#include "BenchTiming.h"
 #include "AccountSet.h"
 #include "BillBook.h"
 #include "DbTest.h"
@@ -23,13 +24,6 @@ const int kLines = 500;
 // The bills of the window path take materials of their own, so both paths
 // post into stock of the same state.
 const qlonglong kWindowMaterials = 10 + kLines;
-
-double timed(const std::function<void()> &work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 int missedGoals = 0;
 

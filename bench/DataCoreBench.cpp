@@ -4,6 +4,7 @@
 //   bench_datacore [--materials N] [--periods N] [--bills N] [--lines N] [--closing N]
 //                  [--loaded N] [--lots N] [--repeats N]
 //                  [--only posting|closing|statistics|paged|counters]
+#include "BenchTiming.h"
 #include "AccountSet.h"
 #include "BenchAccountSet.h"
 #include "ClientDataSet.h"
@@ -29,19 +30,6 @@ struct Options {
 };
 
 std::map<QString, double> figures;  // "engine/name" -> seconds
-
-double timed(const std::function<void()> &work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-double median(QVector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    const qsizetype n = samples.size();
-    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
 
 // One run to warm up, then the median of the repeats.
 double medianOf(int repeats, const std::function<double()> &sample) {

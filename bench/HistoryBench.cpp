@@ -11,6 +11,7 @@
 // - the closing of a period of the same work.
 //   bench_history [--materials N] [--categories N] [--bills N] [--lines N] [--new N] [--old N]
 //                 [--repeats N] [--closings N]
+#include "BenchTiming.h"
 #include "AccountSet.h"
 #include "BenchAccountSet.h"
 #include "BillQuery.h"
@@ -31,19 +32,6 @@ struct Options {
     int repeats = 7;       // samples of each figure, after one round to warm up
     int closings = 3;      // timed closings of each set, after one to warm up
 };
-
-double timed(const std::function<void()> &work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-double median(QVector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    const qsizetype n = samples.size();
-    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
 
 void require(bool ok, const char *what) {
     if (!ok) throw std::runtime_error(what);

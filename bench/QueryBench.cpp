@@ -2,6 +2,7 @@
 // of 200 000 bill lines, on SQLite and, when VELLUMARK_TEST_PG names a server,
 // on PostgreSQL; each goal is printed with its figure and whether it was met.
 //   bench_queries [--lines N] [--plans]
+#include "BenchTiming.h"
 #include "AccountSet.h"
 #include "BenchAccountSet.h"
 #include "BillQuery.h"
@@ -26,13 +27,6 @@ struct Options {
     QueryBenchSize size;
     bool plans = false;
 };
-
-double timed(const std::function<void()> &work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 int missed = 0;
 

@@ -5,6 +5,7 @@
 // cells directly (medians of the runs), and the memory it adds; the import of
 // pasted rows on SQLite and, when VELLUMARK_TEST_PG names a server, on
 // PostgreSQL.
+#include "BenchTiming.h"
 #include "BenchAccountSet.h"
 #include "ClientDataSet.h"
 #include "DbTest.h"
@@ -25,13 +26,6 @@
 #include <cstring>
 
 namespace {
-
-double timed(const std::function<void()> &work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 // A line of /proc/self/status in megabytes ("VmRSS" now, "VmHWM" the peak).
 double statusMegabytes(const char *key) {
@@ -97,7 +91,7 @@ void writeDirect(ClientDataSet &ds, const QString &path) {
 
 const char *goal(bool met) { return met ? "met" : "missed"; }
 
-double median(QVector<double> v) {
+double upperMedian(QVector<double> v) {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }
@@ -131,7 +125,7 @@ void benchExport(int rows, int runs) {
         added = std::max(added, statusMegabytes("VmHWM:") - before);
         direct << timed([&] { writeDirect(ds, dir.filePath("direct.xlsx")); });
     }
-    const double o = median(ours), d = median(direct);
+    const double o = upperMedian(ours), d = upperMedian(direct);
     std::printf("export %d rows x %d columns     %8.3f s   (median of %d; goal under 5 s): %s\n", rows, kColumns, o,
                 runs, goal(o < 5));
     std::printf("libxlsxwriter, same cells        %8.3f s   export / direct %.2f (goal at most 1.3): %s\n", d, o / d,
@@ -171,10 +165,10 @@ void benchImport(Engine engine, int rows, int runs) {
         saves << save;
         together << read + save;
     }
-    const double t = median(together);
+    const double t = upperMedian(together);
     std::printf("%-10s import %d pasted rows: read %6.3f s, save %6.3f s, together %6.3f s (medians of %d; goal under "
                 "1 s): %s\n",
-                bench.engineName(), rows, median(reads), median(saves), t, runs, goal(t < 1));
+                bench.engineName(), rows, upperMedian(reads), upperMedian(saves), t, runs, goal(t < 1));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 //   the time and plan of each statement and the time of each read.
 //   bench_statistics [--materials N] [--lines-per-material N] [--categories N] [--repeats N] [--plans]
 //                    [--reads-only]
+#include "BenchTiming.h"
 #include "BenchAccountSet.h"
 #include "DataGrid.h"
 #include "ExbillReport.h"
@@ -46,13 +47,6 @@ struct Options {
     bool plans = false;  // print the time and the engine's plan of each of the thirteen reads
     bool readsOnly = false;  // only the thirteen reads, no windows
 };
-
-double timed(const std::function<void()> &work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 // The median of the repeats, after one run that warms the caches.
 double median(int repeats, const std::function<void()> &work) {
