@@ -15,12 +15,14 @@ namespace {
 // The first user becomes the manager; a seed user of that name takes the password.
 void makeManager(Connection &con, const QString &user, const QString &hashed) {
     if (con.exec("UPDATE userpw SET password = ?, isadmin = 1 WHERE lower(uname) = lower(?)", {hashed, user}) == 0)
-        con.exec("INSERT INTO userpw (uname, password, isadmin) VALUES (?, ?, 1)", {user, hashed});
+        if (con.exec("INSERT INTO userpw (uname, password, isadmin) VALUES (?, ?, 1)", {user, hashed}) != 1)
+            throw DbError("the manager " + user + " was not made");
 }
 
 // The first period of a new account set starts on the day it is made.
 void startFirstPeriod(Connection &con) {
-    con.exec("UPDATE currentpid SET crtdate = ? WHERE crtdate IS NULL", {QDateTime(clockNow().date(), QTime(0, 0))});
+    // A period that already has its start keeps it, so no row changed is no failure; a failure throws.
+    (void)con.exec("UPDATE currentpid SET crtdate = ? WHERE crtdate IS NULL", {QDateTime(clockNow().date(), QTime(0, 0))});
 }
 
 const QString restorePrefix = "restore_";
@@ -107,8 +109,9 @@ void newAccountSet(Connection &con, const QString &templateFile, const NewAccoun
         startFirstPeriod(con);
     });
     try {
-        con.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES (?, ?, ?)",
-                 {set.accname, set.dbname, set.remark});
+        // A failure throws and is handled below; the one row needs no count.
+        (void)con.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES (?, ?, ?)",
+                       {set.accname, set.dbname, set.remark});
     } catch (const std::exception &e) {
         const QString error = QString::fromStdString(e.what());
         try {
@@ -173,7 +176,8 @@ void dropAccountSet(Connection &con, const QString &dbname, const QString &logge
     if (!con.databaseExists(dbname)) throw DbError("数据库不存在：" + dbname);
     requireManager(con, dbname, manager, password);
     con.dropDatabase(dbname);
-    con.exec("DELETE FROM master.materialdblist WHERE lower(dbname) = lower(?)", {dbname});
+    // The set was found listed above; a failure throws.
+    (void)con.exec("DELETE FROM master.materialdblist WHERE lower(dbname) = lower(?)", {dbname});
 }
 
 bool isPlainFileName(const QString &name) {

@@ -65,8 +65,9 @@ void requireBounds(Connection &file, const QString &path) {
 }
 
 void markAsBackup(Connection &file, const QString &dbname, Engine source, const QByteArray &checksum) {
-    file.exec("CREATE TABLE backupinfo (name varchar(50) NOT NULL PRIMARY KEY, value varchar(200))");
-    file.exec("INSERT INTO backupinfo (name, value) VALUES (?, ?), (?, ?), (?, ?), (?, ?), (?, ?), (?, ?)",
+    // A failure throws and the backup file is not made; the counts are not needed.
+    (void)file.exec("CREATE TABLE backupinfo (name varchar(50) NOT NULL PRIMARY KEY, value varchar(200))");
+    (void)file.exec("INSERT INTO backupinfo (name, value) VALUES (?, ?), (?, ?), (?, ?), (?, ?), (?, ?), (?, ?)",
               {"kind", kKind, "version", kVersion, "dbname", dbname.toLower(), "engine",
                source == Engine::SQLite ? "SQLite" : "PostgreSQL", "made",
                clockNow().toString("yyyy-MM-dd hh:mm:ss"), "checksum", QString::fromLatin1(checksum)});

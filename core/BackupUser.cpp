@@ -16,9 +16,11 @@ void setBackupUserPassword(const QString &file, const QString &uname, const QStr
             throw damagedBackup(file);
         if (con.exec("update userpw set password=? where lower(uname)=lower(?)", {HashUserPassword(password), uname}) != 1)
             throw DbError("the backup " + file + " has no single user " + uname);
-        if (!checksum.isEmpty())
-            con.exec("update backupinfo set value=? where name='checksum'",
-                     {QString::fromLatin1(accountSetChecksum(con))});
+        if (!checksum.isEmpty()
+            && con.exec("update backupinfo set value=? where name='checksum'",
+                        {QString::fromLatin1(accountSetChecksum(con))})
+                   != 1)
+            throw damagedBackup(file);
         con.commit();
     } catch (...) {
         con.rollback();

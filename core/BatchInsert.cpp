@@ -22,6 +22,7 @@ void BatchInsert::add(const QVariantList &row) {
 void BatchInsert::flush() {
     const int rows = int(values_.size() / columns_);
     if (rows == 0) return;
-    con_.exec(rows == batchRows_ ? full_ : statement(rows), values_);
+    if (con_.exec(rows == batchRows_ ? full_ : statement(rows), values_) != rows)
+        throw DbError("the rows inserted are not the rows given", full_);
     values_.clear();
 }

@@ -379,9 +379,14 @@ bool TrmtDM::ApplyUpdateDelta(const DataPacket &delta, const QString &TableName,
     if (!safeName(TableName) || !safeName(KeyField) || delta.rows.isEmpty()) return false;
     int statements = 0;
     changedelsewhere_ = false;
-    return runInTransaction([&] {
-        return done(writedelta(delta, TableName, KeyField, &statements)) && statements > 0 && more();
-    });
+    const auto work = [&] { return done(writedelta(delta, TableName, KeyField, &statements)) && statements > 0 && more(); };
+    if (!IntransAction()) return runInTransaction(work);
+    try {
+        return work();
+    } catch (...) {
+        failed(std::current_exception());
+        return false;
+    }
 }
 
 bool TrmtDM::ApplyUpdateMD(const DataPacket &Mdelta, const QString &MtableName, const QString &MkeyField,

@@ -95,7 +95,7 @@ public:
     // One statement that returns no rows. Outside a transaction a failure is
     // rolled back and silent; inside the caller's it is shown with the
     // statement once the transaction has ended.
-    bool execsql(const QString &sql);
+    [[nodiscard]] bool execsql(const QString &sql);
     // The engine's reason for the last failed statement or operation ("" when none).
     QString lastError() const { return lastError_; }
 
@@ -107,16 +107,17 @@ public:
     DataPacket GetLargeData(const QString &cmdstr, int Rcount);
     int getrecordcount(const QString &sql);  // on the current database
 
-    // Change-log writes, each in a transaction of its own. A row is written
+    // Change-log writes, each in a transaction of its own, or in the caller's
+    // when one is open (its caller then rolls back on false). A row is written
     // only while it still holds what was read of it; when another workstation
     // changed or removed one meanwhile nothing is written and
     // changedelsewhere() tells so until the next save.
     bool changedelsewhere() const { return changedelsewhere_; }
-    bool ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField);
+    [[nodiscard]] bool ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField);
     // The change log, then more work in the same transaction: all or nothing.
-    bool ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField,
+    [[nodiscard]] bool ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField,
                           const std::function<bool()> &more);
-    bool ApplyUpdateMD(const DataPacket &Mdelta, const QString &MtableName, const QString &MkeyField,
+    [[nodiscard]] bool ApplyUpdateMD(const DataPacket &Mdelta, const QString &MtableName, const QString &MkeyField,
                        const DataPacket &Ddelta, const QString &DtableName, const QString &DkeyField);
 
     int existsrow(const QString &table, const QString &keyfield, qlonglong id);
@@ -127,13 +128,13 @@ public:
     qlonglong GetnewID(const QString &iDname);  // throws DbError for a counter without row
     qlonglong GetID(const QString &idname);
     QString getnewcfid();
-    bool createnewbilltypelist(const QStringList &codes);
-    bool deletebilltypelist();
+    [[nodiscard]] bool createnewbilltypelist(const QStringList &codes);
+    [[nodiscard]] bool deletebilltypelist();
     // Drops and makes the pool again in one step, inside the caller's transaction or its own.
-    bool rebuildbilltypelist(const QStringList &codes);
+    [[nodiscard]] bool rebuildbilltypelist(const QStringList &codes);
     qlonglong getbillcodeid(const QString &code);
-    bool Addnewcodeidline(const QString &code);
-    bool ESCbillcodeid(qlonglong fid, const QString &code);
+    [[nodiscard]] bool Addnewcodeidline(const QString &code);
+    [[nodiscard]] bool ESCbillcodeid(qlonglong fid, const QString &code);
     qlonglong getbillcodebnum(const QString &code, bool billtype);
 
     // Bills as the bill windows read and write them: a header from its view by
@@ -152,23 +153,23 @@ public:
     // Writes the header and line changes of one bill in one transaction, only
     // while its header is unposted; the slot the stored header held is given
     // back in it when the bill now holds another. Nothing to write is done.
-    BillWrite savebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
+    [[nodiscard]] BillWrite savebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
                        const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode);
     // Deletes an unposted bill as it was read (head: its header row, lines:
     // its line rows): gives its slot back, deletes its lines (by the link
     // column) and its header, in one transaction. Only while every column of
     // the header and of each line holds what was read and no line was added
     // since; otherwise nothing is deleted (Changed).
-    BillWrite deletebill(const QString &mtable, const QString &dtable, const QString &linkField, qlonglong fid,
+    [[nodiscard]] BillWrite deletebill(const QString &mtable, const QString &dtable, const QString &linkField, qlonglong fid,
                          const DataPacket &head, const DataPacket &lines);
     // Takes the lowest free slot of a pool column, adding slots when none is
     // free; 0 when none could be had.
-    qlonglong reservebillcode(const QString &code);
+    [[nodiscard]] qlonglong reservebillcode(const QString &code);
 
     // System values and single-value lookups.
     int getsystemvalue(const QString &strname);
-    bool setsystemid(const QString &idname, int id);
-    bool setsysemcrtdate(const QDateTime &datetime);
+    [[nodiscard]] bool setsystemid(const QString &idname, int id);
+    [[nodiscard]] bool setsysemcrtdate(const QDateTime &datetime);
     Decimal getdefaultbalance();
     Decimal gettablevalue(const QString &tablename, const QString &Ffieldname, qlonglong Fid,
                           const QString &refieldname);
@@ -182,47 +183,47 @@ public:
     // Stock rows, stock ledger, price lots, average and planned prices, category
     // lookups and material rows. Each is one statement inside the caller's
     // transaction; reads of a row about to be written lock it.
-    bool addnewstorage(qlonglong materialid, Decimal quantity, Decimal cost);
-    bool imaddstorage(qlonglong materialid, Decimal quantity, Decimal cost);
-    bool readdstorage(qlonglong materialid, Decimal quantity, Decimal cost);
-    bool exaddstorage(qlonglong materialid, Decimal quantity, Decimal cost);
-    bool imaddimexsrglist(qlonglong periodid, qlonglong imdetailid, qlonglong materialid, const QString &billnum,
+    [[nodiscard]] bool addnewstorage(qlonglong materialid, Decimal quantity, Decimal cost);
+    [[nodiscard]] bool imaddstorage(qlonglong materialid, Decimal quantity, Decimal cost);
+    [[nodiscard]] bool readdstorage(qlonglong materialid, Decimal quantity, Decimal cost);
+    [[nodiscard]] bool exaddstorage(qlonglong materialid, Decimal quantity, Decimal cost);
+    [[nodiscard]] bool imaddimexsrglist(qlonglong periodid, qlonglong imdetailid, qlonglong materialid, const QString &billnum,
                           const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal imqty,
                           Decimal imprice, Decimal imcost, const QString &remark);
-    bool exaddimexsrglist(qlonglong periodid, qlonglong exdetailid, qlonglong materialid, const QString &billnum,
+    [[nodiscard]] bool exaddimexsrglist(qlonglong periodid, qlonglong exdetailid, qlonglong materialid, const QString &billnum,
                           const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal exqty,
                           Decimal exprice, Decimal excost, const QString &remark);
-    bool imdelimexsrglist(qlonglong imdetialid);
-    bool exdelimexsrglist(qlonglong imdetialid);
-    bool addpricelist(qlonglong materialid, const QString &billnum, const QDateTime &billdate, qlonglong iiD,
+    [[nodiscard]] bool imdelimexsrglist(qlonglong imdetialid);
+    [[nodiscard]] bool exdelimexsrglist(qlonglong imdetialid);
+    [[nodiscard]] bool addpricelist(qlonglong materialid, const QString &billnum, const QDateTime &billdate, qlonglong iiD,
                       qlonglong eid, Decimal qty, const QString &currency, Decimal rsprice, Decimal rdprice,
                       Decimal sprice, Decimal dprice, const QString &comefrom, const QString &remark, qlonglong pid,
                       const QString &cfcode);
     // Rewrites the lot of a receipt line; its starting quantity and amount
     // become orgqty and orgdprice.
-    bool updatepricelistbyiid(qlonglong IID, const QString &billnum, const QDateTime &billdate, Decimal qty,
+    [[nodiscard]] bool updatepricelistbyiid(qlonglong IID, const QString &billnum, const QDateTime &billdate, Decimal qty,
                               const QString &currency, Decimal rsprice, Decimal rdprice, Decimal sprice, Decimal dprice,
                               const QString &comefrom, const QString &remark, const QString &cfcode, Decimal orgqty,
                               Decimal orgdprice);
-    bool updatepricelistbyiid_1(qlonglong iid, Decimal qty, Decimal rdprice, Decimal dprice);
-    bool updatepricelistbyeid_1(qlonglong eid, Decimal qty, Decimal rdprice, Decimal dprice);
-    bool expricelist(qlonglong pricelistID, Decimal Qty, Decimal rdprice, Decimal dprice);
-    bool setmrplistlock(qlonglong fid, bool value);
-    bool updatepricelist(qlonglong fID, const QString &billnum, const QDateTime &billdate, Decimal qty, Decimal sprice,
+    [[nodiscard]] bool updatepricelistbyiid_1(qlonglong iid, Decimal qty, Decimal rdprice, Decimal dprice);
+    [[nodiscard]] bool updatepricelistbyeid_1(qlonglong eid, Decimal qty, Decimal rdprice, Decimal dprice);
+    [[nodiscard]] bool expricelist(qlonglong pricelistID, Decimal Qty, Decimal rdprice, Decimal dprice);
+    [[nodiscard]] bool setmrplistlock(qlonglong fid, bool value);
+    [[nodiscard]] bool updatepricelist(qlonglong fID, const QString &billnum, const QDateTime &billdate, Decimal qty, Decimal sprice,
                          Decimal dprice, const QString &cfcode, const QString &remark);
-    bool delpricelistbyiid(qlonglong iid);
-    bool delpricelistbyeid(qlonglong eid);
-    bool delpricelistbyrid(qlonglong rid);
-    bool addnewavgprice(qlonglong materialid, Decimal avgprice);
-    bool updateavgprice(qlonglong materialid, Decimal quantity, Decimal cost);
-    bool addnewplanprice(qlonglong materialid, Decimal planprice);
-    bool updateplanprice(qlonglong materialid, Decimal planprice);
+    [[nodiscard]] bool delpricelistbyiid(qlonglong iid);
+    [[nodiscard]] bool delpricelistbyeid(qlonglong eid);
+    [[nodiscard]] bool delpricelistbyrid(qlonglong rid);
+    [[nodiscard]] bool addnewavgprice(qlonglong materialid, Decimal avgprice);
+    [[nodiscard]] bool updateavgprice(qlonglong materialid, Decimal quantity, Decimal cost);
+    [[nodiscard]] bool addnewplanprice(qlonglong materialid, Decimal planprice);
+    [[nodiscard]] bool updateplanprice(qlonglong materialid, Decimal planprice);
     int getpricemodal(qlonglong mid);
     int getbreedtype(qlonglong mid);
     Decimal GetAdmiRate(qlonglong mid);
     Decimal getaprice(qlonglong mid);
     Decimal getpprice(qlonglong mid);
-    bool addnewmtrlist(qlonglong fid, qlonglong bid, const QString &code, const QString &mname, const QString &mtype,
+    [[nodiscard]] bool addnewmtrlist(qlonglong fid, qlonglong bid, const QString &code, const QString &mname, const QString &mtype,
                        const QString &munit, const QString &remark);
 
     // The rows the material choosers offer, read 20 a page on a unique key;
@@ -256,31 +257,31 @@ public:
     bool materialinuse(qlonglong mid);
 
     // Turnover materials: the store and use split, department holdings and issue lines.
-    bool addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal totalcost);
+    [[nodiscard]] bool addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal totalcost);
     // The rows moved (0 when the material has none yet), -1 when the statement failed.
-    int imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost);
-    bool reverseimcycledb(qlonglong materialid, Decimal imqty, Decimal imcost);
-    bool excycledatabase(qlonglong materialid, Decimal exqty, Decimal excost);
-    bool reverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost);
-    bool bcylmexcycledatabase(qlonglong materialid, Decimal exqty, Decimal excost);
-    bool bcylmreverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost);
-    bool addnewcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal imqty, Decimal imcost);
+    [[nodiscard]] int imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost);
+    [[nodiscard]] bool reverseimcycledb(qlonglong materialid, Decimal imqty, Decimal imcost);
+    [[nodiscard]] bool excycledatabase(qlonglong materialid, Decimal exqty, Decimal excost);
+    [[nodiscard]] bool reverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost);
+    [[nodiscard]] bool bcylmexcycledatabase(qlonglong materialid, Decimal exqty, Decimal excost);
+    [[nodiscard]] bool bcylmreverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost);
+    [[nodiscard]] bool addnewcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal imqty, Decimal imcost);
     // The rows moved (0 when the department holds none yet), -1 when the statement failed.
-    int excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost);
-    bool reverseexcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost);
-    bool exaddnewcycledetaillist(qlonglong pid, qlonglong exdetailid, qlonglong materialid, qlonglong dptid,
+    [[nodiscard]] int excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost);
+    [[nodiscard]] bool reverseexcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost);
+    [[nodiscard]] bool exaddnewcycledetaillist(qlonglong pid, qlonglong exdetailid, qlonglong materialid, qlonglong dptid,
                                  const QDateTime &bdate, Decimal quantity, const QString &remark);
-    bool reverseexcycledetaillist(qlonglong exdetailid);
+    [[nodiscard]] bool reverseexcycledetaillist(qlonglong exdetailid);
 
     // Posting and cancelling the posting of receipt and issue bills, each in
     // one transaction, with the header and line datasets of the bill window.
-    bool imbillrecord(ClientDataSet &master, ClientDataSet &detail);
-    bool imbillreverse(ClientDataSet &master, ClientDataSet &detail);
-    bool exbillrecord(ClientDataSet &master, ClientDataSet &detail);
-    bool exbillreverse(ClientDataSet &master, ClientDataSet &detail);
+    [[nodiscard]] bool imbillrecord(ClientDataSet &master, ClientDataSet &detail);
+    [[nodiscard]] bool imbillreverse(ClientDataSet &master, ClientDataSet &detail);
+    [[nodiscard]] bool exbillrecord(ClientDataSet &master, ClientDataSet &detail);
+    [[nodiscard]] bool exbillreverse(ClientDataSet &master, ClientDataSet &detail);
 
     // Period closing: closes the current period and opens the next, all or nothing.
-    bool billbalance(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate);
+    [[nodiscard]] bool billbalance(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate);
     // The current-period row (periodid, crtdate).
     DataPacket getcurrentperiod();
 
@@ -361,7 +362,7 @@ public:
         QString table;
         DataPacket delta;
     };
-    bool savereportitems(const QVector<ItemListDelta> &lists);
+    [[nodiscard]] bool savereportitems(const QVector<ItemListDelta> &lists);
 
     // The material sub-ledger: the ledger rows of a material in a period, or
     // in every period when pid is 0, in posting order; and its head, fid,
@@ -400,7 +401,7 @@ public:
     // stored as its hash, an empty one on a changed user keeps the password;
     // refused with the reason when names would repeat (without regard to
     // case) or the logged-in user or the last manager would go.
-    bool ApplyUserDelta(const DataPacket &delta, QString &reason);
+    [[nodiscard]] bool ApplyUserDelta(const DataPacket &delta, QString &reason);
     // True when a material filed directly under the category holds stock.
     bool categoryholdsstock(qlonglong bid);
     // The planned prices of the materials filed directly under a planned-cost category.
@@ -415,9 +416,9 @@ public:
     // row removed with every row below it through the parent links.
     using RowValues = QList<QPair<QString, QVariant>>;
     DataPacket getcodedchildren(const QString &table, qlonglong pfid, bool visibleonly);
-    bool insertcodednode(const QString &table, const RowValues &columns);
-    bool updatecodednode(const QString &table, qlonglong fid, const RowValues &columns);
-    bool deletecodedsubtree(const QString &table, qlonglong fid);
+    [[nodiscard]] bool insertcodednode(const QString &table, const RowValues &columns);
+    [[nodiscard]] bool updatecodednode(const QString &table, qlonglong fid, const RowValues &columns);
+    [[nodiscard]] bool deletecodedsubtree(const QString &table, qlonglong fid);
     // Every row of a pick list's table, in key order.
     DataPacket getlistrows(const QString &TableName, const QString &keyField);
 
@@ -445,7 +446,7 @@ public:
 
     // Runs a worker in one transaction: true only when it gave true and the
     // commit succeeded; rolled back when it gives false or throws.
-    template <class Worker> bool runInTransaction(Worker worker);
+    template <class Worker> [[nodiscard]] bool runInTransaction(Worker worker);
 
     // The time this connection has spent waiting for a transaction that
     // writes and for the locks that keep postings and closings apart, in
@@ -463,7 +464,7 @@ private:
     bool appendpagedata(ClientDataSet &page, ClientDataSet &result);
     bool clearpagedata(ClientDataSet &dataset);
     void opentempqry(Query &query, const QString &sql);
-    bool balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate);
+    [[nodiscard]] bool balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate);
     // Opens a statistics select on tempqry and reads its first row's two sums.
     void opensums(const QString &sql, Decimal &num, Decimal &cost);
     DataPacket statisticsrows(const QString &sql);
@@ -479,11 +480,11 @@ private:
     // an earlier period), locked until the transaction ends; false when there
     // is no such header.
     bool lockbillhead(const QString &table, qlonglong fid, bool &recorded, qlonglong &bcodeid, QString &bcode);
-    BillWrite writebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
+    [[nodiscard]] BillWrite writebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
                         const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode);
     // Runs the worker of a bill write in one transaction: Done only once the
     // commit succeeded.
-    BillWrite billwrite(const std::function<BillWrite()> &worker);
+    [[nodiscard]] BillWrite billwrite(const std::function<BillWrite()> &worker);
     // Columns of a returned line c as what is left of them after the posted
     // returns (as select items), and the join that gives those returns' sums.
     QString returnleftcolumns(bool receipt, const QStringList &columns, QString &from);
@@ -509,20 +510,20 @@ private:
     // stored row holds what was read; stops at the first row that does not
     // (Changed). A failing statement throws.
     enum class DeltaWrite { Done, Changed, Failed };
-    DeltaWrite writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements);
+    [[nodiscard]] DeltaWrite writedelta(const DataPacket &delta, const QString &table, const QString &keyField, int *statements);
     // True for a written change log; remembers a refusal for changedelsewhere.
     bool done(DeltaWrite written);
     bool changedelsewhere_ = false;
     // One statement as execsql runs it; the rows it changed, or -1 when it failed.
-    int execsqlrows(const QString &sql);
+    [[nodiscard]] int execsqlrows(const QString &sql);
     // A statement with values bound to its marks, run as execsql runs one.
-    bool execbound(const QString &sql, const QVariantList &params);
-    bool execbound(const Statement &statement, const QVariantList &params);
-    int execboundrows(const QString &sql, const QVariantList &params);
-    int execboundrows(const Statement &statement, const QVariantList &params);
+    [[nodiscard]] bool execbound(const QString &sql, const QVariantList &params);
+    [[nodiscard]] bool execbound(const Statement &statement, const QVariantList &params);
+    [[nodiscard]] int execboundrows(const QString &sql, const QVariantList &params);
+    [[nodiscard]] int execboundrows(const Statement &statement, const QVariantList &params);
     // Runs work (giving the rows changed) as execsql runs a statement; reason,
     // when given, holds the statement's own failure.
-    template <class Work> int runstatement(const QString &sql, const std::exception_ptr *reason, Work work);
+    template <class Work> [[nodiscard]] int runstatement(const QString &sql, const std::exception_ptr *reason, Work work);
 
     // Every row of a select that meets a condition with bound values, read page
     // after page on the order key; rows whose key repeats across a page end are read together.
@@ -535,24 +536,24 @@ private:
     // transaction ends; NULL and a missing row read as 0.
     QVector<Decimal> lockedvalues(const QString &table, const QString &condition, const QStringList &columns);
     QVector<Decimal> lockedstock(qlonglong materialid);  // qty and cost of the stock row
-    bool movestorage(qlonglong materialid, Decimal quantity, Decimal cost);
-    bool addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid, const QString &billnum,
+    [[nodiscard]] bool movestorage(qlonglong materialid, Decimal quantity, Decimal cost);
+    [[nodiscard]] bool addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid, const QString &billnum,
                       const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal qty,
                       Decimal price, Decimal cost, const QString &remark);
-    bool addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid, const QString &billnum,
+    [[nodiscard]] bool addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid, const QString &billnum,
                       const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal qty,
                       Decimal price, Decimal cost, const QString &remark, Decimal stockqty, Decimal stockcost);
     // The average price of a stock of quantity and cost written for the material;
     // the rows written, or -1 when the statement failed.
-    bool writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost);
-    int avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost);
+    [[nodiscard]] bool writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost);
+    [[nodiscard]] int avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost);
     // Sets the values of the lots the statement finds by its key.
-    bool setlotvalues(const Statement &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
+    [[nodiscard]] bool setlotvalues(const Statement &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
     // Moves a turnover material's store part and its total ("") or in-use ("e")
     // part by the given quantities and costs, in one statement.
-    int movecycledbrows(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part, Decimal partqty,
+    [[nodiscard]] int movecycledbrows(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part, Decimal partqty,
                         Decimal partcost);
-    int movecycledptlistrows(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost);
+    [[nodiscard]] int movecycledptlistrows(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost);
     // A row its update (giving the rows it changed, -1 on failure) found is
     // written; one that is not there yet is made.
     template <class Make> static bool updatedormade(int updated, Make make) { return updated > 0 || (updated == 0 && make()); }
@@ -560,8 +561,8 @@ private:
     Decimal firstdecimal(const QString &sql, const QString &column);
 
     // Marks a bill header posted (1) or not (0); false when it was not in the other state.
-    bool setbillrecorded(const QString &table, const QString &keyfield, int value, qlonglong id);
-    bool setbillassessor(const QString &table, qlonglong fid, const QString &name);
+    [[nodiscard]] bool setbillrecorded(const QString &table, const QString &keyfield, int value, qlonglong id);
+    [[nodiscard]] bool setbillassessor(const QString &table, qlonglong fid, const QString &name);
     // True when the lines hold the values the posting reads of the bill's stored lines.
     bool storedlines(const QString &table, qlonglong fid, ClientDataSet &detail);
     // What the lines of a bill need of their materials and lots, read once
@@ -571,24 +572,24 @@ private:
     // True when the lot found by the key is one of the material's.
     bool lotofmaterial(BillStock &stock, LotKey key, qlonglong value, qlonglong mid);
     // The stock row moved, or written anew, and the bill's copy with it.
-    bool movestock(MaterialStock &m, Decimal quantity, Decimal cost);
-    bool newstock(MaterialStock &m, Decimal quantity, Decimal cost);
+    [[nodiscard]] bool movestock(MaterialStock &m, Decimal quantity, Decimal cost);
+    [[nodiscard]] bool newstock(MaterialStock &m, Decimal quantity, Decimal cost);
     // The frame of the workers: period check, the once-only mark, the locks
     // and the bill's read, every line in dataset order, the assessor.
-    bool runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
+    [[nodiscard]] bool runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
                       const std::function<bool(BillStock &)> &line);
-    bool billtransaction(const std::function<bool()> &worker);
+    [[nodiscard]] bool billtransaction(const std::function<bool()> &worker);
     // The header and line values the workers read.
     struct ReceiptHead;
     struct ReceiptItem;
     struct IssueHead;
     struct IssueItem;
-    bool receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptItem &l, bool post);
-    bool issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, bool post);
-    bool postimbill(ClientDataSet &master, ClientDataSet &detail);
-    bool reverseimbill(ClientDataSet &master, ClientDataSet &detail);
-    bool postexbill(ClientDataSet &master, ClientDataSet &detail);
-    bool reverseexbill(ClientDataSet &master, ClientDataSet &detail);
+    [[nodiscard]] bool receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptItem &l, bool post);
+    [[nodiscard]] bool issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, bool post);
+    [[nodiscard]] bool postimbill(ClientDataSet &master, ClientDataSet &detail);
+    [[nodiscard]] bool reverseimbill(ClientDataSet &master, ClientDataSet &detail);
+    [[nodiscard]] bool postexbill(ClientDataSet &master, ClientDataSet &detail);
+    [[nodiscard]] bool reverseexbill(ClientDataSet &master, ClientDataSet &detail);
 
     // A message box, shown at once outside a transaction and held back until
     // it ends inside one, so that no lock is held while the user reads it.

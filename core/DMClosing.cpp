@@ -2,6 +2,7 @@
 #include "DM.h"
 
 #include "Base_C.h"
+#include "ClosingDates.h"
 #include "DataProcess.h"
 #include "OpenSql.h"
 #include "frmconst.h"
@@ -17,7 +18,7 @@ void reclaimissuelines(Connection &con) {
     const QString sql = con.dialect().reclaimDeletedRows("cyldetaillist");
     if (sql.isEmpty()) return;
     try {
-        con.exec(sql);
+        (void)con.exec(sql);  // no rows to count; a failure is logged below
     } catch (const std::exception &e) {
         qWarning().noquote() << "the turnover issue lines were not vacuumed:" << e.what();
     }
@@ -66,6 +67,14 @@ bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, con
         lastError_ = "本期已在其他工作站扎帐！";
         return false;
     }
+    // The period's start as stored, read under the period's lock: a closing
+    // ends no earlier than the period began, and the next period starts after it.
+    const DataPacket period = ADOCon.select("select crtdate from currentpid where periodid=?", {old});
+    const QDateTime start = period.rowCount() && !isNullValue(period.rows[0].values[0])
+        ? toFieldType(period.rows[0].values[0], FieldType::DateTime).toDateTime()
+        : QDateTime();
+    lastError_ = closingdaterefusal(start, pedate, newbdate);
+    if (!lastError_.isEmpty()) return false;
     const qlonglong next = GetnewID("pid");
     if (next != old + 1) return false;
     const QString o = VarToSqlText(old), n = VarToSqlText(next);

@@ -28,7 +28,8 @@ void TrmtDM::waitingfor(const std::function<void()> &work) {
 // once a closing waits, postings that come after it wait behind it.
 void TrmtDM::holdperiod(bool alone) {
     const QString sql = ADOCon.dialect().lockTable("currentpid", alone);
-    if (!sql.isEmpty()) waitingfor([&] { ADOCon.exec(sql); });
+    // A lock statement changes no rows; a failure throws and ends the work.
+    if (!sql.isEmpty()) waitingfor([&] { (void)ADOCon.exec(sql); });
 }
 
 // The engine's busy wait lets whichever writer tries first in, so a closing

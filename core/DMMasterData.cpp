@@ -192,8 +192,9 @@ bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
                 break;
             }
             case RowStatus::Inserted:
-                ADOCon.exec("insert into userpw(uname, password) values(?, ?)",
-                            {row.values[name], HashUserPassword(typed)});
+                if (!one(ADOCon.exec("insert into userpw(uname, password) values(?, ?)",
+                                     {row.values[name], HashUserPassword(typed)})))
+                    return false;
                 break;
             case RowStatus::Deleted: {
                 const qlonglong fid = row.values[key].toLongLong();

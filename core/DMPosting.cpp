@@ -220,9 +220,15 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
 // by its id that this bill wrote itself needs reading.
 bool TrmtDM::lotofmaterial(BillStock &stock, LotKey key, qlonglong value, qlonglong mid) {
     if (stock.lotofmaterial(key, value, mid)) return true;
-    if (key != LotKey::fid) return false;
-    const DataPacket p = ADOCon.select(lotcolumns + "fid=? and mid=?" + ADOCon.dialect().forUpdate(), {value, mid});
-    if (!p.rowCount()) return false;
+    const DataPacket p = key == LotKey::fid
+        ? ADOCon.select(lotcolumns + "fid=? and mid=?" + ADOCon.dialect().forUpdate(), {value, mid})
+        : DataPacket();
+    if (!p.rowCount()) {
+        // A line naming a lot that is gone, or is another material's, is refused with the reason.
+        lastError_ = QStringLiteral("票据中的材料所指的价格批次已不存在或不是该材料的！");
+        notify(MsgKind::Plain, lastError_);
+        return false;
+    }
     stock.mergelot(lotof(p.rows[0]));
     return true;
 }

@@ -97,9 +97,17 @@ bool TrmtDM::returnsfit(bool receipt, qlonglong billid, ClientDataSet &detail) {
     const QString returned = "(select " + t.link + " from " + t.lines + " where " + t.owner + "=? and " + t.link + ">0)";
     // The returned lines are locked first, so that a return of the same line
     // posted on another workstation waits and then counts what this one took.
-    const DataPacket sources = ADOCon.select("select c.fid,c.qty from " + t.lines + " c where c.fid in " + returned
-                                                 + " order by c.fid" + ADOCon.dialect().forUpdate(),
+    const DataPacket sources = ADOCon.select("select c.fid,c.qty,c." + t.link + " from " + t.lines + " c where c.fid in "
+                                                 + returned + " order by c.fid" + ADOCon.dialect().forUpdate(),
                                              {billid});
+    // A return takes back what a bill brought; a line that is itself a return
+    // brought nothing back to take.
+    for (const PacketRow &s : sources.rows)
+        if (s.values[2].toLongLong() > 0 || decimalof(s.values[1]) < Decimal()) {
+            lastError_ = QStringLiteral("不能退回退货单的材料！");
+            notify(MsgKind::Plain, lastError_);
+            return false;
+        }
     if (!returnedposted(t, billid, sources.rowCount())) return false;
     // This bill is marked posted already, so its own lines are among the sums.
     const DataPacket taken = ADOCon.select(

@@ -11,8 +11,6 @@
 #include <stdexcept>
 
 namespace {
-QString lit(const QString &value) { return VarToSqlText(value); }
-QString lit(const QDateTime &value) { return VarToSqlText(value); }
 QString litid(qlonglong value) { return VarToSqlText(value); }
 QString lit(Decimal value) { return decimaltext(value); }
 
@@ -175,9 +173,9 @@ bool TrmtDM::setmrplistlock(qlonglong fid, bool value) {
 
 bool TrmtDM::updatepricelist(qlonglong fID, const QString &billnum, const QDateTime &billdate, Decimal qty,
                              Decimal sprice, Decimal dprice, const QString &cfcode, const QString &remark) {
-    return execsql("update mrplist set bnum=" + lit(billnum) + ",bdate=" + lit(billdate) + ",orgqty=" + lit(qty)
-                   + ",sprice=" + lit(sprice) + ",dprice=" + lit(dprice) + ",cfcode=" + lit(cfcode) + ",remark="
-                   + lit(remark) + " where fid=" + litid(fID));
+    static const Statement sql("update mrplist set bnum=?,bdate=?,orgqty=?,sprice=?,dprice=?,cfcode=?,remark=? where fid=?");
+    return execbound(sql, {boundtext(billnum), billdate, bound(qty), bound(sprice), bound(dprice), boundtext(cfcode),
+                           boundtext(remark), fID});
 }
 
 bool TrmtDM::delpricelistbyiid(qlonglong iid) { return execsql("DELETE FROM mrplist where iid=" + litid(iid)); }
@@ -253,8 +251,9 @@ Decimal TrmtDM::getpprice(qlonglong mid) { return firstdecimal("select * from mp
 
 bool TrmtDM::addnewmtrlist(qlonglong fid, qlonglong bid, const QString &code, const QString &mname,
                            const QString &mtype, const QString &munit, const QString &remark) {
-    return execsql("insert into mtrlist (fid, bid,code, mname, mtype, munit,remark) values (" + litid(fid) + "," + litid(bid)
-                   + "," + lit(code) + "," + lit(mname) + "," + lit(mtype) + "," + lit(munit) + "," + lit(remark) + ")");
+    static const Statement sql("insert into mtrlist (fid,bid,code,mname,mtype,munit,remark) values (?,?,?,?,?,?,?)");
+    return execbound(sql, {fid, bid, boundtext(code), boundtext(mname), boundtext(mtype), boundtext(munit),
+                           boundtext(remark)});
 }
 
 // Bill-header marks

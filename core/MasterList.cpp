@@ -5,6 +5,7 @@
 #include "SchemaDdl.h"
 
 void ensureMasterList(Connection &con) {
-    for (const QString &sql : con.dialect().ddlPrerequisites()) con.exec(sql);
-    con.exec(createTableSql(con.dialect(), masterListTable(), "master", true));
+    // Table statements change no rows; a failure throws.
+    for (const QString &sql : con.dialect().ddlPrerequisites()) (void)con.exec(sql);
+    (void)con.exec(createTableSql(con.dialect(), masterListTable(), "master", true));
 }

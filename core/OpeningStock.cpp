@@ -31,7 +31,7 @@ public:
                          : QStringList{"mid", "mname", "mtype", "munit", "remark", "qty", "dprice", "price"},
                 kRows) {
         const QString name = " varchar(" + QString::number(kNameLength) + ")";
-        con.exec("create temporary table " + kTable + " (mid integer primary key, mname" + name + ", mtype" + name
+        run("create temporary table " + kTable + " (mid integer primary key, mname" + name + ", mtype" + name
                  + ", munit" + name + ", remark varchar(" + QString::number(kRemarkLength) + ")"
                  + (listonly ? QString(")") : QString(", qty numeric(18,4), dprice numeric(18,4), price numeric(18,4))")));
     }
@@ -49,35 +49,39 @@ public:
     void write(const OpeningCategory &c, qlonglong period) {
         rows_.flush();
         const QVariant opening = boundtext(QStringLiteral("初始倒入")), none = boundtext(QString());
-        con_.exec("insert into mtrlist (fid,bid,code,mname,mtype,munit,remark) "
+        run("insert into mtrlist (fid,bid,code,mname,mtype,munit,remark) "
                   "select mid,?,?,mname,mtype,munit,remark" + kFrom,
                   {c.fid, boundtext(c.code)});
         if (!listonly_) {
             const QDateTime today = GetToday().startOfDay();
-            con_.exec("insert into imexsrglist (mid,pid,iid,bdate,bnum,comment,dptprj,iqty,isprice,idprice,srgqty,"
+            run("insert into imexsrglist (mid,pid,iid,bdate,bnum,comment,dptprj,iqty,isprice,idprice,srgqty,"
                       "srgcost,remark) select mid,?,0,?,?,?,?,qty,price,dprice,qty,dprice,remark" + kFrom,
                       {period, today, opening, none, none});
-            con_.exec("insert into msrglist (mid,qty,cost) select mid,qty,dprice" + kFrom);
+            run("insert into msrglist (mid,qty,cost) select mid,qty,dprice" + kFrom);
             switch (PriceModal(c.pricemodal)) {
             case PriceModal::Fifo:
-                con_.exec("insert into mrplist (mid,bdate,bnum,iid,eid,orgqty,orgdprice,qty,currency,rsprice,rdprice,"
+                run("insert into mrplist (mid,bdate,bnum,iid,eid,orgqty,orgdprice,qty,currency,rsprice,rdprice,"
                           "sprice,dprice,comefrom,remark,pid,cfcode) "
                           "select mid,?,?,0,0,qty,dprice,qty,?,0,0,price,dprice,?,remark,?,?" + kFrom,
                           {today, opening, none, boundtext(QStringLiteral("以前帐本")), period,
                            boundtext(QStringLiteral("0"))});
                 break;
-            case PriceModal::MovingAverage: con_.exec("insert into maplist (mid,maprice) select mid,price" + kFrom); break;
-            case PriceModal::Planned: con_.exec("insert into mpplist (mid,pprice) select mid,price" + kFrom); break;
+            case PriceModal::MovingAverage: run("insert into maplist (mid,maprice) select mid,price" + kFrom); break;
+            case PriceModal::Planned: run("insert into mpplist (mid,pprice) select mid,price" + kFrom); break;
             default: break;
             }
             if (c.breedtype == BreedType::Turnover)
-                con_.exec("insert into cyldb (mid,qty,cost,srgqty,srgcost,eqty,ecost) "
+                run("insert into cyldb (mid,qty,cost,srgqty,srgcost,eqty,ecost) "
                           "select mid,qty,dprice,qty,dprice,0,0" + kFrom);
         }
-        con_.exec("drop table " + kTable);
+        run("drop table " + kTable);
     }
 
 private:
+    // Every statement of the import runs inside its transaction, where a
+    // failure throws and rolls all of it back: the counts are not needed.
+    void run(const QString &sql, const QVariantList &params = {}) { (void)con_.exec(sql, params); }
+
     static inline const QString kTable = QStringLiteral("openingrows");
     static inline const QString kFrom = " from " + kTable + " order by mid";
 

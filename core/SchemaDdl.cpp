@@ -64,14 +64,15 @@ QString createViewSql(const SchemaDef &schema, const ViewDef &view) {
 }
 
 void createTables(Connection &con, const QVector<TableDef> &tables) {
-    for (const QString &sql : con.dialect().ddlPrerequisites()) con.exec(sql);
-    for (const TableDef &t : tables) con.exec(createTableSql(con.dialect(), t));
+    // Table, index and view statements change no rows; a failure throws.
+    for (const QString &sql : con.dialect().ddlPrerequisites()) (void)con.exec(sql);
+    for (const TableDef &t : tables) (void)con.exec(createTableSql(con.dialect(), t));
 }
 
 void createIndexesAndViews(Connection &con, const QVector<TableDef> &tables, const SchemaDef &schema) {
     for (const TableDef &t : tables)
-        for (const QString &sql : createIndexSql(con.dialect(), t)) con.exec(sql);
-    for (const ViewDef &v : schema.views) con.exec(createViewSql(schema, v));
+        for (const QString &sql : createIndexSql(con.dialect(), t)) (void)con.exec(sql);
+    for (const ViewDef &v : schema.views) (void)con.exec(createViewSql(schema, v));
 }
 
 void insertRows(Connection &con, const TableDef &table, const QVector<QVector<QVariant>> &rows) {
@@ -86,6 +87,7 @@ void insertRows(Connection &con, const TableDef &table, const QVector<QVector<QV
             if (rows[r].size() != width) throw DbError("a row of " + table.name + " does not match its columns");
             values += QVariantList(rows[r].begin(), rows[r].end());
         }
-        con.exec(head + QStringList(count, marks).join(", "), values);
+        if (con.exec(head + QStringList(count, marks).join(", "), values) != count)
+            throw DbError("the rows of " + table.name + " were not all inserted");
     }
 }

@@ -2,11 +2,21 @@
 
 #include "DM.h"
 #include "DataProcess.h"
+#include "DbError.h"
+#include "DecimalSql.h"
 #include "Dialect.h"
 #include "PrintSettings.h"
 #include "frmconst.h"
 
 #include <QSet>
+
+namespace {
+// Why a save stored nothing: the value whose write failed and the reason.
+QString notsaved(const QString &value, const QString &reason) {
+    return value + QStringLiteral("未能保存，系统参数都没有保存：")
+        + (reason.isEmpty() ? QStringLiteral("数据库没有写入。") : reason);
+}
+}
 
 TSystemset::TSystemset(TrmtDM &dm) : dm_(dm) {}
 
@@ -55,10 +65,7 @@ QString TSystemset::checkcodes(QStringList &codes) {
 }
 
 bool TSystemset::savebilltypes(const QStringList &codes) {
-    const bool saved =
-        dm_.ApplyUpdateDelta(cdsbilltype.Delta(), "billtype", "fid", [&] { return rebuildbillpool(dm_, codes); });
-    if (saved) cdsbilltype.MergeChangeLog();
-    return saved;
+    return dm_.ApplyUpdateDelta(cdsbilltype.Delta(), "billtype", "fid", [&] { return rebuildbillpool(dm_, codes); });
 }
 
 QString TSystemset::save(const SystemsetValues &before, const SystemsetValues &edits) {
@@ -67,60 +74,98 @@ QString TSystemset::save(const SystemsetValues &before, const SystemsetValues &e
     for (ClientDataSet *ds : {&cdscurrency, &cdsbilltype})
         if (ds->state() == ClientDataSet::State::Edit || ds->state() == ClientDataSet::State::Insert) ds->Post();
     const bool billtypeschanged = cdsbilltype.ChangeCount() > 0;
+    const bool currencieschanged = cdscurrency.ChangeCount() > 0;
     QStringList codes;
     if (billtypeschanged) {
         const QString refused = checkcodes(codes);
         if (!refused.isEmpty()) return refused;
     }
 
-    // 1, 2: the bill styles; the working copy takes the new style whatever the write gives.
-    if (edits.imbilltype != imbilltype) {
-        imbilltype = edits.imbilltype;
-        dm_.setsystemid("imbilltype", edits.imbilltype);
-    }
-    if (edits.exbilltype != exbilltype) {
-        exbilltype = edits.exbilltype;
-        dm_.setsystemid("exbilltype", edits.exbilltype);
-    }
-    // 3: the name and remark in the list of account sets.
-    if (edits.accname != accname || edits.accremark != accremark) {
-        if (dm_.execsql("update master.materialdblist set accname=" + VarToSqlText(edits.accname)
-                        + ",remark=" + VarToSqlText(edits.accremark) + " where fid=" + VarToSqlText(accfid)))
-            accname = edits.accname;
-        accremark = edits.accremark;
-    }
-    // 4, 5: the decimals, copied only when stored.
-    if (edits.spricedots != spricedots && dm_.setsystemid("spricedots", edits.spricedots))
-        spricedots = edits.spricedots;
-    if (edits.dpricedots != dpricedots && dm_.setsystemid("dpricedots", edits.dpricedots))
-        dpricedots = edits.dpricedots;
-    // 6: the bill month.
-    if (edits.monthid != monthid) {
-        dm_.setsystemid("monthid", edits.monthid);
-        monthid = edits.monthid;
-    }
-    // 7: the start date, while the first period is open and only when it was changed.
-    if (ClientDataSet1.RecordCount() == 1 && startdateenabled() && edits.startdate.date() != before.startdate.date())
-        dm_.setsysemcrtdate(DateOnly(edits.startdate));
-    // 8, 9: the currencies, then the categories with their pool.
-    if (cdscurrency.ChangeCount() > 0) {
-        if (!dm_.ApplyUpdateDelta(cdscurrency.Delta(), "currencyset", "fid")) {
-            if (!dm_.changedelsewhere()) return QStringLiteral("汇率设置未能保存，请检查后再确定。");
-            cdscurrency.setData(dm_.gettabledata("currencyset", "fid", "1=1", 20));
-            return QStringLiteral("汇率设置已在别处修改！已重新读取，请检查后再确定。");
+    // Every value in one transaction, whole or nothing: the first write that
+    // fails names itself and the engine's reason, and nothing is kept.
+    QString failed, elsewhere;
+    const auto refused = [&](const QString &value, const QString &reason) {
+        failed = notsaved(value, reason);
+        return false;
+    };
+    const auto setvalue = [&](const char *name, int was, int value, const QString &label) {
+        return value == was || dm_.setsystemid(name, value) || refused(label, dm_.lastError());
+    };
+    const auto delta = [&](bool written, const QString &label) {
+        if (written) return true;
+        if (dm_.changedelsewhere()) elsewhere = label;
+        return refused(label, dm_.lastError());
+    };
+    const bool namechanged = edits.accname != accname || edits.accremark != accremark;
+    const bool startchanged = ClientDataSet1.RecordCount() == 1 && startdateenabled()
+        && edits.startdate.date() != before.startdate.date();
+    try {
+        dm_.OpenindicatinnDB(accdbname);
+        TrmtDM::Transaction t(dm_, TrmtDM::Transaction::Undo::Whole);
+        const bool written =
+            setvalue("imbilltype", imbilltype, edits.imbilltype, QStringLiteral("入库单样式"))
+            && setvalue("exbilltype", exbilltype, edits.exbilltype, QStringLiteral("出库单样式"))
+            && (!namechanged || writeaccountname(edits, failed))
+            && setvalue("spricedots", spricedots, edits.spricedots, QStringLiteral("单价小数点位数"))
+            && setvalue("dpricedots", dpricedots, edits.dpricedots, QStringLiteral("复价小数点位数"))
+            && setvalue("monthid", monthid, edits.monthid, QStringLiteral("本期票据月份"))
+            && (!startchanged || dm_.setsysemcrtdate(DateOnly(edits.startdate))
+                || refused(QStringLiteral("系统启用初始日期"), dm_.lastError()))
+            && (!currencieschanged
+                || delta(dm_.ApplyUpdateDelta(cdscurrency.Delta(), "currencyset", "fid"),
+                         QStringLiteral("汇率设置")))
+            && (!billtypeschanged || delta(savebilltypes(codes), QStringLiteral("票据编号分类")));
+        if (written && !t.commit()) {
+            if (dm_.writelost())
+                return QStringLiteral("保存时与数据库的连接中断，系统参数是否已保存不能确定，请重新登录后检查：")
+                    + dm_.lastError();
+            return QStringLiteral("系统参数未能保存：") + dm_.lastError();
         }
-        cdscurrency.MergeChangeLog();
+    } catch (const DbError &e) {
+        return QStringLiteral("系统参数未能保存：") + e.message();
+    } catch (const std::exception &e) {
+        return QStringLiteral("系统参数未能保存：") + QString::fromStdString(e.what());
     }
-    if (billtypeschanged && !savebilltypes(codes)) {
-        if (!dm_.changedelsewhere()) return QStringLiteral("票据编号分类未能保存，原有的票据编号不变。");
-        cdsbilltype.setData(dm_.gettabledata("billtype", "fid", "1=1", 20));
-        return QStringLiteral("票据编号分类已在别处修改！已重新读取，请检查后再确定。");
+    // Rolled back: rows another workstation changed meanwhile are read again.
+    if (!elsewhere.isEmpty()) {
+        const bool currencies = elsewhere == QStringLiteral("汇率设置");
+        (currencies ? cdscurrency : cdsbilltype)
+            .setData(dm_.gettabledata(currencies ? "currencyset" : "billtype", "fid", "1=1", 20));
+        return elsewhere + QStringLiteral("已在别处修改！已重新读取，请检查后再确定。系统参数都没有保存。");
     }
-    // 10: the templates of this account set.
+    if (!failed.isEmpty()) return failed;
+
+    // Stored: the working copies and the datasets take what the account set holds now.
+    imbilltype = edits.imbilltype;
+    exbilltype = edits.exbilltype;
+    accname = edits.accname;
+    accremark = edits.accremark;
+    spricedots = edits.spricedots;
+    dpricedots = edits.dpricedots;
+    monthid = edits.monthid;
+    if (currencieschanged) cdscurrency.MergeChangeLog();
+    if (billtypeschanged) cdsbilltype.MergeChangeLog();
+    if (startchanged) storedstartdate_ = DateOnly(edits.startdate);
+    // The templates of this account set.
     imbillprint = edits.imbillprint;
     exbillprint = edits.exbillprint;
     writePrintSettings(accdbname, {imbillprint, exbillprint});
     return QString();
+}
+
+bool TSystemset::writeaccountname(const SystemsetValues &edits, QString &failed) {
+    const QString value = QStringLiteral("帐套名称和备注");
+    // Bound values: a typed name holding a NUL is refused with its reason.
+    try {
+        if (dm_.ADOCon.exec("update master.materialdblist set accname=?,remark=? where fid=?",
+                            {boundtext(edits.accname), boundtext(edits.accremark), accfid})
+            == 1)
+            return true;
+        failed = notsaved(value, QStringLiteral("帐套列表中没有这个帐套。"));
+    } catch (const DbError &e) {
+        failed = notsaved(value, e.message());
+    }
+    return false;
 }
 
 bool rebuildbillpool(TrmtDM &dm, const QStringList &codes) {

@@ -44,11 +44,12 @@ public:
     // A new bill-number category named after a material category; its code is still to be typed.
     void addbilltype(const QString &prtname);
 
-    // Saves what differs from `before`, in the order of the dialog, and sets
-    // the working copies. Gives "" when all was saved, otherwise the message
-    // to show: nothing is written when a template name or a category code is
-    // refused; the currencies or the categories that could not be saved stay
-    // pending in their dataset, and the bill-number pool as it was.
+    // Saves what differs from `before` in one transaction, whole or nothing,
+    // and only once it is stored sets the working copies. Gives "" when all
+    // was saved, otherwise the message to show: which value failed and why,
+    // or the template name or category code refused before anything was
+    // written; nothing is stored then and the working copies, the datasets'
+    // pending changes and the bill-number pool stay as they were.
     QString save(const SystemsetValues &before, const SystemsetValues &edits);
 
     // The bill-number categories' codes, first to last row; "" when they can
@@ -56,7 +57,10 @@ public:
     QString checkcodes(QStringList &codes);
 
 private:
-    bool savebilltypes(const QStringList &codes);
+    // The categories' change log and the pool made again from the codes.
+    [[nodiscard]] bool savebilltypes(const QStringList &codes);
+    // The name and remark in the list of account sets; false with the message.
+    [[nodiscard]] bool writeaccountname(const SystemsetValues &edits, QString &failed);
 
     TrmtDM &dm_;
     QDateTime storedstartdate_;
@@ -65,4 +69,4 @@ private:
 // Makes the bill-number pool again with the columns of the codes, inside the
 // caller's transaction, and marks every slot that a bill of the current period
 // holds as taken again, so no number is given out twice.
-bool rebuildbillpool(TrmtDM &dm, const QStringList &codes);
+[[nodiscard]] bool rebuildbillpool(TrmtDM &dm, const QStringList &codes);

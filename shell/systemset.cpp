@@ -368,9 +368,7 @@ SystemsetValues Tfrmsystemset::edits() const {
 void Tfrmsystemset::Button1Click() {
     const QString failed = data.save(Fshown, edits());
     if (failed.isEmpty()) return;
+    // Nothing was stored: the dialog stays open with what was typed.
     showMessage(MsgKind::Warning, kCaption, failed);
-    // What was saved is what the dialog now starts from.
-    Fshown = data.shown();
-    Fshown.startdate = edits().startdate;
     setModalResultNone();
 }

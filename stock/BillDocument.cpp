@@ -170,7 +170,8 @@ bool BillDocument::choosebillcode(const QString &typecode, const QString &typeNa
 void BillDocument::releasenew() {
     if (code.isEmpty()) return;
     if (code.compare(heldcode_, Qt::CaseInsensitive) == 0 && fid == heldfid_) return;
-    dm_.ESCbillcodeid(fid, code);
+    // A slot not given back stays taken: a gap in the numbers, never a number given twice.
+    (void)dm_.ESCbillcodeid(fid, code);
     code = heldcode_;
     fid = heldfid_;
 }

@@ -201,10 +201,12 @@ bool DetailChooser::acSaveExecute() {
         return false;
     }
     bool saved = false;
+    QString reason;
     try {
         saved = dm.ApplyUpdateDelta(cdsbaseinfo.Delta(), MainTable, KeyField);
-    } catch (const DbError &) {
-        saved = false;
+        if (!saved) reason = dm.lastError();
+    } catch (const DbError &e) {
+        reason = e.message();
     }
     if (!saved && dm.changedelsewhere()) {
         showMessage(MsgKind::Warning, QString(), "此记录已在别处修改！");
@@ -212,7 +214,7 @@ bool DetailChooser::acSaveExecute() {
         return false;
     }
     if (!saved) {
-        showMessage(MsgKind::Error, QString(), "唉，保存失败！");
+        showMessage(MsgKind::Error, QString(), "唉，保存失败！" + (reason.isEmpty() ? QString() : "\n" + reason));
         return false;
     }
     cdsbaseinfo.MergeChangeLog();

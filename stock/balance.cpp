@@ -1,6 +1,7 @@
 #include "balance.h"
 
 #include "ClientDataSet.h"
+#include "ClosingDates.h"
 #include "DM.h"
 #include "DataProcess.h"
 #include "Messages.h"
@@ -66,16 +67,27 @@ void Tfrmbalance::FormShow() {
 
 void Tfrmbalance::Button1Click() {
     bool closed = false;
+    QString refused;
     if (!runWithWaitCursor(MsgKind::Warning, QStringLiteral("材料扎帐失败！"), [&] {
             cdstemp->setData(rmtDM->getcurrentperiod());
             const QDateTime start = cdstemp->IsEmpty() || cdstemp->FieldByName("crtdate").IsNull()
                                         ? kZeroDate
                                         : cdstemp->FieldByName("crtdate").AsDateTime();
             const QDateTime end = DateOnly(DateTimePicker1->dateTime());
+            // A date before the period began is refused before anything is
+            // asked of the database; the closing holds to the same rule.
+            refused = closingdaterefusal(start, end, end.addDays(1));
             // The closing advances the bill month in its own transaction.
-            closed = rmtDM->billbalance(start, end, end.addDays(1));
+            if (refused.isEmpty()) closed = rmtDM->billbalance(start, end, end.addDays(1));
         }))
         return;
+    if (!refused.isEmpty()) {
+        // The dialog stays open for another date.
+        showMessage(MsgKind::Warning, QString(), refused);
+        setModalResultNone();
+        DateTimePicker1->setFocus();
+        return;
+    }
     if (!closed) {
         const QString reason = rmtDM->lastError();
         showMessage(MsgKind::Plain, QString(),

@@ -108,11 +108,11 @@ public:
     // Inside a transaction a failed statement is undone alone and the
     // transaction stays usable, on both engines. A statement with values is
     // prepared once on the connection and run again with new values.
-    int exec(const QString &sql, const QVariantList &params = {});
+    [[nodiscard]] int exec(const QString &sql, const QVariantList &params = {});
     // Runs a statement that returns rows; at most maxRows of them when >= 0.
     DataPacket select(const QString &sql, const QVariantList &params = {}, int maxRows = -1);
     // The same for a kept statement, prepared once on this connection.
-    int exec(const Statement &statement, const QVariantList &params = {});
+    [[nodiscard]] int exec(const Statement &statement, const QVariantList &params = {});
     DataPacket select(const Statement &statement, const QVariantList &params = {}, int maxRows = -1);
     // Runs a select and hands each of its rows to take where the engine holds
     // it, without making values: long reads of ids and sums.

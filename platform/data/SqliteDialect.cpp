@@ -63,7 +63,8 @@ QString SqliteDialect::file(const Connection &con, const QString &name) {
 QString SqliteDialect::schema(const Connection &con) { return con.current_ == "master" ? "master" : "main"; }
 
 bool SqliteDialect::copyToFile(Connection &con, const QString &file) const {
-    con.exec("VACUUM INTO ?", {file});
+    // A failure throws; the statement changes no rows to count.
+    (void)con.exec("VACUUM INTO ?", {file});
     return true;
 }
 
@@ -254,7 +255,8 @@ void SqliteDialect::setIdentity(Connection &con, const QString &table, const QSt
     const DataPacket name =
         con.select("SELECT name FROM " + s + ".sqlite_master WHERE type = 'table' AND lower(name) = ?", {table.toLower()});
     if (!name.rowCount()) throw DbError("no table " + table);
-    con.exec("INSERT INTO " + s + ".sqlite_sequence (name, seq) VALUES (?, ?)", {name.rows[0].values[0], lastId});
+    // A failure throws; the one row inserted needs no count.
+    (void)con.exec("INSERT INTO " + s + ".sqlite_sequence (name, seq) VALUES (?, ?)", {name.rows[0].values[0], lastId});
 }
 
 QVector<Dialect::CatalogueObject> SqliteDialect::catalogue(Connection &con) {

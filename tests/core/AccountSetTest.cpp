@@ -58,7 +58,7 @@ TEST_P(AccountSetTest, ServerNumbersContinuePastTheSeedsAndNeverGiveAnIdTwice) {
         const qlonglong seeded = t.seeds.size();  // seed ids run from 1
         insertRequired(*con, t);
         EXPECT_EQ(number(last), seeded + 1);
-        con->exec("DELETE FROM " + t.name + " WHERE " + id->name + " = ?", {seeded + 1});
+        runsql(*con, "DELETE FROM " + t.name + " WHERE " + id->name + " = ?", {seeded + 1});
         insertRequired(*con, t);
         EXPECT_EQ(number(last), seeded + 2);
     }
@@ -91,9 +91,9 @@ TEST_P(AccountSetTest, ViewsGiveTheirColumnsInOrderAndJoinAsDescribed) {
     }
 
     // A receipt header without an employee is listed; a line of a deleted material is not.
-    con->exec("INSERT INTO ibmaster (fid, cfid) VALUES (2, 1)");
-    con->exec("INSERT INTO mtrlist (fid, bid, code, mname) VALUES (2, 1, '0', 'steel')");
-    con->exec("INSERT INTO ibdetail (iid, mid, qty) VALUES (2, 2, 1), (2, 3, 1)");
+    runsql(*con, "INSERT INTO ibmaster (fid, cfid) VALUES (2, 1)");
+    runsql(*con, "INSERT INTO mtrlist (fid, bid, code, mname) VALUES (2, 1, '0', 'steel')");
+    runsql(*con, "INSERT INTO ibdetail (iid, mid, qty) VALUES (2, 2, 1), (2, 3, 1)");
     const DataPacket header = con->select("SELECT * FROM vibmaster");
     ASSERT_EQ(header.rowCount(), 1);
     EXPECT_TRUE(isNullValue(header.value(0, "emyname")));
@@ -101,14 +101,14 @@ TEST_P(AccountSetTest, ViewsGiveTheirColumnsInOrderAndJoinAsDescribed) {
     const DataPacket lines = con->select("SELECT mname, mid FROM vibdetail");
     ASSERT_EQ(lines.rowCount(), 1);
     EXPECT_EQ(lines.value(0, "mname").toString(), "steel");
-    con->exec("DELETE FROM mtrlist WHERE fid = 2");
+    runsql(*con, "DELETE FROM mtrlist WHERE fid = 2");
     EXPECT_EQ(number("SELECT count(*) FROM vibdetail"), 0);
 }
 
 TEST_P(AccountSetTest, DeclaredTypesGiveTheFieldTypes) {
     freshAccountSet();
-    con->exec("INSERT INTO ibmaster (fid, bdate, brecorded) VALUES (2, '2026-03-04 05:06:07', 1)");
-    con->exec("INSERT INTO ibdetail (iid, mid, qty) VALUES (2, 1, 12.5)");
+    runsql(*con, "INSERT INTO ibmaster (fid, bdate, brecorded) VALUES (2, '2026-03-04 05:06:07', 1)");
+    runsql(*con, "INSERT INTO ibdetail (iid, mid, qty) VALUES (2, 1, 12.5)");
     const struct {
         const char *sql;
         FieldType expected;
@@ -135,10 +135,10 @@ TEST_P(AccountSetTest, DeclaredTypesGiveTheFieldTypes) {
 TEST_P(AccountSetTest, NamesAndCodesCompareWithoutRegardToCase) {
     freshAccountSet();
     ensureMasterList(*con);
-    con->exec("INSERT INTO billtype (typename, code) VALUES ('Steel', 'ab')");
-    con->exec("INSERT INTO mtrlist (fid, bid, code, mname) VALUES (2, 1, '0', 'PVC pipe')");
-    con->exec("INSERT INTO userpw (uname, password) VALUES ('Li', 'Secret')");
-    con->exec("INSERT INTO master.materialdblist (accname, dbname) VALUES ('Site A', 'Acc')");
+    runsql(*con, "INSERT INTO billtype (typename, code) VALUES ('Steel', 'ab')");
+    runsql(*con, "INSERT INTO mtrlist (fid, bid, code, mname) VALUES (2, 1, '0', 'PVC pipe')");
+    runsql(*con, "INSERT INTO userpw (uname, password) VALUES ('Li', 'Secret')");
+    runsql(*con, "INSERT INTO master.materialdblist (accname, dbname) VALUES ('Site A', 'Acc')");
     const struct {
         const char *where;
         qlonglong rows;
@@ -157,8 +157,8 @@ TEST_P(AccountSetTest, NamesAndCodesCompareWithoutRegardToCase) {
     // A text compared without regard to case keeps its size as other text does, on both engines.
     const QString longName(51, 'x'), longPassword(129, 'x');
     bool nameRefused = false, passwordRefused = false;
-    try { con->exec("UPDATE userpw SET uname = ? WHERE fid = 1", {longName}); } catch (const DbError &) { nameRefused = true; }
-    try { con->exec("UPDATE userpw SET password = ? WHERE fid = 1", {longPassword}); } catch (const DbError &) { passwordRefused = true; }
+    try { runsql(*con, "UPDATE userpw SET uname = ? WHERE fid = 1", {longName}); } catch (const DbError &) { nameRefused = true; }
+    try { runsql(*con, "UPDATE userpw SET password = ? WHERE fid = 1", {longPassword}); } catch (const DbError &) { passwordRefused = true; }
     EXPECT_TRUE(nameRefused);
     EXPECT_TRUE(passwordRefused);
 }
@@ -167,7 +167,7 @@ TEST_P(AccountSetTest, MasterListIsMadeInMasterWhenMissing) {
     freshAccountSet();
     ensureMasterList(*con);
     EXPECT_FALSE(con->tableExists("materialdblist"));
-    con->exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('Site A', 'acc', 'first')");
+    runsql(*con, "INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('Site A', 'acc', 'first')");
     ensureMasterList(*con);
     con->switchDatabase("master");
     EXPECT_EQ(con->columns("materialdblist"), QStringList({"fid", "accname", "dbname", "remark"}));
@@ -179,7 +179,7 @@ TEST_P(AccountSetTest, MasterListIsMadeInMasterWhenMissing) {
 
 TEST_P(AccountSetTest, MakingRefusesANameInUseAndLeavesNothingWhenItFails) {
     freshAccountSet("acc");
-    con->exec("INSERT INTO dptlist (dptname) VALUES ('kept')");
+    runsql(*con, "INSERT INTO dptlist (dptname) VALUES ('kept')");
     con->switchDatabase("master");
     EXPECT_THROW(createAccountSet(*con, "ACC"), DbError);
     con->switchDatabase("acc");
@@ -187,8 +187,8 @@ TEST_P(AccountSetTest, MakingRefusesANameInUseAndLeavesNothingWhenItFails) {
 
     con->switchDatabase("master");
     EXPECT_THROW(makeAccountSetDatabase(*con, "broken", [&] {
-        con->exec("CREATE TABLE t (x integer)");
-        con->exec("INSERT INTO nosuch VALUES (1)");
+        runsql(*con, "CREATE TABLE t (x integer)");
+        runsql(*con, "INSERT INTO nosuch VALUES (1)");
     }), DbError);
     EXPECT_FALSE(con->databaseExists("broken"));
     EXPECT_EQ(con->currentDatabase(), "master");
@@ -224,11 +224,11 @@ TEST_P(AccountSetTest, AnUnlistedDatabaseIsNamedAsSuchAndLeftoversOfRestoresAreR
 
 TEST_P(AccountSetTest, BothEnginesRefuseATextLongerThanItsColumnNamingTheColumn) {
     freshAccountSet("acc");
-    con->exec("INSERT INTO dptlist (dptname) VALUES (?)", {QString(50, QChar(0x5355))});
+    runsql(*con, "INSERT INTO dptlist (dptname) VALUES (?)", {QString(50, QChar(0x5355))});
     for (const auto &[sql, column] : {std::pair{"INSERT INTO dptlist (dptname) VALUES (?)", "dptname"},
                                       std::pair{"INSERT INTO userpw (uname, password, isadmin) VALUES (?, 'x', 0)", "uname"}}) {
         try {
-            con->exec(sql, {QString(51, 'a')});
+            runsql(*con, sql, {QString(51, 'a')});
             ADD_FAILURE() << sql;
         } catch (const DbError &e) {
             EXPECT_EQ(e.message(), QStringLiteral("字段 %1 的内容太长！").arg(column)) << e.message().toStdString();

@@ -5,11 +5,11 @@ class ApplyUpdateTest : public DmTest {
 protected:
     void SetUp() override {
         DmTest::SetUp();
-        dm->execsql("CREATE TABLE head (fid integer primary key, code varchar(20), remark varchar(50))");
-        dm->execsql("CREATE TABLE line (fid integer primary key, billid integer, qty numeric(18,4) not null)");
-        dm->execsql("INSERT INTO head VALUES (1, 'R001', 'first')");
-        dm->execsql("INSERT INTO line VALUES (10, 1, 5)");
-        dm->execsql("INSERT INTO line VALUES (11, 1, 6)");
+        EXPECT_TRUE(dm->execsql("CREATE TABLE head (fid integer primary key, code varchar(20), remark varchar(50))"));
+        EXPECT_TRUE(dm->execsql("CREATE TABLE line (fid integer primary key, billid integer, qty numeric(18,4) not null)"));
+        EXPECT_TRUE(dm->execsql("INSERT INTO head VALUES (1, 'R001', 'first')"));
+        EXPECT_TRUE(dm->execsql("INSERT INTO line VALUES (10, 1, 5)"));
+        EXPECT_TRUE(dm->execsql("INSERT INTO line VALUES (11, 1, 6)"));
     }
     void load(ClientDataSet &ds, const QString &sql) { ds.setData(dm->GetLargeData(sql, 0)); }
     QVariant value(const QString &sql) { return dm->GetLargeData(sql, 1).rows.value(0).values.value(0); }
@@ -66,8 +66,8 @@ TEST_P(ApplyUpdateTest, DeltasThatWriteNothingGiveFalse) {
 }
 
 TEST_P(ApplyUpdateTest, KeyWithAQuote) {
-    dm->execsql("CREATE TABLE k (code varchar(10) primary key, name varchar(10))");
-    dm->execsql("INSERT INTO k VALUES ('O''N', 'a')");
+    EXPECT_TRUE(dm->execsql("CREATE TABLE k (code varchar(10) primary key, name varchar(10))"));
+    EXPECT_TRUE(dm->execsql("INSERT INTO k VALUES ('O''N', 'a')"));
     ClientDataSet ds;
     load(ds, "select * from k");
     ds.Edit();

@@ -28,12 +28,12 @@ protected:
             insertSample(*con, t, ++n);
             insertSample(*con, t, ++n, true);
         }
-        con->exec("UPDATE billtype SET code = 'c' || fid");
-        con->exec(createTableSql(con->dialect(), billtypelistTable({"ima", "exa"})));
-        con->exec("INSERT INTO billtypelist (ima) VALUES (1)");
-        con->exec("INSERT INTO billtypelist (exa) VALUES (1)");
-        con->exec("INSERT INTO dptlist (dptname) VALUES ('gone')");
-        con->exec("DELETE FROM dptlist WHERE dptname = 'gone'");
+        runsql(*con, "UPDATE billtype SET code = 'c' || fid");
+        runsql(*con, createTableSql(con->dialect(), billtypelistTable({"ima", "exa"})));
+        runsql(*con, "INSERT INTO billtypelist (ima) VALUES (1)");
+        runsql(*con, "INSERT INTO billtypelist (exa) VALUES (1)");
+        runsql(*con, "INSERT INTO dptlist (dptname) VALUES ('gone')");
+        runsql(*con, "DELETE FROM dptlist WHERE dptname = 'gone'");
         con->switchDatabase("master");
     }
 
@@ -42,7 +42,7 @@ protected:
     }
 
     qlonglong lastDepartment(Connection &c) {
-        c.exec("INSERT INTO dptlist (dptname) VALUES ('next')");
+        runsql(c, "INSERT INTO dptlist (dptname) VALUES ('next')");
         return c.select("SELECT max(fid) AS n FROM dptlist").value(0, "n").toLongLong();
     }
 
@@ -52,7 +52,7 @@ protected:
         freshAccountSet("acc");
         con->beginTransaction();
         for (int i = 1; i <= count; ++i)
-            con->exec("INSERT INTO dptlist (dptname, remark) VALUES (?, ?)",
+            runsql(*con, "INSERT INTO dptlist (dptname, remark) VALUES (?, ?)",
                       {QString("dpt%1").arg(i), QString("remark-%1-").arg(i, 5, 10, QChar('0')).leftJustified(90, 'x')});
         con->commit();
         con->switchDatabase("master");
@@ -78,7 +78,7 @@ protected:
         QFile::copy(good, file);
         Connection f;
         f.openFile(file);
-        for (const QString &statement : sql) f.exec(statement);
+        for (const QString &statement : sql) runsql(f, statement);
         return file;
     }
 
@@ -130,9 +130,9 @@ TEST_P(BackupTest, ARestoreReadsOnlyTheSchemasOwnTablesAndColumns) {
         Connection f;
         f.openFile(good);
         // Objects of the file's own: a view of many rows, a table, a column.
-        f.exec("CREATE VIEW huge AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n");
-        f.exec("CREATE TABLE extra (x int)");
-        f.exec("ALTER TABLE dptlist ADD COLUMN extra int");
+        runsql(f, "CREATE VIEW huge AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n");
+        runsql(f, "CREATE TABLE extra (x int)");
+        runsql(f, "ALTER TABLE dptlist ADD COLUMN extra int");
     }
     restoreBackup(*con, good, "copy");
     con->switchDatabase("copy");
@@ -168,7 +168,7 @@ TEST_P(BackupTest, RestoresOnTheOtherEngineWithEveryRowAndValueEqual) {
 
 TEST_P(BackupTest, ReplacesAnOldFileOnlyWithACompleteBackup) {
     freshAccountSet("acc");
-    con->exec("INSERT INTO dptlist (dptname) VALUES ('first')");
+    runsql(*con, "INSERT INTO dptlist (dptname) VALUES ('first')");
     con->switchDatabase("master");
     const QString file = backdata + "acc.bak";
     QFile old(file);
@@ -265,18 +265,18 @@ TEST_P(BackupTest, AFileThatIsNotPlainDataOrIsOverTheBoundsIsRefusedAndTheSetSta
 // an index of a small table shows when there is one.
 QString planOf(Connection &c, const QString &sql) {
     QStringList lines;
-    if (c.engine() == Engine::PostgreSQL) c.exec("SET enable_seqscan = off");
+    if (c.engine() == Engine::PostgreSQL) runsql(c, "SET enable_seqscan = off");
     const DataPacket p = c.select((c.engine() == Engine::SQLite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + sql);
     const int column = c.engine() == Engine::SQLite ? p.fieldIndex("detail") : 0;
     for (const PacketRow &r : p.rows) lines << r.values[column].toString();
-    if (c.engine() == Engine::PostgreSQL) c.exec("SET enable_seqscan = on");
+    if (c.engine() == Engine::PostgreSQL) runsql(c, "SET enable_seqscan = on");
     return lines.join("\n");
 }
 
 TEST_P(BackupTest, ARestoreOfABackupWithoutTheLotIndexesFindsLotsByTheirLinesThroughThem) {
     freshAccountSet("acc");
-    con->exec("DROP INDEX IX_mrplist_iid");
-    con->exec("DROP INDEX IX_mrplist_eid");
+    runsql(*con, "DROP INDEX IX_mrplist_iid");
+    runsql(*con, "DROP INDEX IX_mrplist_eid");
     EXPECT_FALSE(planOf(*con, "SELECT qty FROM mrplist WHERE iid = 7").contains("ix_mrplist_iid", Qt::CaseInsensitive));
     con->switchDatabase("master");
     const QString file = backdata + "older";
@@ -308,7 +308,7 @@ TEST_P(BackupTest, ARestoreOfABackupWithTheOldIndexesMakesTheIndexesOfALongHisto
                             "DROP INDEX IX_premsrglist_1", "CREATE INDEX IX_premsrglist_1 ON premsrglist (mid)",
                             "DROP INDEX IX_ibmaster_bdate", "DROP INDEX IX_ebmaster_bdate",
                             "DROP INDEX IX_cyldetaillist_eid"})
-        con->exec(sql);
+        runsql(*con, sql);
     con->switchDatabase("master");
     const QString file = backdata + "older";
     writeBackup(*con, "acc", file);
@@ -325,7 +325,7 @@ TEST_P(BackupTest, ARestoreOfABackupWithTheOldIndexesMakesTheIndexesOfALongHisto
         {"SELECT fid FROM ebmaster ORDER BY bdate NULLS FIRST LIMIT 21", "ix_ebmaster_bdate"},
     };
     // A bitmap scan of a table this small would give up the index's order for a sort.
-    if (GetParam() == Engine::PostgreSQL) con->exec("SET enable_bitmapscan = off");
+    if (GetParam() == Engine::PostgreSQL) runsql(*con, "SET enable_bitmapscan = off");
     for (const auto &c : cases) {
         const QString plan = planOf(*con, c.select);
         EXPECT_TRUE(plan.contains(c.index, Qt::CaseInsensitive)) << c.select << "\n" << plan.toStdString();

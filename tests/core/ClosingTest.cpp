@@ -192,3 +192,40 @@ TEST_P(ClosingTest, RepeatedClosingsKeepTheTurnoverIssueLinesInTheRoomOfAFew) {
     EXPECT_EQ(count("select * from cyldetaillist"), 1000);
     EXPECT_LE(size(), few + 2) << "after 3 closings " << few << " pages";
 }
+
+// The stored start of the period holds every caller: a closing that would end
+// before it, or open the next period before the end, closes nothing and says
+// both dates, whatever start the caller passed.
+TEST_P(ClosingTest, DatesOutOfOrderCloseNothingAndNameBothDates) {
+    billType();
+    ASSERT_TRUE(dm->setsysemcrtdate(kStart));
+    ASSERT_TRUE(dm->setsystemid("monthid", 4));
+    monthid = 4;
+    const QDateTime longago(QDate(2024, 12, 16), QTime(0, 0));
+    const struct {
+        QDateTime end, next;
+        QString why;
+    } cases[] = {
+        {longago, longago.addDays(1), "扎帐截止日期(2024-12-16)早于本期起始日期(2026-11-01)，不能扎帐！"},
+        {kStart.addDays(-1), kStart, "扎帐截止日期(2026-10-31)早于本期起始日期(2026-11-01)，不能扎帐！"},
+        {kEnd, kEnd, "下期起始日期(2026-11-30)不在扎帐截止日期(2026-11-30)之后，不能扎帐！"},
+        {kEnd, kStart.addDays(-3), "下期起始日期(2026-10-29)不在扎帐截止日期(2026-11-30)之后，不能扎帐！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why.toStdString());
+        EXPECT_FALSE(dm->billbalance(c.end, c.end, c.next));
+        EXPECT_EQ(dm->lastError(), c.why);
+        EXPECT_EQ(curpid, 1);
+        EXPECT_EQ(dm->GetID("pid"), 1);
+        EXPECT_EQ(count("select * from periodlist"), 0);
+        EXPECT_EQ(count("select * from premsrglist"), 0);
+        const DataPacket current = rows("select periodid,crtdate from currentpid");
+        EXPECT_EQ(current.value(0, "periodid").toLongLong(), 1);
+        EXPECT_EQ(current.value(0, "crtdate").toDateTime(), kStart);
+        EXPECT_EQ(dm->getsystemvalue("monthid"), 4);
+        EXPECT_EQ(monthid, 4);
+    }
+    // The period's first day is a closing date it may have.
+    EXPECT_TRUE(dm->billbalance(kStart, kStart, kStart.addDays(1))) << dm->lastError().toStdString();
+    EXPECT_EQ(curpid, 2);
+}

@@ -49,7 +49,7 @@ TEST_P(CodedTreeRowsTest, ASubtreeGoesWholeEvenWhenItsParentLinksLoop) {
 
 TEST_P(CodedTreeRowsTest, NamesThatAreNotPlainAreRefused) {
     EXPECT_THROW(dm->getcodedchildren("cflist;drop table cflist", 0, false), std::exception);
-    EXPECT_THROW(dm->updatecodednode("cflist", 1, {{"prtname=1,remark", "x"}}), std::exception);
-    EXPECT_THROW(dm->deletecodedsubtree("cflist t,cflist", 1), std::exception);
+    EXPECT_THROW((void)dm->updatecodednode("cflist", 1, {{"prtname=1,remark", "x"}}), std::exception);
+    EXPECT_THROW((void)dm->deletecodedsubtree("cflist t,cflist", 1), std::exception);
     EXPECT_EQ(stored(), QList<qlonglong>{1});
 }

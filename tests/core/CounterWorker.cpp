@@ -18,7 +18,8 @@ int main(int argc, char **argv) {
     for (int i = 0; i < draws; ++i) {
         std::printf("id %lld\n", dm.GetnewID("IID"));
         qlonglong slot;
-        while ((slot = dm.getbillcodeid("imr1")) == 0) dm.Addnewcodeidline("imr1");
+        while ((slot = dm.getbillcodeid("imr1")) == 0)
+            if (!dm.Addnewcodeidline("imr1")) return 1;
         std::printf("slot %lld\n", slot);
     }
     return 0;

@@ -53,7 +53,7 @@ TEST_P(CountersTest, PoolHandsOutTheLowestFreeSlot) {
 }
 
 TEST_P(CountersTest, BillTypeStartNumbers) {
-    dm->execsql("insert into billtype (typename,code,ibnum,ebnum) values ('甲','A1',100,200)");
+    EXPECT_TRUE(dm->execsql("insert into billtype (typename,code,ibnum,ebnum) values ('甲','A1',100,200)"));
     EXPECT_EQ(dm->getbillcodebnum("a1", false), 100);
     EXPECT_EQ(dm->getbillcodebnum("A1", true), 200);
     EXPECT_EQ(dm->getbillcodebnum("O'X", true), 0);
@@ -104,8 +104,8 @@ TEST_P(LookupsTest, SystemValuesAndLookups) {
     EXPECT_EQ(dm->GetLargeData("select crtdate from currentpid", 1).value(0, "crtdate").toDateTime(), start);
 
     EXPECT_EQ(dm->getdefaultbalance(), Decimal());
-    dm->execsql("insert into currencyset (cryname,tobalance,isbalance,visibled) values ('美元','7.1234',1,1)");
-    dm->execsql("insert into currencyset (cryname,tobalance,isbalance,visibled) values ('欧元','8',1,1)");
+    EXPECT_TRUE(dm->execsql("insert into currencyset (cryname,tobalance,isbalance,visibled) values ('美元','7.1234',1,1)"));
+    EXPECT_TRUE(dm->execsql("insert into currencyset (cryname,tobalance,isbalance,visibled) values ('欧元','8',1,1)"));
     EXPECT_EQ(dm->getdefaultbalance(), *Decimal::parse("7.1234"));
 
     EXPECT_EQ(dm->gettablevalue("currencyset", "fid", 1, "tobalance"), *Decimal::parse("7.1234"));

@@ -5,6 +5,7 @@
 #include "frmconst.h"
 
 #include <QSqlDatabase>
+#include <functional>
 #include <QSqlQuery>
 
 class DataModuleFaults : public DmTest {};
@@ -38,6 +39,32 @@ TEST_P(DataModuleFaults, AFailedStatementInATransactionIsShownAfterItEndsWithIts
     EXPECT_FALSE(dm->execsql("update nosuchtable set a=1"));
     EXPECT_TRUE(dm->lastError().contains("nosuchtable", Qt::CaseInsensitive)) << dm->lastError().toStdString();
     EXPECT_EQ(messages->shown.size(), 1);
+}
+
+// A text holding a NUL, which PostgreSQL's texts cannot hold, is refused
+// before it reaches the engine, with the place of the value, on both engines.
+TEST_P(DataModuleFaults, WritesRefuseATextWithANulAndStoreNothing) {
+    const QString nul = QString("钢") + QChar(0) + "管";
+    ASSERT_TRUE(dm->execsql("insert into mrplist (mid,bnum,qty) values (7,'R1','5')"));
+    const qlonglong lot = dm->GetLargeData("select fid from mrplist", 0).value(0, "fid").toLongLong();
+    const QDateTime day(QDate(2026, 12, 1), QTime(0, 0));
+    const struct {
+        std::function<bool()> write;
+        QString why, stored;
+    } cases[] = {
+        {[&] { return dm->addnewmtrlist(9, 2, "02", nul, "", "根", ""); }, "第4个值含有空字符，数据库不能保存！",
+         "select * from mtrlist where fid=9"},
+        {[&] { return dm->updatepricelist(lot, nul, day, Decimal(), Decimal(), Decimal(), "0", ""); },
+         "第1个值含有空字符，数据库不能保存！", "select * from mrplist where bnum<>'R1'"},
+        {[&] { return dm->updatepricelist(lot, "R2", day, Decimal(), Decimal(), Decimal(), "0", nul); },
+         "第7个值含有空字符，数据库不能保存！", "select * from mrplist where bnum<>'R1'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why.toStdString());
+        EXPECT_FALSE(c.write());
+        EXPECT_EQ(dm->lastError(), c.why);
+        EXPECT_EQ(dm->getrecordcount(c.stored), 0);
+    }
 }
 
 TEST_P(DataModuleFaults, ACycleInTheCategoryTreeEndsTheSubtreeSums) {
@@ -99,7 +126,7 @@ TEST_P(ServerConnectionFaults, AWriteWhoseReplyWasLostIsStoredOnceAndSaysSo) {
     station.open(via);
     station.switchDatabase(accdbname);
     relay.dropReplyTo("'lost once'");
-    EXPECT_THROW(station.exec("insert into dptlist (dptname) values ('lost once')"), LostWrite);
+    EXPECT_THROW((void)station.exec("insert into dptlist (dptname) values ('lost once')"), LostWrite);
     ASSERT_TRUE(relay.dropped());
     EXPECT_EQ(stored("lost once"), 1);
     // The next write runs on a new session.
@@ -124,12 +151,12 @@ TEST_P(ServerConnectionFaults, StatementsForgottenInAFailedTransactionLeaveTheSe
     const auto prepared = [&] {
         return con->select("select count(*) as n from pg_prepared_statements").value(0, "n").toInt();
     };
-    con->exec("create table kept (a integer)");
+    runsql(*con, "create table kept (a integer)");
     con->beginTransaction();
     con->setStatementSavepoints(false);
-    con->exec("insert into kept values (?)", {1});
-    EXPECT_THROW(con->exec("insert into nosuchtable values (1)"), DbError);
-    EXPECT_THROW(con->exec("create table other (a integer)"), DbError);  // forgets what was prepared
+    runsql(*con, "insert into kept values (?)", {1});
+    EXPECT_THROW((void)con->exec("insert into nosuchtable values (1)"), DbError);
+    EXPECT_THROW((void)con->exec("create table other (a integer)"), DbError);  // forgets what was prepared
     con->rollback();
     con->setStatementSavepoints(true);
     EXPECT_EQ(prepared(), 0);

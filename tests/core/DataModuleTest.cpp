@@ -123,8 +123,8 @@ TEST_P(DataModuleTest, SwitchesDatabases) {
 }
 
 TEST_P(DataModuleTest, ExistenceTests) {
-    dm->execsql("CREATE TABLE h (dptid integer, mid integer)");
-    dm->execsql("INSERT INTO h VALUES (3, 7)");
+    EXPECT_TRUE(dm->execsql("CREATE TABLE h (dptid integer, mid integer)"));
+    EXPECT_TRUE(dm->execsql("INSERT INTO h VALUES (3, 7)"));
     EXPECT_EQ(dm->existsrow("h", "mid", 7), 1);
     EXPECT_EQ(dm->existsrow("h", "mid", 8), 0);
     EXPECT_EQ(dm->existsrowtwo("h", "dptid", "mid", 3, 7), 1);

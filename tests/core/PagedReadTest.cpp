@@ -29,14 +29,14 @@ class PagedReadTest : public DmTest {
 protected:
     void SetUp() override {
         DmTest::SetUp();
-        dm->execsql("CREATE TABLE m (fid integer, code varchar(20), grp integer)");
+        EXPECT_TRUE(dm->execsql("CREATE TABLE m (fid integer, code varchar(20), grp integer)"));
         dm->ADOCon.setStatementObserver([this](const QString &sql) {
             if (sql.startsWith("select * from m") || sql.startsWith("select fid, code, grp from m")) ++pageQueries;
         });
     }
     void insertRows(int n) {
         for (int i = 1; i <= n; ++i)
-            dm->execsql(QString("INSERT INTO m VALUES (%1, 'c%2', %3)").arg(i).arg(i, 3, 10, QChar('0')).arg(i / 3));
+            EXPECT_TRUE(dm->execsql(QString("INSERT INTO m VALUES (%1, 'c%2', %3)").arg(i).arg(i, 3, 10, QChar('0')).arg(i / 3)));
     }
     static QList<qlonglong> ids(const DataPacket &p) {
         QList<qlonglong> out;
@@ -52,7 +52,7 @@ VELLUMARK_ON_ENGINES(PagedReadTest);
 TEST_P(PagedReadTest, PagesStopAfterTheFirstShortPage) {
     struct Case { int rows, page, turns; } cases[] = {{20, 20, 1}, {19, 20, 0}, {45, 20, 2}, {0, 20, 0}};
     for (const auto &c : cases) {
-        dm->execsql("DELETE FROM m");
+        EXPECT_TRUE(dm->execsql("DELETE FROM m"));
         insertRows(c.rows);
         pageQueries = 0;
         LoopTurns loop;
@@ -87,10 +87,10 @@ TEST_P(PagedReadTest, OtherStatementsDuringTheReadLoseNoRows) {
 }
 
 TEST_P(PagedReadTest, KeyWithAQuoteAndACondition) {
-    dm->execsql("INSERT INTO m VALUES (1, 'a''1', 0)");
-    dm->execsql("INSERT INTO m VALUES (2, 'b''2', 0)");
-    dm->execsql("INSERT INTO m VALUES (3, 'c''3', 0)");
-    dm->execsql("INSERT INTO m VALUES (4, 'd''4', 1)");
+    EXPECT_TRUE(dm->execsql("INSERT INTO m VALUES (1, 'a''1', 0)"));
+    EXPECT_TRUE(dm->execsql("INSERT INTO m VALUES (2, 'b''2', 0)"));
+    EXPECT_TRUE(dm->execsql("INSERT INTO m VALUES (3, 'c''3', 0)"));
+    EXPECT_TRUE(dm->execsql("INSERT INTO m VALUES (4, 'd''4', 1)"));
     const DataPacket p = dm->gettabledata("m", "code", "grp=0", 1);
     ASSERT_EQ(p.rowCount(), 3);
     EXPECT_EQ(p.value(2, "code").toString(), "c'3");

@@ -1,5 +1,6 @@
 #include "SampleRows.h"
 
+#include "DbTest.h"
 #include "Decimal.h"
 
 #include <QDateTime>
@@ -30,10 +31,10 @@ void insert(Connection &con, const TableDef &table, int n, bool sparse, bool req
         values << sampleValue(c, n);
     }
     if (names.isEmpty()) {
-        con.exec("INSERT INTO " + table.name + " DEFAULT VALUES");
+        runsql(con, "INSERT INTO " + table.name + " DEFAULT VALUES");
         return;
     }
-    con.exec("INSERT INTO " + table.name + " (" + names.join(", ") + ") VALUES ("
+    runsql(con, "INSERT INTO " + table.name + " (" + names.join(", ") + ") VALUES ("
                  + QStringList(names.size(), "?").join(", ") + ")",
              values);
 }

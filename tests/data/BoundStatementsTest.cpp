@@ -47,16 +47,16 @@ TEST_P(BoundStatementsTest, MarksInQuotedTextsAndCommentsAreNotBound) {
 // PostgreSQL's texts cannot hold a NUL character: the statement refuses such
 // a text on both engines alike, and nothing is stored cut short.
 TEST_P(BoundStatementsTest, ATextWithANulIsRefusedOnBothEngines) {
-    con->exec("CREATE TABLE t (name varchar(20))");
+    runsql(*con, "CREATE TABLE t (name varchar(20))");
     const QString nul = QString::fromUtf8("a\0b", 3);
     try {
-        con->exec("INSERT INTO t (name) VALUES (?)", {nul});
+        runsql(*con, "INSERT INTO t (name) VALUES (?)", {nul});
         ADD_FAILURE() << "stored";
     } catch (const DbError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("第1个值含有空字符，数据库不能保存！"));
     }
     EXPECT_EQ(con->select("SELECT name FROM t").rowCount(), 0);
-    con->exec("INSERT INTO t (name) VALUES (?)", {QStringLiteral("a b")});
+    runsql(*con, "INSERT INTO t (name) VALUES (?)", {QStringLiteral("a b")});
     EXPECT_EQ(con->select("SELECT name FROM t").rows.at(0).values.at(0).toString(), "a b");
 }
 

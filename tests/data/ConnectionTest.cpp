@@ -16,10 +16,10 @@ TEST_P(ConnectionTest, TypesValuesAndKeepsNullApartFromEmpty) {
     con->createDatabase("Acc_One");
     con->switchDatabase("ACC_ONE");
     EXPECT_EQ(con->currentDatabase(), "acc_one");
-    con->exec("CREATE TABLE t (fid integer, qty numeric(18,4), name varchar(20), bdate timestamp, flag smallint)");
-    con->exec("INSERT INTO t VALUES (?, ?, ?, ?, ?)",
+    runsql(*con, "CREATE TABLE t (fid integer, qty numeric(18,4), name varchar(20), bdate timestamp, flag smallint)");
+    runsql(*con, "INSERT INTO t VALUES (?, ?, ?, ?, ?)",
               {7, QVariant::fromValue(*Decimal::parse("12345678.1234")), "", QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), 1});
-    con->exec("INSERT INTO t (fid) VALUES (8)");
+    runsql(*con, "INSERT INTO t (fid) VALUES (8)");
     const DataPacket p = con->select("SELECT fid, qty, name, bdate, flag FROM t ORDER BY fid");
     ASSERT_EQ(p.rowCount(), 2);
     EXPECT_EQ(p.fields[0].type, FieldType::Integer);
@@ -45,12 +45,12 @@ TEST_P(ConnectionTest, BoundValuesComeBackExactlyAndQuotedMarksStayText) {
     con->createDatabase("acc");
     con->switchDatabase("acc");
     const QString bytes = con->engine() == Engine::PostgreSQL ? "bytea" : "blob";
-    con->exec("CREATE TABLE t (fid bigint primary key, qty numeric(18,4), name varchar(20), bdate timestamp, data " + bytes + ")");
+    runsql(*con, "CREATE TABLE t (fid bigint primary key, qty numeric(18,4), name varchar(20), bdate timestamp, data " + bytes + ")");
     const QString insert = "INSERT INTO t (fid, qty, name, bdate, data) -- which? all of them\n VALUES (?, ?, ? || '?', ?, ?)";
     const QByteArray data("a\0\xff'?", 5);
     const QDateTime when(QDate(2026, 12, 31), QTime(23, 59, 58), Qt::UTC);
-    con->exec(insert, {9007199254740993LL, QVariant::fromValue(*Decimal::parse("-12345678.0001")), "x'", when, data});
-    con->exec(insert, {2, QVariant(), "", QVariant(), QVariant()});
+    runsql(*con, insert, {9007199254740993LL, QVariant::fromValue(*Decimal::parse("-12345678.0001")), "x'", when, data});
+    runsql(*con, insert, {2, QVariant(), "", QVariant(), QVariant()});
     const DataPacket p = con->select("SELECT fid, qty, name, bdate, data FROM t WHERE name LIKE '%?' AND fid > ? ORDER BY fid", {1});
     ASSERT_EQ(p.rowCount(), 2);
     EXPECT_EQ(p.fields[4].type, FieldType::Blob);
@@ -68,17 +68,17 @@ TEST_P(ConnectionTest, BoundValuesComeBackExactlyAndQuotedMarksStayText) {
 TEST_P(ConnectionTest, FailedStatementInsideTransactionLeavesItUsable) {
     con->createDatabase("acc");
     con->switchDatabase("acc");
-    con->exec("CREATE TABLE t (fid integer primary key)");
+    runsql(*con, "CREATE TABLE t (fid integer primary key)");
     con->beginTransaction();
-    con->exec("INSERT INTO t VALUES (1)");
-    EXPECT_THROW(con->exec("INSERT INTO t VALUES (1)"), DbError);
+    runsql(*con, "INSERT INTO t VALUES (1)");
+    EXPECT_THROW((void)con->exec("INSERT INTO t VALUES (1)"), DbError);
     EXPECT_THROW(con->select("SELECT nothing FROM nowhere"), DbError);
-    con->exec("INSERT INTO t VALUES (2)");
+    runsql(*con, "INSERT INTO t VALUES (2)");
     EXPECT_THROW(con->switchDatabase("master"), DbError);
     con->commit();
     EXPECT_EQ(con->select("SELECT count(*) AS n FROM t").value(0, "n").toLongLong(), 2);
     con->beginTransaction();
-    con->exec("INSERT INTO t VALUES (3)");
+    runsql(*con, "INSERT INTO t VALUES (3)");
     con->rollback();
     EXPECT_EQ(con->select("SELECT count(*) AS n FROM t").value(0, "n").toLongLong(), 2);
 }
@@ -89,9 +89,9 @@ TEST_P(ConnectionTest, AStatementWithValuesRunsAgainOnItsOwnDatabaseAndOnTablesM
     for (const QString &db : {"a1", "b1"}) {
         con->createDatabase(db);
         con->switchDatabase(db);
-        con->exec(db == "a1" ? "CREATE TABLE t (fid integer primary key, name varchar(20))"
+        runsql(*con, db == "a1" ? "CREATE TABLE t (fid integer primary key, name varchar(20))"
                              : "CREATE TABLE t (name varchar(20), fid integer primary key)");
-        con->exec(insert, {1, db});
+        runsql(*con, insert, {1, db});
     }
     con->switchDatabase("a1");
     EXPECT_EQ(con->select(named, {1}).value(0, "name").toString(), "a1");
@@ -100,14 +100,14 @@ TEST_P(ConnectionTest, AStatementWithValuesRunsAgainOnItsOwnDatabaseAndOnTablesM
 
     // A refused run leaves the statement usable, inside a transaction too.
     con->beginTransaction();
-    EXPECT_THROW(con->exec(insert, {1, "again"}), DbError);
-    con->exec(insert, {2, "two"});
+    EXPECT_THROW((void)con->exec(insert, {1, "again"}), DbError);
+    runsql(*con, insert, {2, "two"});
     con->commit();
     EXPECT_EQ(con->select(named, {2}).value(0, "name").toString(), "two");
 
-    con->exec("DROP TABLE t");
-    con->exec("CREATE TABLE t (fid integer primary key, name varchar(20), extra integer)");
-    con->exec(insert, {3, "new"});
+    runsql(*con, "DROP TABLE t");
+    runsql(*con, "CREATE TABLE t (fid integer primary key, name varchar(20), extra integer)");
+    runsql(*con, insert, {3, "new"});
     const DataPacket p = con->select(named, {3});
     ASSERT_EQ(p.rowCount(), 1);
     EXPECT_EQ(p.fields.size(), 3);
@@ -121,10 +121,10 @@ TEST_P(ConnectionTest, DatabasesAreSeparateAndNamesChecked) {
     for (const char *bad : {"1a", "a-b", "a]b", "master", "a b", "", "acc\n", "acc\r\n", "\nacc"}) EXPECT_THROW(con->createDatabase(bad), DbError) << bad;
     EXPECT_THROW(con->switchDatabase("nosuch"), DbError);
     con->switchDatabase("a1");
-    con->exec("CREATE TABLE t (x integer)");
+    runsql(*con, "CREATE TABLE t (x integer)");
     con->switchDatabase("b1");
     EXPECT_FALSE(con->tableExists("t"));
-    con->exec("CREATE TABLE master.materialdblist (fid integer)");
+    runsql(*con, "CREATE TABLE master.materialdblist (fid integer)");
     con->switchDatabase("");
     EXPECT_EQ(con->currentDatabase(), "master");
     EXPECT_TRUE(con->tableExists("materialdblist"));
@@ -136,15 +136,15 @@ TEST_P(ConnectionTest, DatabasesAreSeparateAndNamesChecked) {
 TEST_P(ConnectionTest, ReadSnapshotKeepsSeeingTheDatabaseAsItWas) {
     con->createDatabase("acc");
     con->switchDatabase("acc");
-    con->exec("CREATE TABLE t (x integer)");
-    con->exec("INSERT INTO t VALUES (1)");
+    runsql(*con, "CREATE TABLE t (x integer)");
+    runsql(*con, "INSERT INTO t VALUES (1)");
     Connection writer;
     writer.open(database->settings());
     writer.switchDatabase("acc");
     const QString count = "SELECT count(*) AS n FROM t";
     con->beginReadSnapshot();
     EXPECT_EQ(con->select(count).value(0, "n").toLongLong(), 1);
-    writer.exec("INSERT INTO t VALUES (2)");
+    runsql(writer, "INSERT INTO t VALUES (2)");
     EXPECT_EQ(con->select(count).value(0, "n").toLongLong(), 1);
     con->commit();
     EXPECT_EQ(con->select(count).value(0, "n").toLongLong(), 2);
@@ -171,8 +171,8 @@ TEST_P(ConnectionTest, ADatabaseOpenElsewhereIsNeitherReplacedNorDropped) {
     for (const char *name : {"acc", "fresh"}) {
         con->createDatabase(name);
         con->switchDatabase(name);
-        con->exec("CREATE TABLE t (x integer)");
-        con->exec(QString("INSERT INTO t VALUES (%1)").arg(name == QString("acc") ? 1 : 2));
+        runsql(*con, "CREATE TABLE t (x integer)");
+        runsql(*con, QString("INSERT INTO t VALUES (%1)").arg(name == QString("acc") ? 1 : 2));
     }
     con->switchDatabase("master");
     Connection other;
@@ -208,8 +208,8 @@ TEST(SqliteReplaceRecovery, ACrashAtAnyStepLeavesTheOldOrTheNewDatabase) {
             for (const char *name : {"acc", "restore_x"}) {
                 con.createDatabase(name);
                 con.switchDatabase(name);
-                con.exec("CREATE TABLE t (x integer)");
-                con.exec(QString("INSERT INTO t VALUES (%1)").arg(name == QString("acc") ? 1 : 2));
+                runsql(con, "CREATE TABLE t (x integer)");
+                runsql(con, QString("INSERT INTO t VALUES (%1)").arg(name == QString("acc") ? 1 : 2));
             }
             con.switchDatabase("master");
         }
@@ -244,7 +244,7 @@ TEST(SqliteFileAccess, DatabaseFilesAndTheirFolderAreTheOwnersOnly) {
     con.open(settings);
     con.createDatabase("acc");
     con.switchDatabase("acc");
-    con.exec("CREATE TABLE t (x integer)");
+    runsql(con, "CREATE TABLE t (x integer)");
     EXPECT_EQ(QFile::permissions(settings.folder) & 0x0077, 0);
     for (const QString &f : QDir(settings.folder).entryList(QDir::Files))
         EXPECT_EQ(QFile::permissions(settings.folder + f) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0)

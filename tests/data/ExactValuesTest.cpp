@@ -38,7 +38,7 @@ protected:
         DbTest::SetUp();
         con->createDatabase("acc");
         con->switchDatabase("acc");
-        con->exec("CREATE TABLE t (fid integer, bdate " + con->dialect().dateTimeType() + ", qty numeric(18,4))");
+        runsql(*con, "CREATE TABLE t (fid integer, bdate " + con->dialect().dateTimeType() + ", qty numeric(18,4))");
     }
     // Every read of the table's rows in fid order: a plain select, one of a
     // kept statement, and a stream taken two rows at a time.
@@ -62,9 +62,9 @@ TEST_P(ExactValuesTest, DateTimesKeepTheirClockReadingInEveryZone) {
     for (const char *zone : {"UTC", "Europe/Berlin", "America/Santiago"}) {
         SCOPED_TRACE(zone);
         const LocalZone local(zone);
-        con->exec("DELETE FROM t");
+        runsql(*con, "DELETE FROM t");
         for (int i = 0; i < stored.size(); ++i)
-            con->exec("INSERT INTO t (fid, bdate) VALUES (" + QString::number(i + 1) + ", '" + stored[i] + "')");
+            runsql(*con, "INSERT INTO t (fid, bdate) VALUES (" + QString::number(i + 1) + ", '" + stored[i] + "')");
         // Read, then written back bound as read, then read again.
         static const Statement write("UPDATE t SET bdate = ? WHERE fid = ?");
         for (int round = 0; round < 2; ++round) {
@@ -75,11 +75,11 @@ TEST_P(ExactValuesTest, DateTimesKeepTheirClockReadingInEveryZone) {
                 EXPECT_EQ(valueText(p.rows[0].values[1], FieldType::DateTime), "2026-03-04");
             }
             const DataPacket read = reads().first();
-            for (const PacketRow &r : read.rows) con->exec(write, {r.values[1], r.values[0]});
+            for (const PacketRow &r : read.rows) runsql(*con, write, {r.values[1], r.values[0]});
         }
         // A date alone, and one made in the local zone, bind as that day's midnight.
-        con->exec(write, {QDate(2026, 9, 6), 1});
-        con->exec("UPDATE t SET bdate = ? WHERE fid = ?", {QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), 2});
+        runsql(*con, write, {QDate(2026, 9, 6), 1});
+        runsql(*con, "UPDATE t SET bdate = ? WHERE fid = ?", {QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), 2});
         const DataPacket p = reads().first();
         EXPECT_EQ(clock(p.rows[0].values[1]), "2026-09-06 00:00:00");
         EXPECT_EQ(clock(p.rows[1].values[1]), "2026-03-04 05:06:07");
@@ -91,8 +91,8 @@ TEST_P(ExactValuesTest, DecimalsKeepTheFourthPlace) {
     static const Statement insert("INSERT INTO t (fid, qty) VALUES (?, ?)");
     for (int i = 0; i < values.size(); ++i) {
         const QVariant v = QVariant::fromValue(*Decimal::parse(values[i]));
-        if (i % 2) con->exec(insert, {i + 1, v});
-        else con->exec("INSERT INTO t (fid, qty) VALUES (?, ?)", {i + 1, v});
+        if (i % 2) EXPECT_EQ(con->exec(insert, {i + 1, v}), 1);
+        else runsql(*con, "INSERT INTO t (fid, qty) VALUES (?, ?)", {i + 1, v});
     }
     for (const DataPacket &p : reads()) {
         ASSERT_EQ(p.rowCount(), values.size());
@@ -101,8 +101,8 @@ TEST_P(ExactValuesTest, DecimalsKeepTheFourthPlace) {
     }
     // Moved by a ten-thousandth up and back, each stays what it was.
     static const Statement move("UPDATE t SET qty = round(coalesce(qty,0)+?,4)");
-    for (const char *by : {"0.0001", "-0.0001"}) con->exec(move, {QVariant::fromValue(*Decimal::parse(by))});
-    con->exec(move, {QVariant::fromValue(*Decimal::parse("0.0001"))});
+    for (const char *by : {"0.0001", "-0.0001"}) runsql(*con, move, {QVariant::fromValue(*Decimal::parse(by))});
+    runsql(*con, move, {QVariant::fromValue(*Decimal::parse("0.0001"))});
     const DataPacket p = reads().first();
     EXPECT_EQ(p.rows[0].values[2].value<Decimal>().toString(), "0.0002");
     EXPECT_EQ(p.rows[1].values[2].value<Decimal>().toString(), "0");
@@ -129,7 +129,7 @@ TEST(StoredDateTimeText, ReadsTheStoredFormsAndNothingElse) {
 TEST_P(ExactValuesTest, AScanReadsIdsAndDecimalsWhereTheyLie) {
     const QStringList values{"0.0001", "-2.675", "12345678901.2345", "3", ""};  // "" stays NULL
     for (int i = 0; i < values.size(); ++i)
-        con->exec("INSERT INTO t (fid, qty) VALUES (?, ?)",
+        runsql(*con, "INSERT INTO t (fid, qty) VALUES (?, ?)",
                   {i + 1, values[i].isEmpty() ? QVariant() : QVariant::fromValue(*Decimal::parse(values[i]))});
     QStringList read;
     con->scan("SELECT fid, qty FROM t ORDER BY fid", [&](const ResultRow &row) {

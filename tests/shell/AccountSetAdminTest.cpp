@@ -58,7 +58,7 @@ protected:
         return dm->ADOCon.select("SELECT fid FROM userpw WHERE uname = ?", {uname}).rowCount();
     }
     void addUser(const QString &uname) {
-        dm->ADOCon.exec("INSERT INTO userpw (uname, password, isadmin) VALUES (?, '!', 0)", {uname});
+        runsql(dm->ADOCon, "INSERT INTO userpw (uname, password, isadmin) VALUES (?, '!', 0)", {uname});
     }
     QString lastText() const { return messages->shown.isEmpty() ? QString() : messages->shown.last().text; }
     MsgKind lastKind() const { return messages->shown.last().kind; }
@@ -75,7 +75,7 @@ protected:
     }
     // A database of that name that no list row names.
     void unlist(const QString &dbname) {
-        dm->ADOCon.exec("DELETE FROM master.materialdblist WHERE dbname = ?", {dbname});
+        runsql(dm->ADOCon, "DELETE FROM master.materialdblist WHERE dbname = ?", {dbname});
     }
 };
 
@@ -346,9 +346,9 @@ TEST_P(AccountSetAdminTest, DeletionDropsOnlyAListedSetThatIsNotTheOneLoggedIn) 
 TEST_P(AccountSetAdminTest, DeletingAnotherSetAsksForAManagerOfThatSet) {
     newSet("other");  // its manager: u / p
     dm->ADOCon.switchDatabase("other");
-    dm->ADOCon.exec("INSERT INTO userpw (uname, password, isadmin) VALUES ('clerk', ?, 0)", {HashUserPassword("p")});
+    runsql(dm->ADOCon, "INSERT INTO userpw (uname, password, isadmin) VALUES ('clerk', ?, 0)", {HashUserPassword("p")});
     dm->ADOCon.switchDatabase("acc_test");
-    dm->ADOCon.exec("INSERT INTO userpw (uname, password, isadmin) VALUES ('boss', ?, 1)", {HashUserPassword("b")});
+    runsql(dm->ADOCon, "INSERT INTO userpw (uname, password, isadmin) VALUES ('boss', ?, 1)", {HashUserPassword("b")});
     TCMainform main;
     setInputBoxAnswerer([](const QString &, const QString &, const QString &) { return QString("other"); });
     const struct {
@@ -403,7 +403,7 @@ TEST_P(AccountSetAdminTest, TheManagerDialogWithoutAUserNameAsksForItAgain) {
 // what to do, in Chinese, with neither the engine's words nor a statement.
 TEST_P(AccountSetAdminTest, TheBoxesOfUnusableBackupsSayInChineseWhatFailed) {
     const QString backdata = GetAppSubDir("backdata");
-    dm->ADOCon.exec("INSERT INTO dptlist (dptname, remark) VALUES ('d', 'marker-remark')");
+    runsql(dm->ADOCon, "INSERT INTO dptlist (dptname, remark) VALUES ('d', 'marker-remark')");
     writeBackup(dm->ADOCon, "acc_test", backdata + "damaged");
     {
         QFile f(backdata + "damaged");
@@ -449,13 +449,13 @@ TEST_P(AccountSetAdminTest, OnlyALeftoverAccountSetIsOfferedForDropping) {
     newSet("spoiled");
     unlist("spoiled");
     dm->ADOCon.switchDatabase("spoiled");
-    dm->ADOCon.exec(engine() == Engine::SQLite
+    runsql(dm->ADOCon, engine() == Engine::SQLite
                         ? "CREATE TRIGGER keep AFTER INSERT ON dptlist BEGIN SELECT 1; END"
                         : "CREATE FUNCTION keep() RETURNS integer LANGUAGE sql AS 'SELECT 1'");
     newSet("extra");
     unlist("extra");
     dm->ADOCon.switchDatabase("extra");
-    dm->ADOCon.exec("CREATE TABLE mine (x integer)");
+    runsql(dm->ADOCon, "CREATE TABLE mine (x integer)");
     dm->ADOCon.switchDatabase("acc_test");
     for (const QString &name : {QString("spoiled"), QString("extra")}) {
         messages->shown.clear();

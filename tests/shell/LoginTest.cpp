@@ -28,15 +28,15 @@ protected:
         Connection &c = dm->ADOCon;
         createAccountSet(c, "acc_two");
         ensureMasterList(c);
-        c.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES (?, ?, ?)",
+        runsql(c, "INSERT INTO master.materialdblist (accname, dbname, remark) VALUES (?, ?, ?)",
                {QStringLiteral("一号工地"), "acc_test", "first"});
-        c.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES (?, ?, ?)",
+        runsql(c, "INSERT INTO master.materialdblist (accname, dbname, remark) VALUES (?, ?, ?)",
                {QStringLiteral("二号工地"), "acc_two", "second"});
         c.switchDatabase("acc_test");
-        c.exec("UPDATE userpw SET password = ? WHERE uname = 'admin'", {HashUserPassword("one")});
-        c.exec("INSERT INTO userpw (uname, password, isadmin) VALUES (?, ?, 0)", {"o'neil", HashUserPassword("it's")});
+        runsql(c, "UPDATE userpw SET password = ? WHERE uname = 'admin'", {HashUserPassword("one")});
+        runsql(c, "INSERT INTO userpw (uname, password, isadmin) VALUES (?, ?, 0)", {"o'neil", HashUserPassword("it's")});
         c.switchDatabase("acc_two");
-        c.exec("UPDATE userpw SET password = ? WHERE uname = 'user'", {HashUserPassword("two")});
+        runsql(c, "UPDATE userpw SET password = ? WHERE uname = 'user'", {HashUserPassword("two")});
         c.switchDatabase("");
         accfid = 0;
         accdbname = accname = accremark = username = imbillprint = exbillprint = QString();
@@ -217,7 +217,7 @@ TEST_P(LoginTest, AnUnreadableListRefusesTheLogin) {
 }
 
 TEST_P(LoginTest, AnEmptyListClosesWithoutAMessage) {
-    dm->ADOCon.exec("DELETE FROM master.materialdblist");
+    runsql(dm->ADOCon, "DELETE FROM master.materialdblist");
     TfrmLogin dialog(&mainform);
     login(dialog, 0, "admin", "one");
     EXPECT_TRUE(messages->shown.isEmpty());
@@ -228,7 +228,7 @@ TEST_P(LoginTest, AnEmptyListClosesWithoutAMessage) {
 TEST_P(LoginTest, AnAccountSetWhoseDatabaseIsGoneReportsTheErrorAndKeepsTheEarlierLogin) {
     TfrmLogin first(&mainform);
     login(first, 0, "admin", "one");
-    dm->ADOCon.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('gone', 'acc_gone', '')");
+    runsql(dm->ADOCon, "INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('gone', 'acc_gone', '')");
     TfrmLogin dialog(&mainform);
     login(dialog, 2, "admin", "one");
     ASSERT_EQ(messages->shown.size(), 1);

@@ -75,10 +75,10 @@ protected:
         createAccountSet(c, "acc_two");
         ensureMasterList(c);
         for (const auto &[name, db] : {std::pair{"一号工地", "acc_test"}, std::pair{"二号工地", "acc_two"}}) {
-            c.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES (?, ?, '')",
+            runsql(c, "INSERT INTO master.materialdblist (accname, dbname, remark) VALUES (?, ?, '')",
                    {QString::fromUtf8(name), db});
             c.switchDatabase(db);
-            c.exec("UPDATE userpw SET password = ? WHERE uname = 'admin'", {HashUserPassword("one")});
+            runsql(c, "UPDATE userpw SET password = ? WHERE uname = 'admin'", {HashUserPassword("one")});
         }
         c.switchDatabase("");
         sample_ = GetAppSubDir("backdata") + "materialdbsample";

@@ -33,7 +33,7 @@ protected:
         DmTest::SetUp();
         Connection &c = dm->ADOCon;
         ensureMasterList(c);
-        c.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('一号工地', 'acc_test', '')");
+        runsql(c, "INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('一号工地', 'acc_test', '')");
         accfid = int(c.select("SELECT max(fid) AS n FROM master.materialdblist").value(0, "n").toLongLong());
         dm->OpenindicatinnDB("acc_test");
         run("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype,adminrate,visibled) "
@@ -245,7 +245,7 @@ TEST_P(SystemsetTest, TwoAccountSetsKeepTheirTemplatesApartAndOnlyTemplateFileNa
     createAccountSet(dm->ADOCon, "acc_two");
     accdbname = "acc_two";
     dm->OpenindicatinnDB("acc_two");
-    dm->rebuildbilltypelist({"x"});
+    EXPECT_TRUE(dm->rebuildbilltypelist({"x"}));
     login();
     auto other = open();
     other->Edit2->setText("c.prt");
@@ -308,4 +308,128 @@ TEST_P(SystemsetTest, PrintStyleFieldsHoldWholeTemplateNamesAndEachPickerOffersI
     EXPECT_EQ(offered[1], sorted(kinds[1]));
     EXPECT_EQ(afterDown, sorted(all));
     EXPECT_EQ(dialog->Edit2->text(), kinds[0].last());  // a cancelled pick keeps the name
+}
+
+namespace {
+// The engine refusing one write of the save, as a full disk or a lock
+// time-out would: a trigger on the table, for the rows the condition names.
+class RefusedSaveTest : public SystemsetTest {
+protected:
+    void refuse(const QString &schema, const QString &table, const QString &event, const QString &when) {
+        Connection &c = dm->ADOCon;
+        if (GetParam() == Engine::SQLite) {
+            runsql(c, "CREATE TRIGGER " + schema + ".refused BEFORE " + event + " ON " + table + " WHEN " + when
+                          + " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+            dropped = "DROP TRIGGER " + schema + ".refused";
+        } else {
+            runsql(c, "CREATE OR REPLACE FUNCTION " + schema
+                          + ".refused() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'disk full'; END $$");
+            runsql(c, "CREATE TRIGGER refused BEFORE " + event + " ON " + schema + "." + table + " FOR EACH ROW WHEN ("
+                          + when + ") EXECUTE FUNCTION " + schema + ".refused()");
+            dropped = "DROP TRIGGER refused ON " + schema + "." + table;
+        }
+    }
+    // Every value of the dialog changed, a currency edited and a category added.
+    void changeall(Tfrmsystemset &dialog) {
+        dialog.RadioGroup1Buttons->button(2)->click();
+        dialog.RadioGroup2Buttons->button(1)->click();
+        dialog.Edit1->setText("二号");
+        dialog.Edit4->setText("备注");
+        dialog.SpinEdit1->setValue(3);
+        dialog.SpinEdit2->setValue(4);
+        dialog.ComboBox1->setCurrentIndex(4);
+        dialog.DateTimePicker1->setDate(QDate(2026, 2, 1));
+        type(dialog.DBGridEh1, 0, 1, "6.9");
+        dialog.TreeView1->setCurrentItem(dialog.TreeView1->topLevelItem(0));
+        dialog.TreeView1DblClick();
+        type(dialog.DBGridEh2, 1, 1, "kc");
+    }
+    // What the account set holds and the program works with.
+    QStringList stored() {
+        QStringList values;
+        for (const char *name : {"imbilltype", "exbilltype", "spricedots", "dpricedots", "monthid"})
+            values << QString::number(dm->getsystemvalue(name));
+        const DataPacket list = dm->ADOCon.select("SELECT accname, remark FROM master.materialdblist");
+        values << list.value(0, "accname").toString() << list.value(0, "remark").toString() << crtdate().left(10)
+               << dm->gettablevalue("currencyset", "fid", 1, "tobalance").toString()
+               << QString::number(dm->getrecordcount("select * from billtype")) << poolcolumns().join(",");
+        return values;
+    }
+    QStringList working() const {
+        return {QString::number(imbilltype), QString::number(exbilltype), QString::number(spricedots),
+                QString::number(dpricedots), QString::number(monthid), accname, accremark};
+    }
+    QString dropped;
+};
+VELLUMARK_ON_ENGINES(RefusedSaveTest);
+}
+
+TEST_P(RefusedSaveTest, AWriteTheEngineRefusesLeavesTheSetAndTheWorkingValuesAsTheyWereAndSaysWhich) {
+    const QString set = GetParam() == Engine::SQLite ? "main" : "acc_test";
+    run("insert into currencyset (cryname,tobalance,isbalance,visibled) values ('美元',1,0,1)");
+    const struct {
+        QString schema, table, event, when, value;
+    } cases[] = {
+        {set, "systemset", "UPDATE", "new.name='imbilltype'", "入库单样式"},
+        {set, "systemset", "UPDATE", "new.name='exbilltype'", "出库单样式"},
+        {"master", "materialdblist", "UPDATE", "1=1", "帐套名称和备注"},
+        {set, "systemset", "UPDATE", "new.name='spricedots'", "单价小数点位数"},
+        {set, "systemset", "UPDATE", "new.name='dpricedots'", "复价小数点位数"},
+        {set, "systemset", "UPDATE", "new.name='monthid'", "本期票据月份"},
+        {set, "currentpid", "UPDATE", "1=1", "系统启用初始日期"},
+        {set, "currencyset", "UPDATE", "1=1", "汇率设置"},
+        {set, "billtype", "INSERT", "1=1", "票据编号分类"},
+    };
+    const QStringList before = stored(), workedwith = working();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        refuse(c.schema, c.table, c.event, c.when);
+        messages->shown.clear();
+        auto dialog = open();
+        changeall(*dialog);
+        dialog->Button1->click();
+
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_FALSE(messages->shown.isEmpty());
+        const QString said = messages->shown.last().text;
+        EXPECT_TRUE(said.startsWith(c.value + "未能保存，系统参数都没有保存：")) << said.toStdString();
+        EXPECT_TRUE(said.contains("disk full")) << said.toStdString();
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(working(), workedwith);
+        EXPECT_EQ(dialog->Edit1->text(), "二号") << "what was typed stays";
+        EXPECT_EQ(dialog->SpinEdit1->value(), 3);
+
+        // Once the engine takes the writes again, the same dialog saves it all.
+        runsql(dm->ADOCon, dropped);
+        messages->shown.clear();
+        dialog->Button1->click();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(stored().mid(0, 7), (QStringList{"3", "2", "3", "4", "5", "二号", "备注"}));
+        EXPECT_EQ(spricedots, 3);
+        EXPECT_EQ(monthid, 5);
+        EXPECT_EQ(accname, "二号");
+
+        // Back to the start for the next write.
+        run("update systemset set ivalue=case name when 'imbilltype' then 2 when 'exbilltype' then 1 when 'monthid' "
+            "then 1 when 'spricedots' then 2 when 'dpricedots' then 2 else ivalue end");
+        runsql(dm->ADOCon, "UPDATE master.materialdblist SET accname='一号工地', remark=''");
+        run("update currentpid set crtdate='2026-01-01 00:00:00'");
+        run("update currencyset set tobalance=1");
+        run("delete from billtype where code='kc'");
+        ASSERT_TRUE(dm->rebuildbilltypelist({"gc"}));
+        login();
+        ASSERT_EQ(stored(), before);
+    }
+}
+
+TEST_P(RefusedSaveTest, ANameWithANulIsRefusedWithTheNulMessage) {
+    auto dialog = open();
+    dialog->Edit1->setText(QString("二") + QChar(0) + "号");
+    dialog->SpinEdit1->setValue(3);
+    dialog->Button1->click();
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_FALSE(messages->shown.isEmpty());
+    EXPECT_EQ(messages->shown.last().text, "帐套名称和备注未能保存，系统参数都没有保存：第1个值含有空字符，数据库不能保存！");
+    EXPECT_EQ(dm->getsystemvalue("spricedots"), 2);
+    EXPECT_EQ(accname, "一号工地");
 }

@@ -93,6 +93,30 @@ TEST_P(ChooserLogic, MaterialsAreListedAddedAndPicked) {
     EXPECT_EQ(receiptlines.RecordCount(), 1);
 }
 
+// A material added in the chooser with a NUL in its name is refused with the
+// NUL message before anything is written; the row stays open for the name.
+TEST_P(ChooserLogic, AMaterialNameWithANulIsRefusedWithTheNulMessage) {
+    MaterialChooser c(*dm);
+    c.treeview1Change(category(2, 0));
+    exec("update IDlist set id=100 where IDname='mid'");
+    ASSERT_TRUE(c.acInsertExecute());
+    const qlonglong fid = c.cdsbaseinfo.FieldByName("fid").AsInteger();
+    QString refused;
+    try {
+        c.cdsbaseinfo.FieldByName("mname").setValue(QString("钢") + QChar(0) + "管");
+    } catch (const std::invalid_argument &e) {
+        refused = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(refused, "字段 mname 含有空字符，不能保存！");
+    EXPECT_EQ(c.cdsbaseinfo.state(), ClientDataSet::State::Insert);
+    EXPECT_TRUE(c.cdsbaseinfo.FieldByName("mname").IsNull());
+    c.cdsbaseinfo.FieldByName("mname").setValue("钢管");
+    c.cdsbaseinfo.FieldByName("munit").setValue("根");
+    c.cdsbaseinfo.Post();
+    ASSERT_TRUE(c.acSaveExecute());
+    EXPECT_EQ(row("select mname,munit from mtrlist where fid=" + n(fid)), (QStringList{"钢管", "根"}));
+}
+
 TEST_P(ChooserLogic, AChangedMaterialIsRefusedNotDeletedAndAUsedOneStays) {
     MaterialChooser c(*dm);
     c.treeview1Change(category(2, 0));

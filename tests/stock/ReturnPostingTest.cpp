@@ -401,7 +401,7 @@ TEST_P(ReturnSources, AReturnPostedWhileItsSourceIsBeingCancelledElsewhereIsRefu
     holder.open(database->settings());
     holder.switchDatabase("acc_test");
     holder.beginTransaction();
-    holder.exec("update ibmaster set brecorded=0 where fid=" + n(source.fid));
+    runsql(holder, "update ibmaster set brecorded=0 where fid=" + n(source.fid));
     QProcess worker;
     worker.setProcessEnvironment(workerEnvironment(database->settings()));
     worker.start(VELLUMARK_RETURN_WORKER, workerArguments(database->settings()) << n(back.fid));
@@ -475,5 +475,39 @@ TEST_P(ReturnSources, AReceiptReturnIsCappedAtWhatTheStoreHolds) {
         ReceiptReturnChooser none(*dm, 2);
         ClientDataSet nolines;
         EXPECT_FALSE(choose(none, nolines, "idid", returned, mid == 2 ? "02" : "03"));  // nothing left in store
+    }
+}
+
+// A return takes back a line that brought something; a line that is itself a
+// return is refused with the reason, in the box and in lastError, on both kinds.
+TEST_P(ReturnLimits, AReturnOfAReturnIsRefusedWithItsReason) {
+    const BillRef receipt = book->receipt({line(2, "10", "2")}, 2);
+    ASSERT_TRUE(book->post(receipt));
+    const qlonglong lot = lotof("iid", book->lineids(receipt)[0]);
+    const BillRef back = book->receipt({line(2, "-4", "2", book->lineids(receipt)[0])}, 2);
+    ASSERT_TRUE(dm->execsql("update ibmaster set breverse=1 where fid=" + n(back.fid)));
+    ASSERT_TRUE(book->post(back));
+    const BillRef issue = book->issue({line(2, "5", "2", lot)}, 1, 2);
+    ASSERT_TRUE(book->post(issue));
+    const BillRef issueback = book->issue({line(2, "-2", "2", lot)}, 1, 2);
+    ASSERT_TRUE(dm->execsql("update ebdetail set edid=" + n(book->lineids(issue)[0]) + " where eid=" + n(issueback.fid)));
+    ASSERT_TRUE(dm->execsql("update ebmaster set breverse=1 where fid=" + n(issueback.fid)));
+    ASSERT_TRUE(book->post(issueback));
+    const QStringList before = stock(lot);
+
+    const BillRef again = book->receipt({line(2, "5", "2", book->lineids(back)[0])}, 2);
+    ASSERT_TRUE(dm->execsql("update ibmaster set breverse=1 where fid=" + n(again.fid)));
+    const BillRef issueagain = book->issue({line(2, "3", "2", lot)}, 1, 2);
+    ASSERT_TRUE(dm->execsql("update ebdetail set edid=" + n(book->lineids(issueback)[0]) + " where eid="
+                            + n(issueagain.fid)));
+    ASSERT_TRUE(dm->execsql("update ebmaster set breverse=1 where fid=" + n(issueagain.fid)));
+    for (const BillRef &bill : {again, issueagain}) {
+        messages->shown.clear();
+        EXPECT_FALSE(book->post(bill));
+        EXPECT_EQ(dm->lastError(), "不能退回退货单的材料！");
+        ASSERT_FALSE(messages->shown.isEmpty());
+        EXPECT_EQ(messages->shown.last().text, "不能退回退货单的材料！");
+        EXPECT_FALSE(book->recorded(bill));
+        EXPECT_EQ(stock(lot), before);
     }
 }

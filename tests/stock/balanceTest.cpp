@@ -137,3 +137,24 @@ TEST_P(BalanceTest, CancellingChangesNothing) {
     EXPECT_EQ(current.value(0, "periodid").toLongLong(), 1);
     EXPECT_EQ(current.value(0, "crtdate").toDateTime(), kStart);
 }
+
+TEST_P(BalanceTest, ADateBeforeThePeriodsStartIsRefusedWithBothDatesAndClosesNothing) {
+    setMonth(7);
+    ASSERT_TRUE(dm->setsysemcrtdate(kStart));
+    closeOn(QDate(2008, 3, 31));
+
+    EXPECT_EQ(texts(), QStringList{"扎帐截止日期(2008-03-31)早于本期起始日期(2010-03-01)，不能扎帐！"});
+    EXPECT_TRUE(form->isVisible()) << "open for another date";
+    EXPECT_EQ(monthid, 7);
+    EXPECT_EQ(dm->getsystemvalue("monthid"), 7);
+    EXPECT_EQ(dm->GetID("pid"), 1);
+    EXPECT_EQ(rows("select pid from periodlist").rowCount(), 0);
+    EXPECT_EQ(rows("select crtdate from currentpid").value(0, "crtdate").toDateTime(), kStart);
+
+    // Another date then closes the period.
+    messages->shown.clear();
+    form->DateTimePicker1->setDate(QDate(2010, 3, 31));
+    form->Button1->click();
+    EXPECT_EQ(texts(), QStringList{"材料扎帐成功！"});
+    EXPECT_FALSE(form->isVisible());
+}

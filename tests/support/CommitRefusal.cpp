@@ -18,7 +18,7 @@ void refusecommits(Connection &con, const QString &table) {
             << "create trigger boomupd after update on " + table
                    + " for each row when (new.remark = 'boom') execute function guardboom()"
             << "create trigger boomdel after delete on " + table + " for each row execute function guardboom()";
-    for (const QString &s : sql) con.exec(s);
+    for (const QString &s : sql) (void)con.exec(s);  // a failure throws; no count is needed
 }
 
 int refusedrows(Connection &con) { return con.select("select count(*) as n from guardchild").value(0, "n").toInt(); }

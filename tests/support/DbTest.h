@@ -47,5 +47,9 @@ protected:
     std::unique_ptr<MessageRecorder> messages;
 };
 
+// Runs a statement of a test's fixture whose count the test does not look at:
+// a failure throws, which fails the test.
+inline void runsql(Connection &c, const QString &sql, const QVariantList &params = {}) { (void)c.exec(sql, params); }
+
 #define VELLUMARK_ON_ENGINES(Suite) \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(testEngines()), engineName)
