@@ -12,6 +12,7 @@
 #include "Messages.h"
 #include "OpenSql.h"
 #include "RowStream.h"
+#include "SaveRules.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
@@ -379,9 +380,19 @@ bool TrmtDM::ApplyUpdateDelta(const DataPacket &delta, const QString &TableName,
     if (!safeName(TableName) || !safeName(KeyField) || delta.rows.isEmpty()) return false;
     int statements = 0;
     changedelsewhere_ = false;
+    saverefusal_.clear();
+    const SaveRules rules = SaveRules::ofchangelog(*this, delta, TableName);
     return runInTransaction([&] {
-        return done(writedelta(delta, TableName, KeyField, &statements)) && statements > 0 && more();
+        return keeps(rules.lockandcheck(*this)) && done(writedelta(delta, TableName, KeyField, &statements))
+            && statements > 0 && more() && keeps(rules.check(SaveRules::When::AfterWrites));
     });
+}
+
+bool TrmtDM::keeps(const QString &refusal) {
+    if (refusal.isEmpty()) return true;
+    saverefusal_ = refusal;
+    lastError_ = refusal;
+    return false;
 }
 
 bool TrmtDM::ApplyUpdateMD(const DataPacket &Mdelta, const QString &MtableName, const QString &MkeyField,
