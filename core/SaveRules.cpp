@@ -183,7 +183,28 @@ QString SaveRules::holdnamed(TrmtDM &dm, QVector<Named> rows) {
             const DataPacket found = dm.ADOCon.select("select fid from " + table + " where fid in (" + idlist(ids)
                                                       + ") order by fid" + d.forShare());
             if (found.rowCount() != ids.size())
-                return QStringLiteral("票据所用的") + what(table) + QStringLiteral("已在别处删除，不能保存！");
+                return QStringLiteral("票据所用的") + what(table) + QStringLiteral("已在别处删除！");
         }
     return QString();
+}
+
+QString SaveRules::holdbill(TrmtDM &dm, const QString &mtable, qlonglong fid, BillRows which) {
+    const bool receipt = mtable.compare("ibmaster", Qt::CaseInsensitive) == 0;
+    QVector<Named> named;
+    if (which != BillRows::Materials) {
+        const QStringList tables = receipt ? QStringList{"cflist", "emylist"} : QStringList{"dptlist", "pjtlist", "emylist"};
+        const DataPacket head = dm.ADOCon.select(
+            receipt ? "select cfid, ckid from ibmaster where fid=?" : "select dptid, pjtid, rcid from ebmaster where fid=?",
+            {fid});
+        if (head.rowCount())
+            for (int i = 0; i < tables.size(); ++i) named << Named{tables[i], idof(head.rows[0].values[i])};
+    }
+    if (which != BillRows::Header)
+        for (const PacketRow &r : dm.ADOCon
+                                      .select(receipt ? "select distinct mid from ibdetail where iid=?"
+                                                      : "select distinct mid from ebdetail where eid=?",
+                                              {fid})
+                                      .rows)
+            named << Named{"mtrlist", idof(r.values[0])};
+    return holdnamed(dm, named);
 }

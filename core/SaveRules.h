@@ -75,6 +75,12 @@ public:
     // Inside a bill save or posting: share-locks the named rows in lock
     // order; the refusal when one of them no longer exists, "" when all do.
     [[nodiscard]] static QString holdnamed(TrmtDM &dm, QVector<Named> rows);
+    // The rows a stored bill names (receipt ibmaster: source and employee;
+    // issue ebmaster: department, project and employee; and the materials of
+    // its lines), held as holdnamed holds them. A posting holds the header's
+    // rows before it locks its materials for update, then checks those.
+    enum class BillRows { Header, Materials, Both };
+    [[nodiscard]] static QString holdbill(TrmtDM &dm, const QString &mtable, qlonglong fid, BillRows which);
     // The place of a master table in the lock order (unknown tables last).
     static int lockrank(const QString &table);
 
