@@ -375,12 +375,12 @@ bool TrmtDM::ApplyUpdateDelta(const DataPacket &delta, const QString &TableName,
 
 bool TrmtDM::ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField,
                               const std::function<bool()> &more) {
+    saverefusal_.clear();
     if (delta.isNull()) return false;
     OpenindicatinnDB(accdbname);
     if (!safeName(TableName) || !safeName(KeyField) || delta.rows.isEmpty()) return false;
     int statements = 0;
     changedelsewhere_ = false;
-    saverefusal_.clear();
     const SaveRules rules = SaveRules::ofchangelog(*this, delta, TableName);
     return runInTransaction([&] {
         return keeps(rules.lockandcheck(*this)) && done(writedelta(delta, TableName, KeyField, &statements))

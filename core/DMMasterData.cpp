@@ -159,12 +159,12 @@ DataPacket TrmtDM::getuserlist() {
 
 bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
     reason.clear();
+    saverefusal_.clear();
     if (delta.isNull() || delta.rows.isEmpty()) return false;
     OpenindicatinnDB(accdbname);
     const int key = delta.fieldIndex("fid"), name = delta.fieldIndex("uname"), password = delta.fieldIndex("newpassword");
     if (key < 0 || name < 0) return false;
     changedelsewhere_ = false;
-    saverefusal_.clear();
     const SaveRules rules = SaveRules::ofchangelog(*this, delta, "userpw");
     const bool saved = runInTransaction([&] {
         if (!keeps(rules.lockandcheck(*this))) return false;

@@ -103,6 +103,13 @@ void SaveRules::deleting(TrmtDM &dm, const QString &table, qlonglong fid) {
         add(t, {fid}, [&dm, fid] { return dm.materialinuse(fid) ? kMaterialInUse : QString(); });
         return;
     }
+    if (t == "breedlist" || t == "cflist") {
+        // A coded tree's row goes with the rows under it (their codes begin
+        // with its code); a category's materials are what bills name.
+        const QString subtree = "code like (select code from " + t + " where fid=?) || '%'";
+        lockwhere(t, subtree, {fid});
+        if (t == "breedlist") lockwhere("mtrlist", "bid in (select fid from breedlist where " + subtree + ")", {fid});
+    }
     add(t, {fid}, [&dm, t, fid] { return dm.deleterefusal(t, fid); });
 }
 

@@ -58,7 +58,8 @@ public:
 
     // The single rules, for saves that build their own list.
     // A master row deleted: nothing may refer to it (the text of
-    // TrmtDM::deleterefusal; for materials kMaterialInUse).
+    // TrmtDM::deleterefusal; for materials kMaterialInUse). A category or
+    // source locks the rows under it too, a category also their materials.
     void deleting(TrmtDM &dm, const QString &table, qlonglong fid);
     // A user deleted: not the logged-in one; after the writes, one manager is left.
     void deletinguser(TrmtDM &dm, qlonglong fid);

@@ -23,6 +23,7 @@ protected:
         book->material(7, 2, "材料7");
         book->material(8, 3, "材料8");
         book->project(3, "P3");
+        book->source(3, "S3", "03");
         ASSERT_TRUE(dm->execsql("insert into emylist (fid,emyname,visibled) values (7,'E7',1)"));
         ASSERT_TRUE(dm->execsql("insert into userpw (uname,password,isadmin) values ('mgr2','',1)"));
     }
@@ -49,8 +50,8 @@ protected:
     }
 
     // Posts a receipt of a material on the other workstation; its line's lot.
-    qlonglong stockup(qlonglong mid, const char *qty, const char *price, qlonglong ckid = 0) {
-        const BillRef r = otherbook->receipt({line(mid, qty, price)}, 2);
+    qlonglong stockup(qlonglong mid, const char *qty, const char *price, qlonglong ckid = 0, qlonglong cfid = 2) {
+        const BillRef r = otherbook->receipt({line(mid, qty, price)}, cfid);
         if (ckid) EXPECT_TRUE(other.execsql("update ibmaster set ckid=" + n(ckid) + " where fid=" + n(r.fid)));
         EXPECT_TRUE(otherbook->post(r));
         return lotof("iid", otherbook->lineids(r)[0]);
@@ -107,6 +108,12 @@ TEST_P(GuardedSaves, ASaveIsRefusedByWhatAnotherWorkstationWroteAfterItsEarlyChe
         {"an employee who handed over a receipt", "emylist", [&] { return dm->deleterefusal("emylist", 7); },
          removing("fid", 7), [&] { stockup(4, "1", "3", 7); },
          "该往来人员已被入库单引用，不能删除；可以改为不在票据中显示。", "fid=7"},
+        {"a source a receipt comes from", "cflist", [&] { return dm->deleterefusal("cflist", 3); }, removing("fid", 3),
+         [&] { stockup(4, "1", "3", 0, 3); }, "该材料来源或其下级已被入库单引用，不能删除；可以改为不在票据中显示。",
+         "fid=3"},
+        {"a category a receipt of its material is posted for", "breedlist",
+         [&] { return dm->deleterefusal("breedlist", 6); }, removing("fid", 6), [&] { stockup(6, "1", "3"); },
+         "该材料分类或其下级分类的材料已被入库单、库存、周转材料引用，不能删除；可以改为不在票据中显示。", "fid=6"},
         {"one of two managers while the other deletes the second", "userpw",
          [&] { return dm->deleterefusal("userpw", 1); }, removing("uname", "admin"),
          [&] { EXPECT_EQ(save(other, "userpw", edited(other, "userpw", removing("uname", "mgr2"))), ""); },
