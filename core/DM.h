@@ -113,6 +113,8 @@ public:
     // changed or removed one meanwhile nothing is written and
     // changedelsewhere() tells so until the next save.
     bool changedelsewhere() const { return changedelsewhere_; }
+    // The rule that refused the last change-log write (SaveRules), "" when none did.
+    const QString &saverefusal() const { return saverefusal_; }
     bool ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField);
     // The change log, then more work in the same transaction: all or nothing.
     bool ApplyUpdateDelta(const DataPacket &delta, const QString &TableName, const QString &KeyField,
@@ -518,6 +520,9 @@ private:
     // True for a written change log; remembers a refusal for changedelsewhere.
     bool done(DeltaWrite written);
     bool changedelsewhere_ = false;
+    QString saverefusal_;
+    // Keeps a rule's refusal as the save's reason; true when there is none.
+    bool keeps(const QString &refusal);
     // One statement as execsql runs it; the rows it changed, or -1 when it failed.
     int execsqlrows(const QString &sql);
     // A statement with values bound to its marks, run as execsql runs one.

@@ -5,6 +5,7 @@
 #include "DataProcess.h"
 #include "DecimalSql.h"
 #include "OpenSql.h"
+#include "SaveRules.h"
 #include "frmconst.h"
 
 namespace {
@@ -76,6 +77,11 @@ TrmtDM::BillWrite TrmtDM::writebill(const QString &mtable, const DataPacket &mde
         case DeltaWrite::Changed: return BillWrite::Changed;
         case DeltaWrite::Failed: return BillWrite::Failed;
         }
+    // The rows the stored bill names stay until it is committed; one deleted meanwhile refuses it.
+    if (const QString gone = SaveRules::holdbill(*this, mtable, fid, SaveRules::BillRows::Both); !gone.isEmpty()) {
+        lastError_ = gone;
+        return BillWrite::Failed;
+    }
     // The stored header's slot goes back only now that the header names another.
     const bool moved = !held.isEmpty() && (held.compare(bcode, Qt::CaseInsensitive) != 0 || heldid != bcodeid);
     if (moved && !ESCbillcodeid(heldid, held)) return BillWrite::Failed;

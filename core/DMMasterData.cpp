@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "PasswordHash.h"
+#include "SaveRules.h"
 #include "frmconst.h"
 
 #include <QSet>
@@ -107,7 +108,7 @@ QString TrmtDM::deleterefusal(const QString &TableName, qlonglong fid) {
             return QStringLiteral("不能删除当前登录的用户！");
         if (toFieldType(user.rows[0].values[1], FieldType::Flag).toBool()
             && countrows("select count(*) from userpw where isadmin=1") <= 1)
-            return QStringLiteral("不能删除最后一个帐套管理员！");
+            return SaveRules::kLastManager;
         return QString();
     }
     QStringList users;
@@ -158,12 +159,15 @@ DataPacket TrmtDM::getuserlist() {
 
 bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
     reason.clear();
+    saverefusal_.clear();
     if (delta.isNull() || delta.rows.isEmpty()) return false;
     OpenindicatinnDB(accdbname);
     const int key = delta.fieldIndex("fid"), name = delta.fieldIndex("uname"), password = delta.fieldIndex("newpassword");
     if (key < 0 || name < 0) return false;
     changedelsewhere_ = false;
+    const SaveRules rules = SaveRules::ofchangelog(*this, delta, "userpw");
     const bool saved = runInTransaction([&] {
+        if (!keeps(rules.lockandcheck(*this))) return false;
         // A row another workstation changed or removed since it was read refuses the whole save.
         const auto one = [&](int rows) {
             if (rows == 1) return true;
@@ -197,8 +201,6 @@ bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
                 break;
             case RowStatus::Deleted: {
                 const qlonglong fid = row.values[key].toLongLong();
-                reason = deleterefusal("userpw", fid);
-                if (!reason.isEmpty()) return false;
                 if (!one(ADOCon.exec("delete from userpw where fid=? and " + ADOCon.dialect().exactText("uname") + "=?",
                                      {fid, row.values[name]}))) return false;
                 break;
@@ -210,12 +212,9 @@ bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
             reason = QStringLiteral("用户名已经存在！");
             return false;
         }
-        if (countrows("select count(*) from userpw where isadmin=1") == 0) {
-            reason = QStringLiteral("不能删除最后一个帐套管理员！");
-            return false;
-        }
-        return true;
+        return keeps(rules.check(SaveRules::When::AfterWrites));
     });
+    if (!saverefusal_.isEmpty()) reason = saverefusal_;
     // A save refused by its commit tells the engine's reason.
     if (!saved && reason.isEmpty()) reason = lastError_;
     return saved;

@@ -9,6 +9,7 @@
 #include "DataProcess.h"
 #include "DecimalSql.h"
 #include "Messages.h"
+#include "SaveRules.h"
 #include "frmconst.h"
 
 #include <map>
@@ -63,7 +64,16 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     }
     const bool receipt = table == "ibmaster";
     if (!(post ? returnsfit(receipt, fid, detail) : noreturnsposted(receipt, fid))) return false;
+    // The rows the bill names stay while it posts: the header's before, its materials after their locks.
+    const auto held = [&](SaveRules::BillRows which) {
+        lastError_ = SaveRules::holdbill(*this, table, fid, which);
+        if (lastError_.isEmpty()) return true;
+        notify(MsgKind::Plain, lastError_);
+        return false;
+    };
+    if (!held(SaveRules::BillRows::Header)) return false;
     BillStock stock = readbillstock(detail, table == "ibmaster", post, fid);
+    if (!held(SaveRules::BillRows::Materials)) return false;
     for (detail.First(); !detail.Eof(); detail.Next())
         if (!line(stock)) return false;
     return setbillassessor(table, fid, post ? username : QString(""));

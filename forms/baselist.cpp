@@ -205,6 +205,11 @@ void Tfrmbaselist::acSaveExecute() {
     // A failed save keeps the edits pending, so that they can be mended and saved again.
     QString reason;
     if (!applyupdates(CDSbaseinfo->Delta(), reason)) {
+        // A rule the save broke, decided inside it: nothing was written and the edits stay.
+        if (!rmtDM->saverefusal().isEmpty()) {
+            showMessage(MsgKind::Warning, QString(), rmtDM->saverefusal());
+            return;
+        }
         // Rows another workstation changed meanwhile: nothing was written; the list shows what is stored now.
         // The connection went with the reply: the list shows what the server holds.
         if (rmtDM->changedelsewhere() || rmtDM->writelost()) {

@@ -206,6 +206,11 @@ bool DetailChooser::acSaveExecute() {
     } catch (const DbError &) {
         saved = false;
     }
+    if (!saved && !dm.saverefusal().isEmpty()) {
+        // A rule the save broke, decided inside it: nothing was written and the changes stay pending.
+        showMessage(MsgKind::Warning, QString(), dm.saverefusal());
+        return false;
+    }
     if (!saved && dm.changedelsewhere()) {
         showMessage(MsgKind::Warning, QString(), "此记录已在别处修改！");
         acRefrshExecute();

@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "Messages.h"
+#include "SaveRules.h"
 
 namespace {
 const QStringList kTyped{"mname", "mtype", "munit", "remark"};
@@ -70,6 +71,6 @@ QString MaterialChooser::refusal() const { return "材料名称和计量单位�
 
 bool MaterialChooser::deletable() {
     if (unsaved() || !dm.materialinuse(cdsbaseinfo.FieldByName("fid").AsInteger())) return true;
-    showMessage(MsgKind::Warning, QString(), "该材料已有票据、库存或价格记录，不能删除！");
+    showMessage(MsgKind::Warning, QString(), SaveRules::kMaterialInUse);
     return false;
 }

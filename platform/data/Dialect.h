@@ -24,6 +24,9 @@ public:
     QString limit(int rows) const;
     // Appended to a select that reads rows it will write in the same transaction.
     virtual QString forUpdate() const = 0;
+    // Appended to a select that reads rows which must stay as they are until
+    // the transaction ends: other readers may hold them too, a writer waits.
+    virtual QString forShare() const = 0;
     // A condition that the column holds one of the select's values, each
     // looked up through the column's index: a short list against a large
     // table, which a planner may otherwise join by scanning the table.

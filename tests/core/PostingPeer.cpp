@@ -9,6 +9,11 @@
 //   posting_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME SEED STEPS [post | close:PAUSE]
 // STEPS is a number of steps (of closings for a closer), or a number of
 // seconds followed by "s". The connection comes as WorkerArguments.h says.
+// As a holder (hold:receipt:FID or hold:issue:FID, SEED and STEPS unused) it
+// posts that one bill and, its transaction open with every lock taken, says
+// "holding" and waits: on PostgreSQL until another session waits for a lock,
+// on SQLite until a line comes on its input; then it commits and says
+// "posted", or "refused: " and the reason.
 #include "BillBook.h"
 #include "DM.h"
 #include "PostingOutcome.h"
@@ -83,6 +88,40 @@ int post(TrmtDM &dm, unsigned seed, const Run &run, QTextStream &out) {
     return 0;
 }
 
+// Returns once another session on this database waits for a lock (false after 30 s).
+bool otherwaits(const ConnectionSettings &settings) {
+    Connection watcher;
+    watcher.open(settings);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        const DataPacket p = watcher.select(
+            "select count(*) from pg_stat_activity where datname=current_database() and wait_event_type='Lock'");
+        if (p.rowCount() && p.rows[0].values[0].toLongLong() > 0) return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+int hold(TrmtDM &dm, const ConnectionSettings &settings, const QString &bill, QTextStream &out) {
+    const BillRef ref{bill.section(':', 1, 1) == "issue" ? BillKind::Issue : BillKind::Receipt,
+                      bill.section(':', 2, 2).toLongLong()};
+    bool held = false, waited = true;
+    dm.ADOCon.setWriteObserver([&](const QString &sql, const QVariantList &) {
+        // The last write of a posting: everything before it is done and locked.
+        if (held || !sql.contains("assessor")) return;
+        held = true;
+        out << "holding" << Qt::endl;
+        if (settings.engine == Engine::PostgreSQL) waited = otherwaits(settings);
+        else QTextStream(stdin).readLine();
+    });
+    BillBook book(dm);
+    const bool posted = book.post(ref);
+    if (!held || !waited) out << "no other session waited\n";
+    out << (posted ? QString("posted") : "refused: " + dm.lastError()) << Qt::endl;
+    return held && waited ? 0 : 1;
+}
+
 int close(TrmtDM &dm, int pause, const Run &run, QTextStream &out) {
     curpid = int(dm.GetID("pid"));
     int closed = 0;
@@ -116,8 +155,10 @@ int main(int argc, char **argv) {
     const QStringList args = app.arguments();
     QTextStream out(stdout);
     const QString role = args.value(10, "post");
-    if ((args.size() != 10 && args.size() != 11) || !(role == "post" || role.startsWith("close:"))) {
-        out << "usage: posting_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME SEED STEPS [post | close:PAUSE]\n";
+    if ((args.size() != 10 && args.size() != 11)
+        || !(role == "post" || role.startsWith("close:") || role.startsWith("hold:"))) {
+        out << "usage: posting_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME SEED STEPS"
+               " [post | close:PAUSE | hold:receipt:FID | hold:issue:FID]\n";
         return 2;
     }
     const ConnectionSettings settings = settingsFromWorkerArguments(args);
@@ -127,6 +168,11 @@ int main(int argc, char **argv) {
         dm.ADOCon.open(settings);
         accdbname = args[7];
         BillBook::postingState("peer");
+        if (role.startsWith("hold:")) {
+            const int result = hold(dm, settings, role, out);
+            rmtDM = nullptr;
+            return result;
+        }
         imbilltype = 3;
         curpid = int(dm.GetID("pid"));
         const Run run(args[9]);

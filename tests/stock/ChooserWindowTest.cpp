@@ -224,6 +224,29 @@ TEST_P(ChooserWindowTest, AChangedMaterialIsRefusedAndAUsedOneIsNotDeleted) {
     EXPECT_EQ(count("mtrlist", "fid=2 and munit='个'"), 1);
 }
 
+// Deleted here while nothing used it, the material had a receipt posted
+// elsewhere before 保存: the save is refused with the reason, the delete stays
+// pending and the material with its stock stays stored.
+TEST_P(ChooserWindowTest, AMaterialDeletedHereIsKeptWhenAReceiptOfItIsPostedBeforeTheSave) {
+    Driven<Tfrmbasicimbill> w;
+    numbered(w);
+    drive<Tfrmimdetail>(w, [&](Tfrmimdetail &c) {
+        ASSERT_TRUE(c.selectcategory(2));
+        messages->answers = {MbYes};
+        c.acDelete->trigger();
+        ASSERT_EQ(c.materials().cdsbaseinfo.ChangeCount(), 1);
+        said();
+        ASSERT_TRUE(book->post(book->receipt({line(2, "7", "10")}, 2)));
+        c.acSave->trigger();
+        EXPECT_EQ(said(), QStringList{"该材料已有票据、库存或价格记录，不能删除！"});
+        EXPECT_EQ(c.materials().cdsbaseinfo.ChangeCount(), 1);
+        c.close();
+    });
+    w.btlistadd->click();
+    EXPECT_EQ(count("mtrlist", "fid=2"), 1);
+    EXPECT_EQ(stock(2), "7 70");
+}
+
 // Receipt bills of every style and issue bills of both styles get their lines
 // from the chooser, by keys only, and are saved and posted.
 TEST_P(ChooserWindowTest, EveryReceiptStyleTakesItsLinesFromTheChooser) {

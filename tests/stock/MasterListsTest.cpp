@@ -172,6 +172,23 @@ TEST_P(MasterListsTest, DeletingAReferencedDepartmentIsRefusedWithTheReason) {
     EXPECT_EQ(rows("select * from dptlist").rowCount(), 0);
 }
 
+// The delete passed its early check; a bill saved elsewhere before 保存 names
+// the department: the save refuses with the reason and the delete stays pending.
+TEST_P(MasterListsTest, ASaveThatABillSavedMeanwhileBreaksIsRefusedAndKeepsTheEdits) {
+    ASSERT_TRUE(dm->execsql("insert into dptlist (dptname) values ('一队')"));
+    auto list = openWindow<Tfrmdptlist>("Tfrmdptlist");
+    messages->answers = {MbOk};
+    list->acDelete->trigger();
+    ASSERT_EQ(list->Fbtnstate, 5);
+    ASSERT_TRUE(dm->execsql("insert into ebmaster (fid,pid,bdate,dptid,pjtid) values (1,1,'2026-01-05 00:00:00',1,1)"));
+    list->acSave->trigger();
+    EXPECT_EQ(messages->shown.last().kind, MsgKind::Warning);
+    EXPECT_EQ(texts().last(), "该领用单位已被出库单引用，不能删除；可以改为不在票据中显示。");
+    EXPECT_EQ(rows("select * from dptlist").rowCount(), 1);
+    EXPECT_EQ(list->CDSbaseinfo->ChangeCount(), 1);
+    EXPECT_EQ(list->Fbtnstate, 5);
+}
+
 TEST_P(MasterListsTest, TheUserDialogAsksForANewPasswordTwiceAndTheListNeverHoldsHashes) {
     auto list = openWindow<Tfrmuserset>("Tfrmuserset");
     ASSERT_NE(list, nullptr);

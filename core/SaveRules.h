@@ -1,0 +1,104 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+#include <functional>
+
+class TrmtDM;
+struct DataPacket;
+
+// The rules that guard a save of master data, decided inside the save's own
+// transaction on rows locked against the other workstations' writers. The
+// check a window makes at 删除 or OK is only an early word.
+//
+// How a save uses it, inside its transaction:
+//     SaveRules rules = SaveRules::ofchangelog(dm, delta, table); // or add() its own
+//     QString why = rules.lockandcheck(dm);   // locks, then the BeforeWrites checks
+//     ... write ...
+//     if (why.isEmpty()) why = rules.check(SaveRules::When::AfterWrites);
+//     a non-empty text refuses the whole save: roll back, show that text.
+// TrmtDM::ApplyUpdateDelta runs the rules of the change log it writes this way
+// and keeps the text in TrmtDM::saverefusal().
+//
+// Lock order: master rows are locked table by table in lockrank() order, the
+// rows of a table by fid ascending. A bill save or posting takes its share
+// locks (holdnamed) in the same order, before the material locks a posting
+// takes; a guarded save takes its rows exclusively, so the two wait for each
+// other and the later one finds the other's work.
+class SaveRules {
+public:
+    enum class When { BeforeWrites, AfterWrites };
+    // "" while the rule holds, else the refusal the user reads.
+    using Check = std::function<QString()>;
+
+    // Rows locked exclusively before any check: by id, or every row meeting
+    // a condition (with ? marks for params).
+    void lockrows(const QString &table, const QVector<qlonglong> &fids);
+    void lockwhere(const QString &table, const QString &condition, const QVariantList &params = {});
+    // A check, run in the order added within its phase.
+    void add(When when, Check check);
+    // A rule: its rows locked exclusively, then its check.
+    void add(const QString &table, const QVector<qlonglong> &fids, Check check, When when = When::BeforeWrites);
+    bool isEmpty() const { return locks_.isEmpty() && checks_.isEmpty(); }
+
+    // Inside the save's transaction: locks every row (waiting for the
+    // writers that hold them), then runs the BeforeWrites checks; the first
+    // refusal, "" when every rule holds. Throws DbError when a lock fails.
+    [[nodiscard]] QString lockandcheck(TrmtDM &dm) const;
+    // The checks of one phase; the first refusal, "" when all hold.
+    [[nodiscard]] QString check(When when) const;
+
+    // The rules one change log of a master table must keep: a deleted
+    // department, project, employee, source, category or material is referred
+    // to by nothing; a material that holds stock keeps its valuation mode when
+    // it moves to another category; a user list keeps its logged-in user and
+    // one manager. None for other tables.
+    static SaveRules ofchangelog(TrmtDM &dm, const DataPacket &delta, const QString &table);
+
+    // The single rules, for saves that build their own list.
+    // A master row deleted: nothing may refer to it (the text of
+    // TrmtDM::deleterefusal; for materials kMaterialInUse). A category or
+    // source locks the rows under it too, a category also their materials.
+    void deleting(TrmtDM &dm, const QString &table, qlonglong fid);
+    // A user deleted: not the logged-in one; after the writes, one manager is left.
+    void deletinguser(TrmtDM &dm, qlonglong fid);
+    void keepmanager(TrmtDM &dm);
+    // A material moved from one category to another: while it holds stock
+    // the two categories' valuation modes must agree.
+    void movingmaterial(TrmtDM &dm, qlonglong mid, qlonglong frombid, qlonglong tobid);
+
+    // A master row that a bill names: its table and id (0 names nothing).
+    struct Named {
+        QString table;
+        qlonglong fid;
+    };
+    // Inside a bill save or posting: share-locks the named rows in lock
+    // order; the refusal when one of them no longer exists, "" when all do.
+    [[nodiscard]] static QString holdnamed(TrmtDM &dm, QVector<Named> rows);
+    // The rows a stored bill names (receipt ibmaster: source and employee;
+    // issue ebmaster: department, project and employee; and the materials of
+    // its lines), held as holdnamed holds them. A posting holds the header's
+    // rows before it locks its materials for update, then checks those.
+    enum class BillRows { Header, Materials, Both };
+    [[nodiscard]] static QString holdbill(TrmtDM &dm, const QString &mtable, qlonglong fid, BillRows which);
+    // The place of a master table in the lock order (unknown tables last).
+    static int lockrank(const QString &table);
+
+    static const QString kMaterialInUse;
+    static const QString kLastManager;
+    static const QString kMovedInStock;
+
+private:
+    struct Lock {
+        QString table;
+        QString condition;
+        QVariantList params;
+    };
+    struct Guard {
+        When when;
+        Check check;
+    };
+    QVector<Lock> locks_;
+    QVector<Guard> checks_;
+};
