@@ -10,6 +10,7 @@
 #include "IniFile.h"
 #include "LinkSettings.h"
 #include "Messages.h"
+#include "OldValues.h"
 #include "OpenSql.h"
 #include "RowStream.h"
 #include "SaveRules.h"
@@ -20,7 +21,6 @@
 
 namespace {
 const QString kCaption = "提示...";
-const QString kChangedElsewhere = "此记录已在别处修改！";
 
 bool safeName(const QString &name) { return Dialect::isSafeIdentifier(name); }
 }
@@ -277,21 +277,6 @@ int TrmtDM::getrecordcount(const QString &sql) {
 }
 
 // Change-log writes
-
-namespace {
-// The condition that a stored column still holds exactly the value read of
-// it: a text compares case-sensitively also where the column ignores case,
-// since a change of case is a change.
-void holds(const Dialect &dialect, const QString &column, const QVariant &read, QStringList &conditions,
-           QVariantList &params) {
-    if (isNullValue(read)) {
-        conditions << column + " is null";
-        return;
-    }
-    conditions << (read.metaType().id() == QMetaType::QString ? dialect.exactText(column) : column) + "=?";
-    params << read;
-}
-}
 
 // Each row is written only while the stored row still holds what this
 // workstation read of it: an update compares the old values of the columns it

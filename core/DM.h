@@ -22,6 +22,7 @@
 
 class Texecsql;
 struct BillQuery;
+struct CodedTreeWrite;
 class Topensql;
 class ClientDataSet;
 class RowStream;
@@ -413,14 +414,18 @@ public:
 
     // Coded trees (categories, sources and their kind). The rows under a
     // parent (0: the root rows), only those offered in pick dialogs when
-    // visibleonly, in fid order; the writes of one node, each one statement
-    // inside the caller's transaction: a new row, a stored row's columns, and a
-    // row removed with every row below it through the parent links.
-    using RowValues = QList<QPair<QString, QVariant>>;
+    // visibleonly, in fid order.
     DataPacket getcodedchildren(const QString &table, qlonglong pfid, bool visibleonly);
-    [[nodiscard]] bool insertcodednode(const QString &table, const RowValues &columns);
-    [[nodiscard]] bool updatecodednode(const QString &table, qlonglong fid, const RowValues &columns);
-    [[nodiscard]] bool deletecodedsubtree(const QString &table, qlonglong fid);
+    // A tree's changes, written in list order in one transaction: Done once
+    // the commit succeeded; Refused by a rule (a deleted node or one below it
+    // is referred to, a category whose materials hold stock changes its
+    // valuation mode), or Changed when a stored node no longer holds what was
+    // read of it; then nothing is written and reason says why; Failed when a
+    // statement failed. refused: the fid of the node refused (0 for a failure).
+    enum class TreeSave { Done, Refused, Changed, Failed };
+    static const QString kValuationInStock;  // the valuation mode's refusal
+    [[nodiscard]] TreeSave savecodedtree(const QString &table, const QVector<CodedTreeWrite> &writes, QString &reason,
+                                         qlonglong &refused);
     // Every row of a pick list's table, in key order.
     DataPacket getlistrows(const QString &TableName, const QString &keyField);
 
@@ -526,6 +531,8 @@ private:
     [[nodiscard]] bool execbound(const Statement &statement, const QVariantList &params);
     [[nodiscard]] int execboundrows(const QString &sql, const QVariantList &params);
     [[nodiscard]] int execboundrows(const Statement &statement, const QVariantList &params);
+    // One node of a tree save, inside its transaction.
+    DeltaWrite writecodednode(const QString &table, const CodedTreeWrite &write);
     // Runs work (giving the rows changed) as execsql runs a statement; reason,
     // when given, holds the statement's own failure.
     template <class Work> [[nodiscard]] int runstatement(const QString &sql, const std::exception_ptr *reason, Work work);

@@ -1,58 +1,149 @@
-// Coded trees: the rows of a tree table under one parent, and the writes of
-// one node that the tree windows save together in one transaction.
+// Coded trees: the rows of a tree table under one parent, and the save of a
+// tree's changes in one transaction under the rules that guard them.
 #include "DM.h"
 
+#include "CodedTreeWrite.h"
 #include "DataProcess.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "OldValues.h"
 #include "frmconst.h"
 
 namespace {
 const int kPage = 20;
 
 // Table and column names are put into the statements: only plain names are written.
-void requirenames(const QString &table, const TrmtDM::RowValues &columns = {}) {
+void requirenames(const QString &table, const CodedTreeWrite::Columns &columns = {}) {
     if (!Dialect::isSafeIdentifier(table)) throw DbError("not a table name: " + table);
     for (const auto &column : columns)
         if (!Dialect::isSafeIdentifier(column.first)) throw DbError("not a column name: " + column.first);
 }
+
+QVariant valueof(const CodedTreeWrite::Columns &columns, const QString &name) {
+    for (const auto &[column, value] : columns)
+        if (column.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
 }
+
+qlonglong integerof(const QVariant &value) { return toFieldType(value, FieldType::Integer).toLongLong(); }
+
+// A category whose valuation mode the write changes.
+bool changesvaluation(const QString &table, const CodedTreeWrite &w) {
+    if (table.compare("breedlist", Qt::CaseInsensitive) != 0 || w.kind != CodedTreeWrite::Kind::Update) return false;
+    const QVariant written = valueof(w.columns, "pricemodal");
+    return written.isValid() && integerof(written) != integerof(valueof(w.read, "pricemodal"));
+}
+
+// A stored row that the write leaves without children.
+bool leavesleaf(const CodedTreeWrite &w) {
+    return w.kind == CodedTreeWrite::Kind::Update && !toFieldType(valueof(w.columns, "bparent"), FieldType::Flag).toBool();
+}
+}
+
+const QString TrmtDM::kValuationInStock = QStringLiteral("该分类的材料还有库存，不能改变计价方式！");
 
 DataPacket TrmtDM::getcodedchildren(const QString &table, qlonglong pfid, bool visibleonly) {
     requirenames(table);
     return gettabledata(table, "fid", "pfid=" + VarToSqlText(pfid) + (visibleonly ? " and visibled=1" : ""), kPage);
 }
 
-bool TrmtDM::insertcodednode(const QString &table, const RowValues &columns) {
-    requirenames(table, columns);
-    QStringList names, marks;
-    QVariantList values;
-    for (const auto &[name, value] : columns) {
-        names << name;
-        marks << "?";
-        values << value;
-    }
-    return execbound("insert into " + table + " (" + names.join(',') + ") values (" + marks.join(',') + ")", values);
-}
-
-bool TrmtDM::updatecodednode(const QString &table, qlonglong fid, const RowValues &columns) {
-    requirenames(table, columns);
-    QStringList sets;
-    QVariantList values;
-    for (const auto &[name, value] : columns) {
-        sets << name + "=?";
-        values << value;
-    }
-    return execbound("update " + table + " set " + sets.join(',') + " where fid=?", values << fid);
-}
-
 // Descendants are found by their parent links: the codes alone do not tell a
 // child from a sibling whose id begins with the same digits. The union stops
 // at a row met before, so a damaged table with a loop of parents ends too.
-bool TrmtDM::deletecodedsubtree(const QString &table, qlonglong fid) {
+TrmtDM::DeltaWrite TrmtDM::writecodednode(const QString &table, const CodedTreeWrite &w) {
+    QStringList names, where;
+    QVariantList values, params;
+    for (const auto &[name, value] : w.read) holds(ADOCon.dialect(), name, value, where, params);
+    QString sql;
+    switch (w.kind) {
+    case CodedTreeWrite::Kind::Insert:
+        for (const auto &[name, value] : w.columns) {
+            names << name;
+            values << value;
+        }
+        sql = "insert into " + table + " (" + names.join(',') + ") values (" + QStringList(names.size(), "?").join(',')
+            + ")";
+        break;
+    case CodedTreeWrite::Kind::Update:
+        for (const auto &[name, value] : w.columns) {
+            names << name + "=?";
+            values << value;
+        }
+        sql = "update " + table + " set " + names.join(',') + " where " + (QStringList{"fid=?"} + where).join(" and ");
+        values << w.fid << params;
+        break;
+    case CodedTreeWrite::Kind::Delete:
+        sql = "with recursive sub(fid) as (select fid from " + table + " where "
+            + (QStringList{"fid=?"} + where).join(" and ") + " union select t.fid from " + table
+            + " t inner join sub on t.pfid=sub.fid) delete from " + table + " where fid in (select fid from sub)";
+        values << w.fid << params;
+        break;
+    }
+    const int rows = execboundrows(sql, values);
+    if (rows < 0) return DeltaWrite::Failed;
+    return rows == 0 ? DeltaWrite::Changed : DeltaWrite::Done;
+}
+
+TrmtDM::TreeSave TrmtDM::savecodedtree(const QString &table, const QVector<CodedTreeWrite> &writes, QString &reason,
+                                       qlonglong &refused) {
     requirenames(table);
-    return execbound("with recursive sub(fid) as (select fid from " + table + " where fid=?"
-                     " union select t.fid from " + table + " t inner join sub on t.pfid=sub.fid) delete from "
-                     + table + " where fid in (select fid from sub)",
-                     {fid});
+    for (const CodedTreeWrite &w : writes) {
+        requirenames(table, w.columns);
+        requirenames(table, w.read);
+    }
+    reason.clear();
+    refused = 0;
+    changedelsewhere_ = false;
+    OpenindicatinnDB(accdbname);
+    const Dialect &d = ADOCon.dialect();
+    const auto refuse = [&](qlonglong fid, const QString &why) {
+        refused = fid;
+        reason = why;
+        return false;
+    };
+    const auto lock = [&](const QString &locked, const QString &condition, const QVariantList &values) {
+        if (!d.writeHoldsDatabase())
+            waitingfor([&] { ADOCon.select("select fid from " + locked + " where " + condition + " order by fid" + d.forUpdate(), values); });
+    };
+    const bool categories = table.compare("breedlist", Qt::CaseInsensitive) == 0;
+    const bool saved = runInTransaction([&] {
+        // The rows the rules read are locked against the writers that could
+        // break them before the rules are decided: a posting holds the rows
+        // of its materials, a bill the source it names.
+        for (const CodedTreeWrite &w : writes) {
+            if (w.kind == CodedTreeWrite::Kind::Delete) {
+                const QVector<qlonglong> subtree = subtreeids(table, w.fid);
+                QStringList ids;
+                for (const qlonglong id : subtree) ids << QString::number(id);
+                lock(table, "fid in (" + ids.join(',') + ")", {});
+                if (categories) lock("mtrlist", "bid in (" + ids.join(',') + ")", {});
+                if (const QString why = deleterefusal(table, w.fid); !why.isEmpty()) return refuse(w.fid, why);
+            } else if (changesvaluation(table, w)) {
+                lock(table, "fid=?", {w.fid});
+                lock("mtrlist", "bid=?", {w.fid});
+                if (categoryholdsstock(w.fid)) return refuse(w.fid, kValuationInStock);
+            }
+        }
+        for (const CodedTreeWrite &w : writes) {
+            const DeltaWrite written = writecodednode(table, w);
+            if (written == DeltaWrite::Failed) return false;
+            if (written == DeltaWrite::Changed) {
+                changedelsewhere_ = true;
+                return refuse(w.fid, kChangedElsewhere);
+            }
+        }
+        // A node saved as a leaf whose children another workstation added meanwhile.
+        for (const CodedTreeWrite &w : writes)
+            if (leavesleaf(w) && countrows("select count(*) from " + table + " where pfid=?", {w.fid}) > 0) {
+                changedelsewhere_ = true;
+                return refuse(w.fid, kChangedElsewhere);
+            }
+        return true;
+    });
+    if (saved) return TreeSave::Done;
+    if (changedelsewhere_) return TreeSave::Changed;
+    if (!reason.isEmpty()) return TreeSave::Refused;
+    refused = 0;
+    reason = lastError_;
+    return TreeSave::Failed;
 }

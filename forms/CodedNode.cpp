@@ -1,8 +1,6 @@
 #include "CodedNode.h"
 
 #include "ClientDataSet.h"
-#include "DM.h"
-#include "frmconst.h"
 
 TCodedNode::TCodedNode(const QString &atablename) : tablename(atablename) {}
 
@@ -22,6 +20,8 @@ void TCodedNode::readrow(ClientDataSet &dataset) {
     prtcode = dataset.FieldByName("prtcode").AsString();
     remark = dataset.FieldByName("remark").AsString();
     readextra(dataset);
+    read.clear();
+    for (const auto &column : columns()) read << qMakePair(column.first, dataset.FieldByName(column.first).Value());
     rnstate = NodeState::Loaded;
     bexpend = false;
 }
@@ -40,11 +40,17 @@ TCodedNode::Columns TCodedNode::columns() const {
     return all + extracolumns();
 }
 
-bool TCodedNode::savetodb() const {
+std::optional<CodedTreeWrite> TCodedNode::write() const {
+    using Kind = CodedTreeWrite::Kind;
     switch (rnstate) {
-    case NodeState::New: return rmtDM->insertcodednode(tablename, Columns{{"fid", fid}, {"pfid", Pfid}} + columns());
-    case NodeState::Changed: return rmtDM->updatecodednode(tablename, fid, columns());
-    case NodeState::Deleted: return rmtDM->deletecodedsubtree(tablename, fid);
-    default: return true;
+    case NodeState::New: return CodedTreeWrite{Kind::Insert, fid, Columns{{"fid", fid}, {"pfid", Pfid}} + columns(), {}};
+    case NodeState::Changed: return CodedTreeWrite{Kind::Update, fid, columns(), read};
+    case NodeState::Deleted: return CodedTreeWrite{Kind::Delete, fid, {}, read};
+    default: return std::nullopt;
     }
+}
+
+void TCodedNode::saved() {
+    if (rnstate == NodeState::New || rnstate == NodeState::Changed) read = columns();
+    rnstate = NodeState::Loaded;
 }

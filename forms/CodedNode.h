@@ -1,10 +1,12 @@
 #pragma once
+#include "CodedTreeWrite.h"
 #include "NodeState.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class ClientDataSet;
 class QTreeWidgetItem;
@@ -30,8 +32,12 @@ public:
     QString tablename;
     QTreeWidgetItem *ftreenode = nullptr;
 
-    // Writes the node by its state inside the caller's transaction.
-    bool savetodb() const;
+    // What saving writes of the node by its state: its row made, its stored
+    // row's columns (while it holds what was read), its row removed with
+    // every row below it (while it holds what was read), or nothing.
+    std::optional<CodedTreeWrite> write() const;
+    // After a save that wrote it: stored as it stands, unchanged.
+    void saved();
     // prtcode, two blanks, prtname, trimmed.
     QString caption() const;
     // Takes the columns from the current row of a dataset (names without regard to case).
@@ -40,7 +46,7 @@ public:
     virtual int selectedimage() const;
 
 protected:
-    using Columns = QList<QPair<QString, QVariant>>;  // as the data module writes them
+    using Columns = CodedTreeWrite::Columns;  // as the data module writes them
     void copycommon(const TCodedNode &from);
     virtual void readextra(ClientDataSet &dataset) = 0;
     // The table's columns after remark, in the order written.
@@ -48,4 +54,6 @@ protected:
 
 private:
     Columns columns() const;
+    // The stored columns as last read or saved, compared when the row is written.
+    Columns read;
 };

@@ -149,26 +149,90 @@ void TCodedNodes::deletersnode(QTreeWidgetItem *treenode) {
     delete treenode;
 }
 
+bool TCodedNodes::goeswithancestor(const TCodedNode &node, const QHash<qlonglong, const TCodedNode *> &byfid) {
+    if (node.ftreenode) return false;
+    if (node.rnstate != NodeState::Deleted) return true;
+    const TCodedNode *parent = byfid.value(node.Pfid);
+    for (qsizetype steps = 0; parent && steps < byfid.size(); ++steps, parent = byfid.value(parent->Pfid))
+        if (parent->rnstate == NodeState::Deleted) return true;
+    return false;
+}
+
 bool TCodedNodes::saversnode() {
-    bool saved = false;
+    Frefusal.clear();
+    Frefused = 0;
+    QHash<qlonglong, const TCodedNode *> byfid;
+    for (const auto &node : Frsnodes) byfid.insert(node->fid, node.get());
+    QVector<CodedTreeWrite> writes;
+    for (const auto &node : Frsnodes) {
+        // A node that left the view with a deleted ancestor goes with that
+        // ancestor's subtree: nothing of it is written on its own.
+        if (goeswithancestor(*node, byfid)) continue;
+        if (const auto write = node->write()) writes << *write;
+    }
+    TrmtDM::TreeSave saved = TrmtDM::TreeSave::Failed;
+    QString reason;
+    qlonglong refused = 0;
     try {
-        rmtDM->OpenindicatinnDB(accdbname);
-        saved = rmtDM->runInTransaction([this] {
-            for (const auto &node : Frsnodes) {
-                // A node that left the view with a deleted ancestor goes with that
-                // ancestor's subtree: nothing of it is written on its own.
-                if (!node->ftreenode && node->rnstate != NodeState::Deleted) continue;
-                if (!node->savetodb()) return false;
-            }
-            return true;
-        });
+        saved = rmtDM->savecodedtree(Ftablename, writes, reason, refused);
     } catch (const std::exception &) {
         // The account set could not be made current: nothing was written.
         return false;
     }
-    if (saved)
-        for (auto &node : Frsnodes) node->rnstate = NodeState::Loaded;
-    return saved;
+    if (saved != TrmtDM::TreeSave::Done) {
+        if (saved != TrmtDM::TreeSave::Failed) {
+            Frefusal = reason;
+            Frefused = refused;
+        }
+        return false;
+    }
+    for (auto &node : Frsnodes) node->saved();
+    return true;
+}
+
+QTreeWidgetItem *TCodedNodes::showkeeping() {
+    std::vector<std::unique_ptr<TCodedNode>> pending;
+    QHash<qlonglong, const TCodedNode *> byfid;
+    for (const auto &node : Frsnodes) byfid.insert(node->fid, node.get());
+    for (auto &node : Frsnodes) {
+        const NodeState state = node->rnstate;
+        const bool unsaved = state == NodeState::New || state == NodeState::Changed || state == NodeState::Deleted;
+        if (unsaved && node->fid != Frefused && !goeswithancestor(*node, byfid)) pending.push_back(std::move(node));
+    }
+    std::erase(Frsnodes, nullptr);
+    for (auto &node : pending) node->ftreenode = nullptr;
+    QTreeWidgetItem *root = boot(false);
+    if (root) loadsubtree(root, false);
+    const auto shown = [this](qlonglong fid) -> std::unique_ptr<TCodedNode> * {
+        for (auto &node : Frsnodes)
+            if (node->fid == fid && node->ftreenode) return &node;
+        return nullptr;
+    };
+    for (auto &node : pending) {
+        const NodeState state = node->rnstate;
+        if (state == NodeState::New) {
+            // Under its parent as it is shown now; gone with a parent removed elsewhere.
+            if (const auto parent = shown(node->Pfid)) addnode((*parent)->ftreenode, std::move(node));
+            continue;
+        }
+        // The clerk's node in the place of the one read now, with what was
+        // read of it before: a row changed elsewhere since is still refused.
+        const auto stored = shown(node->fid);
+        if (!stored) continue;
+        QTreeWidgetItem *item = (*stored)->ftreenode;
+        // Its children as they are read now; what the clerk's own adds and deletes make of them follows.
+        node->bparent = (*stored)->bparent;
+        node->bexpend = (*stored)->bexpend;
+        node->ftreenode = item;
+        item->setData(0, NodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node.get())));
+        renewcaption(item);
+        setItemImages(item, node->bparent ? 1 : 0, node->selectedimage());
+        *stored = std::move(node);
+        if (state == NodeState::Deleted) deletersnode(item);
+    }
+    Frefusal.clear();
+    Frefused = 0;
+    return root;
 }
 
 void TCodedNodes::onTreeViewChange(QObject *, QTreeWidgetItem *Node) {

@@ -2,6 +2,7 @@
 #include "Base_C.h"
 #include "CodedNode.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QTreeWidget>
@@ -27,7 +28,14 @@ public:
     void showrschildren(QTreeWidgetItem *treenode);
     bool setselectnode(qlonglong fid);
     void deletersnode(QTreeWidgetItem *treenode);
+    // False when nothing was written; then refusal() tells the rule that
+    // refused the save or that a node was changed elsewhere, "" for a failure.
     bool saversnode();
+    const QString &refusal() const { return Frefusal; }
+    // After a refused save: the whole tree read again and expanded, with the
+    // changes not yet saved made again on it, but for the refused node's
+    // (they are gone, and so are new nodes whose parent is gone). Returns the root.
+    QTreeWidgetItem *showkeeping();
     void onTreeViewChange(QObject *Sender, QTreeWidgetItem *Node);
     void onTreeViewDbClick(QObject *Sender);
 
@@ -65,4 +73,7 @@ private:
     static void forget(QTreeWidgetItem *item);
     static void markchanged(TCodedNode *node);
     static void renewcaption(QTreeWidgetItem *item);
+    static bool goeswithancestor(const TCodedNode &node, const QHash<qlonglong, const TCodedNode *> &byfid);
+    QString Frefusal;
+    qlonglong Frefused = 0;
 };

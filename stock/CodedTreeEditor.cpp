@@ -110,6 +110,20 @@ void CodedTreeEditor::delClick() {
 
 void CodedTreeEditor::Button1Click() {
     setModalResultNone();
-    if (nodes().saversnode()) showMessage(MsgKind::Plain, QString(), QStringLiteral("数据保存成功！"));
-    else showMessage(MsgKind::Plain, QString(), QStringLiteral("数据保存失败！"));
+    if (nodes().saversnode()) {
+        showMessage(MsgKind::Plain, QString(), QStringLiteral("数据保存成功！"));
+        return;
+    }
+    const QString refusal = nodes().refusal();
+    if (refusal.isEmpty()) {
+        showMessage(MsgKind::Plain, QString(), QStringLiteral("数据保存失败！"));
+        return;
+    }
+    // Refused by a rule or by a node changed elsewhere: nothing was written.
+    // The tree shows what is stored now with the clerk's other changes on it.
+    showMessage(MsgKind::Warning, QString(), refusal);
+    const qlonglong selected = fid;
+    if (!nodes().showkeeping()) return;
+    if (!nodes().setselectnode(selected)) nodes().setselectnode(1);
+    TreeView1Change(TreeView1->currentItem());
 }

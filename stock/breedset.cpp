@@ -146,7 +146,7 @@ void Tfrmbreedset_M::Button1Click() {
     if (!node) return;
     // The price records of materials in stock follow their valuation mode; it stays while they hold stock.
     if (RadioGroup1->checkedId() != node->pricemodal && node->rnstate != NodeState::New && rmtDM->categoryholdsstock(node->fid)) {
-        showMessage(MsgKind::Warning, QString(), QStringLiteral("该分类的材料还有库存，不能改变计价方式！"));
+        showMessage(MsgKind::Warning, QString(), TrmtDM::kValuationInStock);
         return;
     }
     TbreedNode changed("breedlist");

@@ -76,22 +76,27 @@ TEST_P(TbreedNodesTest, ANewCategoryUnderALeafWritesEveryColumn) {
 }
 
 TEST_P(TbreedNodesTest, AChangedCategoryRewritesAllItsColumns) {
-    // Changed behind the tree's back: the update writes the node's values over all of them.
-    exec("update breedlist set code='x',tlevel=9,prtname='y',prtcode='z',remark='w',breedtype=0,adminrate=0 "
-         "where fid=2");
+    // Changed in memory besides its valuation mode: the update writes the node's values over all of them.
     TbreedNode *node = nodeof(leaf);
+    node->code = "x";
+    node->tlevel = 9;
+    node->prtname = "y";
+    node->prtcode = "z";
+    node->remark = "w";
+    node->breedtype = 0;
+    node->adminrate = 0;
     node->pricemodal = 0;
     node->rnstate = NodeState::Changed;
     ASSERT_TRUE(nodes->saversnode());
     const DataPacket stored = dm->GetLargeData("select * from breedlist where fid=2", 0);
-    EXPECT_EQ(stored.value(0, "code").toString(), "02");
-    EXPECT_EQ(stored.value(0, "tlevel").toInt(), 1);
-    EXPECT_EQ(stored.value(0, "prtname").toString(), "钢材");
-    EXPECT_EQ(stored.value(0, "prtcode").toString(), "G");
-    EXPECT_EQ(stored.value(0, "remark").toString(), "原");
+    EXPECT_EQ(stored.value(0, "code").toString(), "x");
+    EXPECT_EQ(stored.value(0, "tlevel").toInt(), 9);
+    EXPECT_EQ(stored.value(0, "prtname").toString(), "y");
+    EXPECT_EQ(stored.value(0, "prtcode").toString(), "z");
+    EXPECT_EQ(stored.value(0, "remark").toString(), "w");
     EXPECT_EQ(stored.value(0, "pricemodal").toInt(), 0);
-    EXPECT_EQ(stored.value(0, "breedtype").toInt(), 1);
-    EXPECT_EQ(stored.value(0, "adminrate").toInt(), 5);
+    EXPECT_EQ(stored.value(0, "breedtype").toInt(), 0);
+    EXPECT_EQ(stored.value(0, "adminrate").toInt(), 0);
     EXPECT_EQ(stored.value(0, "visibled").toInt(), 0);  // not a column of categories
     EXPECT_EQ(node->rnstate, NodeState::Loaded);
 }
@@ -125,10 +130,13 @@ TEST_P(TbreedNodesTest, DeletingACategoryTakesItsSubtree) {
          "values (3,2,'023',2,0,'子',0,0)");
     exec("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype) "
          "values (21,1,'021',1,0,'邻',0,0)");
+    nodes->showrschildren(nodes->showboot());
+    root = tree.topLevelItem(0);
+    leaf = root->child(0);
     nodes->deletersnode(leaf);
-    EXPECT_FALSE(nodeof(root)->bparent);
+    EXPECT_TRUE(nodeof(root)->bparent);
     ASSERT_TRUE(nodes->saversnode());
     EXPECT_EQ(ids("breedlist"), (QList<qlonglong>{1, 21}));
-    EXPECT_EQ(value("select bparent from breedlist where fid=1").toInt(), 0);
+    EXPECT_EQ(value("select bparent from breedlist where fid=1").toInt(), 1);
 }
 }

@@ -338,3 +338,43 @@ TEST_P(TRSNodesTest, ItemsKeepNoNodeWhenTheManagerGoesFirst) {
     EXPECT_EQ(TCodedNodes::nodeof(root), nullptr);
 }
 }
+
+// Stored rows are written only while they hold what the tree read of them;
+// after a save the tree's copy is what is stored, so the next save passes.
+TEST_P(TRSNodesTest, ANodeChangedElsewhereRefusesTheWholeSaveAndKeepsTheStates) {
+    smalltree();
+    QTreeWidgetItem *root = nodes->showboot();
+    nodes->showrschild(root);
+    TRSNode *renamed = nodeof(root->child(1));
+    renamed->prtname = "改";
+    renamed->rnstate = NodeState::Changed;
+    nodes->addrsnode(root->child(0), newnode(20, *nodeof(root->child(0)), "新"));
+    exec("update cflist set prtname='Z' where fid=3");  // another workstation
+
+    EXPECT_FALSE(nodes->saversnode());
+    EXPECT_EQ(nodes->refusal(), "此记录已在别处修改！");
+    EXPECT_EQ(ids("cflist"), (QList<qlonglong>{1, 2, 3, 4}));
+    EXPECT_EQ(value("select prtname from cflist where fid=3").toString(), "Z");
+    EXPECT_EQ(renamed->rnstate, NodeState::Changed);
+
+    exec("update cflist set prtname='乙' where fid=3");  // as it was read
+    ASSERT_TRUE(nodes->saversnode());
+    EXPECT_EQ(nodes->refusal(), "");
+    renamed->prtname = "再改";
+    renamed->rnstate = NodeState::Changed;
+    nodeof(root->child(0)->child(0))->remark = "注";
+    nodeof(root->child(0)->child(0))->rnstate = NodeState::Changed;
+    ASSERT_TRUE(nodes->saversnode());
+    EXPECT_EQ(value("select prtname from cflist where fid=3").toString(), "再改");
+    EXPECT_EQ(value("select remark from cflist where fid=20").toString(), "注");
+}
+
+TEST_P(TRSNodesTest, ANodeDeletedBeforeItsParentGoesWithTheParent) {
+    smalltree();
+    nodes->showrschildren(nodes->showboot());
+    QTreeWidgetItem *root = tree.topLevelItem(0);
+    nodes->deletersnode(root->child(0)->child(0));
+    nodes->deletersnode(root->child(0));
+    ASSERT_TRUE(nodes->saversnode()) << nodes->refusal().toStdString();
+    EXPECT_EQ(ids("cflist"), (QList<qlonglong>{1, 3}));
+}

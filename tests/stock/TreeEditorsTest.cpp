@@ -140,3 +140,55 @@ TEST_P(TreeEditorsTest, ANewSourceIsAlwaysOfferedAndAnEditCanHideIt) {
     editor->Button1->click();
     EXPECT_FALSE(toFieldType(rows("select visibled from cflist where prtname='本地'").value(0, "visibled"), FieldType::Flag).toBool());
 }
+
+// What another workstation posted after the early check refuses the save at
+// 保存: the box says why, nothing is written, and the tree shows what is
+// stored with the clerk's other changes still on it, saved by the next 保存.
+TEST_P(TreeEditorsTest, ASaveRefusedByWhatWasPostedMeanwhileSaysWhyAndKeepsTheOtherChanges) {
+    ASSERT_TRUE(dm->execsql("update breedlist set bparent=1 where fid=1"));
+    ASSERT_TRUE(dm->execsql("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype) values (2,1,'02',1,0,'钢材',0,0)"));
+    ASSERT_TRUE(dm->execsql("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype) values (3,1,'03',1,0,'水泥',0,0)"));
+    ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (7,2,'02','钢板')"));
+    ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (8,3,'03','散装')"));
+    auto editor = openWindow<Tfrmbreedset>("Tfrmbreedset");
+    const auto rename = [](const char *name, int pricemodal) {
+        return [=](QDialog &dialog) {
+            auto &d = static_cast<Tfrmbreedset_M &>(dialog);
+            d.Edit1->setText(name);
+            d.RadioGroup1->button(pricemodal)->setChecked(true);
+            d.Button1->click();
+        };
+    };
+    editor->TreeView1->setCurrentItem(item(editor->TreeView1, "钢材"));
+    messages->answers = {MbYes};
+    editor->delClick();
+    editor->TreeView1->setCurrentItem(item(editor->TreeView1, "水泥"));
+    setModalDriver(rename("水泥类", 0));
+    editor->editClick();
+    ASSERT_TRUE(dm->execsql("insert into msrglist (mid,qty,cost) values (7,1,10)"));  // received elsewhere
+
+    editor->Button1->click();
+    EXPECT_EQ(messages->shown.last().kind, MsgKind::Warning);
+    EXPECT_NE(lastText().indexOf("库存"), -1) << lastText().toStdString();
+    EXPECT_EQ(rows("select prtname from breedlist where fid in (2,3) order by fid").rowCount(), 2);
+    EXPECT_EQ(rows("select prtname from breedlist where fid=3").value(0, "prtname").toString(), "水泥");
+    EXPECT_NE(item(editor->TreeView1, "钢材"), nullptr);
+    ASSERT_NE(item(editor->TreeView1, "水泥类"), nullptr);
+    EXPECT_EQ(editor->code, "03");  // the node selected before stays selected
+
+    editor->Button1->click();  // the kept rename saves
+    EXPECT_EQ(lastText(), "数据保存成功！");
+    EXPECT_EQ(rows("select prtname from breedlist where fid=3").value(0, "prtname").toString(), "水泥类");
+
+    // A valuation mode changed while stock came in is refused and shown as stored.
+    setModalDriver(rename("水泥类", 1));
+    editor->editClick();
+    ASSERT_TRUE(dm->execsql("insert into msrglist (mid,qty,cost) values (8,2,10)"));
+    editor->Button1->click();
+    EXPECT_EQ(lastText(), "该分类的材料还有库存，不能改变计价方式！");
+    EXPECT_EQ(rows("select pricemodal from breedlist where fid=3").value(0, "pricemodal").toInt(), 0);
+    const auto *shown = static_cast<const TbreedNode *>(TCodedNodes::nodeof(item(editor->TreeView1, "水泥类")));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pricemodal, 0);
+    EXPECT_EQ(shown->rnstate, NodeState::Loaded);
+}
