@@ -16,6 +16,14 @@ int TrmtDM::movecycledbrows(qlonglong materialid, Decimal storeqty, Decimal stor
         return "update cyldb set " + movedcolumn("srgqty") + "," + movedcolumn("srgcost") + ","
             + movedcolumn(part + "qty") + "," + movedcolumn(part + "cost") + " where mid=?";
     };
+    // The row's moves are relative: what it will hold is checked first.
+    const QVector<Decimal> held = lockedvalues("cyldb", "mid=" + idtext(materialid),
+                                               {"srgqty", "srgcost", part + "qty", part + "cost"});
+    const QString kind = part.isEmpty() ? QStringLiteral("周转材料总") : QStringLiteral("周转材料在用");
+    if (!figuresfit({{"周转材料在库数量", held[0] + storeqty}, {"周转材料在库金额", held[1] + storecost},
+                     {kind + "数量", held[2] + partqty}, {kind + "金额", held[3] + partcost}},
+                    materialid))
+        return -1;
     static const Statement total(text("")), used(text("e"));
     const QVariantList values{bound(storeqty), bound(storecost), bound(partqty), bound(partcost), materialid};
     if (part.isEmpty() || part == "e") return execboundrows(part.isEmpty() ? total : used, values);
@@ -52,6 +60,9 @@ bool TrmtDM::addnewcycledptlist(qlonglong departmentid, qlonglong materialid, De
 }
 
 int TrmtDM::movecycledptlistrows(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost) {
+    const QVector<Decimal> held = lockedvalues("cyldptlist", "dptid=" + idtext(departmentid) + " and mid=" + idtext(materialid),
+                                               {"qty", "cost"});
+    if (!figuresfit({{"部门在用数量", held[0] + qty}, {"部门在用金额", held[1] + cost}}, materialid)) return -1;
     static const Statement sql("update cyldptlist set " + movedcolumn("qty") + "," + movedcolumn("cost")
                                + " where dptid=? and mid=?");
     return execboundrows(sql, {bound(qty), bound(cost), departmentid, materialid});
