@@ -61,6 +61,17 @@ protected:
         QApplication::processEvents();
     }
     static int column(DataGrid *grid, const char *field) { return grid->gridModel()->columnOf(field); }
+    // A new receipt shown active, from source S1, with one line of 钢筋 holding the values.
+    void openreceipt(Tfrmbasicimbill &w, const QList<std::pair<const char *, QVariant>> &values) {
+        w.newbill();
+        showactive(w);
+        ReceiptBill &bill = w.bill();
+        ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+        bill.setsource(2, "S1", "02");
+        QList<std::pair<const char *, QVariant>> line{{"mname", QStringLiteral("钢筋")}};
+        addline(bill, 2, line << values);
+        said();
+    }
     qlonglong lot = 0;
 };
 VELLUMARK_ON_ENGINES(TypingTest);
@@ -197,13 +208,8 @@ TEST_P(TypingTest, TheCapBoxShowsTheLineAsItStays) {
 TEST_P(TypingTest, TextThatIsNoNumberIsRefusedInChineseAndTheLineStays) {
     imbilltype = 2;
     Tfrmbasicimbill w;
-    w.newbill();
-    showactive(w);
+    ASSERT_NO_FATAL_FAILURE(openreceipt(w, {}));
     ReceiptBill &bill = w.bill();
-    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
-    bill.setsource(2, "S1", "02");
-    addline(bill, 2, {{"mname", QStringLiteral("钢筋")}});
-    said();
     w.DBGridEh1->focusCell(0, {"qty", "rprice"});
     EXPECT_EQ(w.DBGridEh1->currentIndex().column(), column(w.DBGridEh1, "qty"));
     {
@@ -236,13 +242,8 @@ TEST_P(TypingTest, TextThatIsNoNumberIsRefusedInChineseAndTheLineStays) {
 TEST_P(TypingTest, APriceWhoseAmountCannotBeStoredIsRefusedAsItIsTyped) {
     imbilltype = 1;
     Tfrmbasicimbill w;
-    w.newbill();
-    showactive(w);
+    ASSERT_NO_FATAL_FAILURE(openreceipt(w, {{"qty", d("12345678.9012")}, {"sprice", d("1")}}));
     ReceiptBill &bill = w.bill();
-    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
-    bill.setsource(2, "S1", "02");
-    addline(bill, 2, {{"mname", QStringLiteral("钢筋")}, {"qty", d("12345678.9012")}, {"sprice", d("1")}});
-    said();
     w.DBGridEh1->focusCell(0, {"sprice"});
     {
         RealBoxes boxes;
