@@ -586,6 +586,16 @@ private:
     // The stock row moved, or written anew, and the bill's copy with it.
     [[nodiscard]] bool movestock(MaterialStock &m, Decimal quantity, Decimal cost);
     [[nodiscard]] bool newstock(MaterialStock &m, Decimal quantity, Decimal cost);
+    // The turnover lines a closing of the period carries fit the columns.
+    bool carriesfit(qlonglong pid);
+    // The bill line a posting writes now, as a refused figure names it; empty
+    // outside a posting, where the material is named by its id.
+    QString figureline_;
+    // True when a figure to be written is one both engines store exactly
+    // (nullopt: too wide to be computed at all); otherwise tells which figure
+    // of which line or material it is, and the write stops before it.
+    bool figurefits(const QString &figure, std::optional<Decimal> value, qlonglong mid);
+    bool figuresfit(std::initializer_list<std::pair<QString, Decimal>> figures, qlonglong mid);
     // The frame of the workers: period check, the once-only mark, the locks
     // and the bill's read, every line in dataset order, the assessor.
     [[nodiscard]] bool runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
@@ -596,6 +606,12 @@ private:
     struct ReceiptItem;
     struct IssueHead;
     struct IssueItem;
+    // The figures of a line, and of a lot a line leaves, fit the columns.
+    bool linefits(const ReceiptItem &l);
+    bool linefits(const IssueItem &l);
+    bool lotfits(qlonglong mid, Decimal qty, Decimal rdprice, Decimal dprice) {
+        return figuresfit({{"批次数量", qty}, {"批次采购币种复价", rdprice}, {"批次复价", dprice}}, mid);
+    }
     [[nodiscard]] bool receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptItem &l, bool post);
     [[nodiscard]] bool issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, bool post);
     [[nodiscard]] bool postimbill(ClientDataSet &master, ClientDataSet &detail);

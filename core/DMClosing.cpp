@@ -5,6 +5,7 @@
 #include "ClosingDates.h"
 #include "DataProcess.h"
 #include "OpenSql.h"
+#include "StoredDecimal.h"
 #include "frmconst.h"
 
 #include <QDebug>
@@ -41,6 +42,22 @@ bool TrmtDM::billbalance(const QDateTime &pbdate, const QDateTime &pedate, const
         failed(std::current_exception());
         return false;
     }
+}
+
+// The turnover lines carried into the next period sum each department's lines
+// of a material: every sum must be one the columns hold.
+bool TrmtDM::carriesfit(qlonglong pid) {
+    const QString qty = "round(sum(qty),4)", cost = "round(sum(coalesce(cost,0)),4)";
+    // The bound as a number literal: a bound text would compare as a text on SQLite.
+    const QString largest = StoredDecimal::kLargest.toString();
+    const DataPacket wide = ADOCon.select("select mid," + qty + "," + cost + " from cyldetaillist where pid=?"
+                                              " group by dptid,mid having abs(" + qty + ")>" + largest + " or abs("
+                                              + cost + ")>" + largest,
+                                          {pid}, 1);
+    if (!wide.rowCount()) return true;
+    const PacketRow &r = wide.rows[0];
+    const qlonglong mid = r.values[0].toLongLong();
+    return figuresfit({{"结转数量", decimalof(r.values[1])}, {"结转金额", decimalof(r.values[2])}}, mid);
 }
 
 DataPacket TrmtDM::getcurrentperiod() { return gettabledata("currentpid", "periodid", "1=1", 20); }
@@ -120,6 +137,7 @@ bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, con
         "insert into precflist (fid,pid,code,bparent,prtname) select fid," + o
             + ",code,bparent,prtname from precflist where pid=0",
     };
+    if (!carriesfit(old)) return false;
     for (const QString &sql : steps)
         if (!execsql(sql)) return false;
 

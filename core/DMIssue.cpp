@@ -39,6 +39,12 @@ struct TrmtDM::IssueItem {
     QString remark;
 };
 
+bool TrmtDM::linefits(const IssueItem &l) {
+    return figuresfit({{"数量", l.qty}, {"单价", l.sprice}, {"复价", l.dprice}, {"采购币种单价", l.rsprice},
+                       {"采购币种复价", l.rdprice}},
+                      l.mid);
+}
+
 bool TrmtDM::exbillrecord(ClientDataSet &master, ClientDataSet &detail) {
     return billtransaction([&] { return postexbill(master, detail); });
 }
@@ -53,7 +59,11 @@ bool TrmtDM::issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, 
     const Decimal qty = post ? l.qty : -l.qty, rdprice = post ? l.rdprice : -l.rdprice;
     const Decimal dprice = post ? l.dprice : -l.dprice;
     if (l.rpid != 0) {
-        if (!lotofmaterial(stock, LotKey::fid, l.rpid, l.mid) || !expricelist(l.rpid, qty, rdprice, dprice)) return false;
+        if (!lotofmaterial(stock, LotKey::fid, l.rpid, l.mid)) return false;
+        const PriceLot &chosen = *stock.lot(LotKey::fid, l.rpid);
+        if (!lotfits(l.mid, chosen.qty - qty, chosen.rdprice - rdprice, chosen.dprice - dprice)
+            || !expricelist(l.rpid, qty, rdprice, dprice))
+            return false;
         stock.movelots(LotKey::fid, l.rpid, -qty, -rdprice, -dprice);
         return true;
     }
@@ -67,7 +77,7 @@ bool TrmtDM::issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, 
     }
     const PriceLot lot = found ? *found : PriceLot{};
     const Decimal q = lot.qty - qty, rd = lot.rdprice - rdprice, d = lot.dprice - dprice;
-    if (!updatepricelistbyeid_1(l.fid, q, rd, d)) return false;
+    if (!lotfits(l.mid, q, rd, d) || !updatepricelistbyeid_1(l.fid, q, rd, d)) return false;
     stock.setlots(LotKey::eid, l.fid, q, rd, d);
     return true;
 }
@@ -79,6 +89,7 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
     return runbilllines("ebmaster", true, h.pid, h.fid, detail, [&](BillStock &stock) {
         if (!fields) fields.emplace(detail);
         const IssueItem l(*fields);
+        if (!linefits(l)) return false;
         MaterialStock &m = stock.material(l.mid);
         if (!addledgerrow(false, h.pid, l.fid, l.mid, h.billnum, h.bdate, "出库", dptprj, l.qty, l.sprice, l.dprice,
                           l.remark, m.qty, m.cost))
@@ -108,6 +119,7 @@ bool TrmtDM::reverseexbill(ClientDataSet &master, ClientDataSet &detail) {
     return runbilllines("ebmaster", false, h.pid, h.fid, detail, [&](BillStock &stock) {
         if (!fields) fields.emplace(detail);
         const IssueItem l(*fields);
+        if (!linefits(l)) return false;
         MaterialStock &m = stock.material(l.mid);
         if (!addledgerrow(false, h.pid, l.fid, l.mid, h.billnum, h.bdate, "取消出库", dptprj, -l.qty, l.sprice,
                           -l.dprice, l.remark, m.qty, m.cost))

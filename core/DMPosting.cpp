@@ -10,6 +10,7 @@
 #include "DecimalSql.h"
 #include "Messages.h"
 #include "SaveRules.h"
+#include "StoredDecimal.h"
 #include "frmconst.h"
 
 #include <map>
@@ -51,7 +52,11 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     bool marked = false;
     waitingfor([&] { marked = setbillrecorded(table, "fid", post ? 1 : 0, fid); });
     if (!marked) {
-        if (lastError_.isEmpty()) lastError_ = post ? "此票据已在别处记帐！" : "此票据已在别处反记帐！";
+        // A header that is gone was deleted by another workstation, not moved.
+        if (lastError_.isEmpty())
+            lastError_ = !existsrow(table, "fid", fid) ? "此票据已被删除"
+                : post                                ? "此票据已在别处记帐！"
+                                                      : "此票据已在别处反记帐！";
         return false;
     }
     // The header is locked now, so no save can change the lines any more; those
@@ -74,9 +79,31 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     if (!held(SaveRules::BillRows::Header)) return false;
     BillStock stock = readbillstock(detail, table == "ibmaster", post, fid);
     if (!held(SaveRules::BillRows::Materials)) return false;
-    for (detail.First(); !detail.Eof(); detail.Next())
-        if (!line(stock)) return false;
-    return setbillassessor(table, fid, post ? username : QString(""));
+    bool written = true;
+    bool named = false;
+    const Field mname = detail.FindField("mname", &named), mid = detail.FieldByName("mid");
+    for (detail.First(); written && !detail.Eof(); detail.Next()) {
+        const QString name = named ? mname.AsString().trimmed() : QString();
+        const QString material = name.isEmpty() ? "材料" + QString::number(mid.AsInteger()) : name;
+        figureline_ = QStringLiteral("第%1行“%2”的").arg(detail.RecNo()).arg(material);
+        written = line(stock);
+    }
+    figureline_.clear();
+    return written && setbillassessor(table, fid, post ? username : QString(""));
+}
+
+bool TrmtDM::figurefits(const QString &figure, std::optional<Decimal> value, qlonglong mid) {
+    if (value && StoredDecimal::holds(*value)) return true;
+    const QString owner = figureline_.isEmpty() ? QStringLiteral("材料%1的").arg(mid) : figureline_;
+    lastError_ = StoredDecimal::refusal(owner + figure, value);
+    notify(MsgKind::Warning, lastError_);
+    return false;
+}
+
+bool TrmtDM::figuresfit(std::initializer_list<std::pair<QString, Decimal>> figures, qlonglong mid) {
+    for (const auto &[figure, value] : figures)
+        if (!figurefits(figure, value, mid)) return false;
+    return true;
 }
 
 namespace {
@@ -244,12 +271,14 @@ bool TrmtDM::lotofmaterial(BillStock &stock, LotKey key, qlonglong value, qlongl
 }
 
 bool TrmtDM::movestock(MaterialStock &m, Decimal quantity, Decimal cost) {
+    if (m.stocked && !figuresfit({{"库存数量", m.qty + quantity}, {"库存金额", m.cost + cost}}, m.mid)) return false;
     if (!movestorage(m.mid, quantity, cost)) return false;
     BillStock::move(m, quantity, cost);
     return true;
 }
 
 bool TrmtDM::newstock(MaterialStock &m, Decimal quantity, Decimal cost) {
+    if (!figuresfit({{"库存数量", quantity}, {"库存金额", cost}}, m.mid)) return false;
     if (!addnewstorage(m.mid, quantity, cost)) return false;
     BillStock::place(m, quantity, cost);
     return true;

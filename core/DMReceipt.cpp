@@ -41,6 +41,12 @@ struct TrmtDM::ReceiptItem {
     QString remark;
 };
 
+bool TrmtDM::linefits(const ReceiptItem &l) {
+    return figuresfit({{"数量", l.qty}, {"单价", l.sprice}, {"复价", l.dprice}, {"采购币种单价", l.rsprice},
+                       {"采购币种复价", l.amount}},
+                      l.mid);
+}
+
 bool TrmtDM::imbillrecord(ClientDataSet &master, ClientDataSet &detail) {
     return billtransaction([&] { return postimbill(master, detail); });
 }
@@ -59,7 +65,7 @@ bool TrmtDM::receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptIte
         if (!lotofmaterial(stock, LotKey::iid, l.idid, l.mid)) return false;
         const PriceLot lot = *stock.lot(LotKey::iid, l.idid);
         const Decimal q = lot.qty + qty, rd = lot.rdprice + amount, d = lot.dprice + dprice;
-        if (!updatepricelistbyiid_1(l.idid, q, rd, d)) return false;
+        if (!lotfits(l.mid, q, rd, d) || !updatepricelistbyiid_1(l.idid, q, rd, d)) return false;
         stock.setlots(LotKey::iid, l.idid, q, rd, d);
         return true;
     }
@@ -73,6 +79,7 @@ bool TrmtDM::receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptIte
     }
     const PriceLot lot = found ? *found : PriceLot{};
     const Decimal left = lot.qty + qty, leftrdprice = lot.rdprice + amount, leftdprice = lot.dprice + dprice;
+    if (!lotfits(l.mid, left, leftrdprice, leftdprice)) return false;
     // Posted again, the lot starts from the line itself; cancelled, from what is left.
     if (!updatepricelistbyiid(l.fid, h.billnum, h.bdate, left, h.cryname, l.rsprice, leftrdprice, l.sprice, leftdprice,
                               h.prtname, l.remark, h.cfcode, post ? l.qty : left, post ? l.dprice : leftdprice))
@@ -87,6 +94,7 @@ bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
     return runbilllines("ibmaster", true, h.pid, h.fid, detail, [&](BillStock &stock) {
         if (!fields) fields.emplace(detail, imbilltype == 3);
         const ReceiptItem l(*fields);
+        if (!linefits(l)) return false;
         MaterialStock &m = stock.material(l.mid);
         if (!addledgerrow(true, h.pid, l.fid, l.mid, h.billnum, h.bdate, "入库", h.prtname, l.qty, l.sprice, l.dprice,
                           l.remark, m.qty, m.cost))
@@ -114,6 +122,7 @@ bool TrmtDM::reverseimbill(ClientDataSet &master, ClientDataSet &detail) {
     return runbilllines("ibmaster", false, h.pid, h.fid, detail, [&](BillStock &stock) {
         if (!fields) fields.emplace(detail, imbilltype == 3);
         const ReceiptItem l(*fields);
+        if (!linefits(l)) return false;
         MaterialStock &m = stock.material(l.mid);
         if (!addledgerrow(true, h.pid, l.fid, l.mid, h.billnum, h.bdate, "取消入库", h.prtname, -l.qty, l.sprice,
                           -l.dprice, l.remark, m.qty, m.cost))

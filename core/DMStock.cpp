@@ -6,16 +6,18 @@
 #include "DataProcess.h"
 #include "DecimalSql.h"
 #include "OpenSql.h"
+#include "StoredDecimal.h"
 #include "frmconst.h"
 
-#include <stdexcept>
+#include <optional>
 
 namespace {
+QString lit(const QString &value) { return VarToSqlText(value); }
 QString litid(qlonglong value) { return VarToSqlText(value); }
-QString lit(Decimal value) { return decimaltext(value); }
 
-// cost / quantity rounded once, half away from zero, to the given decimals.
-Decimal averageprice(Decimal cost, Decimal quantity, int places) {
+// cost / quantity rounded once, half away from zero, to the given decimals;
+// nullopt when it is too wide for a decimal.
+std::optional<Decimal> averageprice(Decimal cost, Decimal quantity, int places) {
     __int128 scale = 1;
     for (int i = places; i < Decimal::kPlaces; ++i) scale *= 10;
     __int128 n = __int128(cost.units()) * Decimal::kScale;
@@ -26,7 +28,7 @@ Decimal averageprice(Decimal cost, Decimal quantity, int places) {
     __int128 q = n / d;
     if ((n % d) * 2 >= d) ++q;
     const __int128 units = (negative ? -q : q) * scale;
-    if (units > INT64_MAX || units < INT64_MIN) throw std::overflow_error("average price overflow");
+    if (units > INT64_MAX || units < INT64_MIN) return std::nullopt;
     return Decimal::fromUnits(int64_t(units));
 }
 }
@@ -86,10 +88,11 @@ bool TrmtDM::addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, 
     static const Statement issuerow("insert into imexsrglist "
                                     "(mid,pid,eid,bdate,bnum,comment,dptprj,eqty,esprice,edprice,srgqty,srgcost,remark) "
                                     "values (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    const Decimal srgqty = stockqty + (receipt ? qty : -qty), srgcost = stockcost + (receipt ? cost : -cost);
+    if (!figuresfit({{"结存数量", srgqty}, {"结存金额", srgcost}}, materialid)) return false;
     return execbound(receipt ? receiptrow : issuerow,
                      {materialid, periodid, detailid, billdate, boundtext(billnum), boundtext(comment), boundtext(dptprj),
-                      bound(qty), bound(price), bound(cost), bound(stockqty + (receipt ? qty : -qty)),
-                      bound(stockcost + (receipt ? cost : -cost)), boundtext(remark)});
+                      bound(qty), bound(price), bound(cost), bound(srgqty), bound(srgcost), boundtext(remark)});
 }
 
 bool TrmtDM::addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid,
@@ -204,9 +207,12 @@ bool TrmtDM::writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost)
 
 int TrmtDM::avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost) {
     const int places = spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces;
-    const Decimal price = quantity.isZero() ? Decimal() : averageprice(cost, quantity, places);
+    const std::optional<Decimal> price = quantity.isZero() ? Decimal() : averageprice(cost, quantity, places);
+    // An average the columns cannot hold matters only where a row would hold it.
+    if (!(price && StoredDecimal::holds(*price)) && existsrow("maplist", "mid", materialid) == 0) return 0;
+    if (!figurefits("移动平均价", price, materialid)) return -1;
     static const Statement sql("update maplist set maprice=? where mid=?");
-    return execboundrows(sql, {formatdots(price, places), materialid});
+    return execboundrows(sql, {formatdots(*price, places), materialid});
 }
 
 bool TrmtDM::addnewplanprice(qlonglong materialid, Decimal planprice) {
@@ -215,7 +221,8 @@ bool TrmtDM::addnewplanprice(qlonglong materialid, Decimal planprice) {
 }
 
 bool TrmtDM::updateplanprice(qlonglong materialid, Decimal planprice) {
-    return execsql("update mpplist set pprice=" + lit(planprice) + " where mid=" + idtext(materialid));
+    static const Statement sql("update mpplist set pprice=? where mid=?");
+    return execbound(sql, {bound(planprice), materialid});
 }
 
 // Lookups

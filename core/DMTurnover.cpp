@@ -18,8 +18,19 @@ int TrmtDM::movecycledbrows(qlonglong materialid, Decimal storeqty, Decimal stor
     };
     static const Statement total(text("")), used(text("e"));
     const QVariantList values{bound(storeqty), bound(storecost), bound(partqty), bound(partcost), materialid};
-    if (part.isEmpty() || part == "e") return execboundrows(part.isEmpty() ? total : used, values);
-    return execboundrows(text(part), values);
+    const int rows = part.isEmpty() || part == "e" ? execboundrows(part.isEmpty() ? total : used, values)
+                                                   : execboundrows(text(part), values);
+    if (rows <= 0) return rows;
+    // The moves are relative: what the row holds now must be what the columns
+    // hold, or the posting rolls back.
+    const QVector<Decimal> held = lockedvalues("cyldb", "mid=" + idtext(materialid),
+                                               {"srgqty", "srgcost", part + "qty", part + "cost"});
+    const QString kind = part.isEmpty() ? QStringLiteral("周转材料总") : QStringLiteral("周转材料在用");
+    return figuresfit({{"周转材料在库数量", held[0]}, {"周转材料在库金额", held[1]}, {kind + "数量", held[2]},
+                       {kind + "金额", held[3]}},
+                      materialid)
+        ? rows
+        : -1;
 }
 
 int TrmtDM::imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost) {
@@ -54,7 +65,11 @@ bool TrmtDM::addnewcycledptlist(qlonglong departmentid, qlonglong materialid, De
 int TrmtDM::movecycledptlistrows(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost) {
     static const Statement sql("update cyldptlist set " + movedcolumn("qty") + "," + movedcolumn("cost")
                                + " where dptid=? and mid=?");
-    return execboundrows(sql, {bound(qty), bound(cost), departmentid, materialid});
+    const int rows = execboundrows(sql, {bound(qty), bound(cost), departmentid, materialid});
+    if (rows <= 0) return rows;
+    const QVector<Decimal> held = lockedvalues("cyldptlist", "dptid=" + idtext(departmentid) + " and mid=" + idtext(materialid),
+                                               {"qty", "cost"});
+    return figuresfit({{"部门在用数量", held[0]}, {"部门在用金额", held[1]}}, materialid) ? rows : -1;
 }
 
 int TrmtDM::excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost) {

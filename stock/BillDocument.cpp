@@ -3,15 +3,21 @@
 #include "DM.h"
 #include "DataProcess.h"
 #include "Messages.h"
+#include "StoredDecimal.h"
 #include "frmconst.h"
 
 #include <QFileInfo>
+#include <stdexcept>
 
 namespace {
 void say(MsgKind kind, const QString &text, int buttons = MbOk) {
     showMessage(kind, QString(), text, buttons, buttons & MbYes ? MbYes : MbOk);
 }
 const QString kNotSaved = QStringLiteral("慢点，票据没保存,保存不?");
+const QString kDeleted = QStringLiteral("此票据已被删除");
+QString movedtext(bool reverse) {
+    return reverse ? QStringLiteral("此票据已在别处反记帐！") : QStringLiteral("此票据已在别处记帐！");
+}
 }
 
 BillButtons billbuttons(BillState state, BillState prestate) {
@@ -68,6 +74,29 @@ QString billtemplatefile(const QString &name) {
 }
 
 int billdots(int places) { return places >= 1 && places <= 4 ? places : 2; }
+
+Decimal linefigure(const QString &figure, Decimal value) {
+    if (!StoredDecimal::holds(value)) throw std::invalid_argument(StoredDecimal::refusal(figure, value).toStdString());
+    return value;
+}
+
+QString linefiguresrefusal(ClientDataSet &lines) {
+    static const QList<QPair<QString, QString>> figures{
+        {"qty", "数量"},          {"rprice", "实价"},         {"expense", "费用"}, {"amount", "金额"},
+        {"rsprice", "采购币种单价"}, {"rdprice", "采购币种复价"}, {"sprice", "单价"}, {"dprice", "复价"}};
+    const int mname = lines.fieldIndex("mname");
+    for (int row = 0; row < lines.RecordCount(); ++row)
+        for (const auto &[field, caption] : figures) {
+            const int f = lines.fieldIndex(field);
+            if (f < 0 || lines.fields()[f].type != FieldType::Decimal) continue;
+            const Decimal value = decimalof(lines.valueAt(row, f));
+            if (StoredDecimal::holds(value)) continue;
+            QString name = mname < 0 ? QString() : lines.valueAt(row, mname).toString().trimmed();
+            if (name.isEmpty()) name = "材料" + QString::number(lines.valueAt(row, lines.fieldIndex("mid")).toLongLong());
+            return StoredDecimal::refusal(QStringLiteral("第%1行“%2”的").arg(row + 1).arg(name) + caption, value);
+        }
+    return QString();
+}
 
 namespace {
 ClientDataSet *dataset(QObject *owner, std::unique_ptr<ClientDataSet> &own, const char *name) {
@@ -304,6 +333,10 @@ bool BillDocument::acSaveExecute() {
         cdsmaster.Post();
     if (CDSdetail.state() == ClientDataSet::State::Edit || CDSdetail.state() == ClientDataSet::State::Insert)
         CDSdetail.Post();
+    if (const QString refused = linefiguresrefusal(CDSdetail); !refused.isEmpty()) {
+        say(MsgKind::Error, QStringLiteral("咋回事？保存失败！") + "\n" + refused);
+        return false;
+    }
     const TrmtDM::BillWrite saved =
         dm_.savebill(fmastertable, cdsmaster.Delta(), fdetailtable, CDSdetail.Delta(), BillID, fid, code);
     if (saved != TrmtDM::BillWrite::Done) {
@@ -317,6 +350,26 @@ bool BillDocument::acSaveExecute() {
     return true;
 }
 
+void BillDocument::notmoved(bool reverse) {
+    // The server may have stored the posting or not: the window shows what it holds.
+    if (dm_.writelost()) {
+        postedelsewhere(dm_.lastError());
+        return;
+    }
+    const TrmtDM::BillRow stored = dm_.getbillstate(fmastertable, BillID);
+    if (stored == TrmtDM::BillRow::Missing) {
+        postedelsewhere(kDeleted);
+        return;
+    }
+    // Moved by another workstation since the window's read.
+    if ((stored == TrmtDM::BillRow::Posted) != reverse) {
+        postedelsewhere(movedtext(reverse));
+        return;
+    }
+    // Nothing was stored; the data module has said why where it knew.
+    say(MsgKind::Error, reverse ? QStringLiteral("数据反记帐失败！") : QStringLiteral("数据记帐失败！"));
+}
+
 bool BillDocument::acAuditingExecute() {
     if (!buttons().sbauditing) return false;
     const bool reverse = FbtnState == BillState::Posted;
@@ -325,15 +378,15 @@ bool BillDocument::acAuditingExecute() {
     showbill(BillID);
     if (cdsmaster.IsEmpty()) {
         setbtnstate(BillState::Deleted);
-        say(MsgKind::Error, reverse ? QStringLiteral("数据反记帐失败！") : QStringLiteral("数据记帐失败！"));
+        say(MsgKind::Warning, kDeleted);
         return false;
     }
     if (posted() != reverse) {
-        say(MsgKind::Warning, reverse ? QStringLiteral("此票据已在别处反记帐！") : QStringLiteral("此票据已在别处记帐！"));
+        say(MsgKind::Warning, movedtext(reverse));
         return false;
     }
     if (!(reverse ? billreverse() : billrecord())) {
-        say(MsgKind::Error, reverse ? QStringLiteral("数据反记帐失败！") : QStringLiteral("数据记帐失败！"));
+        notmoved(reverse);
         return false;
     }
     say(MsgKind::Information, reverse ? QStringLiteral("数据反记帐成功！") : QStringLiteral("数据记帐成功！"));

@@ -29,6 +29,14 @@ QString billtemplatefile(const QString &name);
 // Price decimals as the bills use them: 1 to 4, anything else taken as 2.
 int billdots(int places);
 
+// A figure a bill line computes (an amount, a price), when the columns hold
+// it; otherwise throws std::invalid_argument naming it, so that the entry
+// that led to it is refused and the line keeps what it held.
+Decimal linefigure(const QString &figure, Decimal value);
+// The first line figure that the columns cannot hold, told as the clerk reads
+// it ("第2行“钢筋”的复价 …"); empty when every figure fits.
+QString linefiguresrefusal(ClientDataSet &lines);
+
 // The bill on screen without its widgets: header and lines in two datasets,
 // the window state, the number reserved from the pool, and saving, cancelling,
 // deleting, posting and cancelling the posting through the data module. The
@@ -114,6 +122,9 @@ private:
     void CDSdetailAfterInsert();
     void CDSdetailAfterPost();
 
+    // Tells why a posting or its cancel did not end done and, where the stored
+    // bill is not what the window holds, shows the stored bill again.
+    void notmoved(bool reverse);
     // Tells why a save or delete did not end done and, where the stored bill
     // is not what the window holds, shows the stored bill again.
     void notwritten(TrmtDM::BillWrite written, bool deleting);

@@ -67,18 +67,25 @@ void IssueBill::CDSdetailqtyChange() {
                    + QStringLiteral(")！"));
         return;
     }
-    setdecimal(d, "dprice", wholesnapshot() ? rd(value(d, "tempdprice")) : rd(qty * value(d, "sprice")));
-    if (style() == 2) setdecimal(d, "rdprice", rd(qty * value(d, "rsprice")));
+    const Decimal dprice = linefigure("复价", wholesnapshot() ? rd(value(d, "tempdprice")) : rd(qty * value(d, "sprice")));
+    if (style() == 2) {
+        const Decimal rdprice = linefigure("采购币种复价", rd(qty * value(d, "rsprice")));
+        setdecimal(d, "rdprice", rdprice);
+    }
+    setdecimal(d, "dprice", dprice);
 }
 
 void IssueBill::CDSdetailrspriceChange() {
     ClientDataSet &d = CDSdetail;
-    setdecimal(d, "rdprice", wholesnapshot() ? rd(value(d, "tempamount")) : rd(value(d, "qty") * value(d, "rsprice")));
+    setdecimal(d, "rdprice",
+               linefigure("采购币种复价", wholesnapshot() ? rd(value(d, "tempamount"))
+                                                          : rd(value(d, "qty") * value(d, "rsprice"))));
 }
 
 void IssueBill::CDSdetailspriceChange() {
     ClientDataSet &d = CDSdetail;
-    setdecimal(d, "dprice", wholesnapshot() ? rd(value(d, "tempdprice")) : rd(value(d, "qty") * value(d, "sprice")));
+    setdecimal(d, "dprice",
+               linefigure("复价", wholesnapshot() ? rd(value(d, "tempdprice")) : rd(value(d, "qty") * value(d, "sprice"))));
 }
 
 void IssueBill::returnboxesChange() {

@@ -84,6 +84,11 @@ void ReceiptBill::CDSdetailrpriceChange() {
     in.expense = d.FieldByName("expense").AsDecimal();
     in.sprice = d.FieldByName("sprice").AsDecimal();
     const ReceiptPrices out = receiptlineprices(in);
+    // Every figure is checked before any is set, so a refused one changes nothing.
+    linefigure("金额", out.amount);
+    linefigure("采购币种单价", out.rsprice);
+    linefigure("单价", out.sprice);
+    linefigure("复价", out.dprice);
     if (out.setsAmount) setdecimal(d, "amount", out.amount);
     if (out.setsRsprice) setdecimal(d, "rsprice", out.rsprice);
     if (out.setsSprice) setdecimal(d, "sprice", out.sprice);
@@ -104,8 +109,9 @@ void ReceiptBill::CDSdetailqtyChange() {
 
 void ReceiptBill::CDSdetailspriceChange() {
     setdecimal(CDSdetail, "dprice",
-               rounddots(CDSdetail.FieldByName("sprice").AsDecimal() * CDSdetail.FieldByName("qty").AsDecimal(),
-                         billdots(dpricedots)));
+               linefigure("复价", rounddots(CDSdetail.FieldByName("sprice").AsDecimal()
+                                                * CDSdetail.FieldByName("qty").AsDecimal(),
+                                            billdots(dpricedots))));
 }
 
 void ReceiptBill::CDSdetailmidChange() {

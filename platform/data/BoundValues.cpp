@@ -1,6 +1,7 @@
 #include "BoundValues.h"
 
 #include "DbError.h"
+#include "StoredDecimal.h"
 
 #include <QDateTime>
 #include <cstdio>
@@ -18,4 +19,9 @@ QByteArray storedDateTimeText(const QVariant &v) {
 void checkBoundText(const QString &text, int place, const QString &sql) {
     if (text.contains(QChar(0)))
         throw DbError(QStringLiteral("第%1个值含有空字符，数据库不能保存！").arg(place), sql);
+}
+
+void checkBoundDecimal(const Decimal &value, int place, const QString &sql) {
+    if (!StoredDecimal::holds(value))
+        throw DbError(StoredDecimal::refusal(QStringLiteral("第%1个值").arg(place), value), sql);
 }

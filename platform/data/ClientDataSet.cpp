@@ -1,5 +1,7 @@
 #include "ClientDataSet.h"
 
+#include <utility>
+
 #include <QMetaMethod>
 
 #include <algorithm>
@@ -100,11 +102,20 @@ QString ClientDataSet::textAt(int row, int field) const { return valueText(value
 
 void ClientDataSet::setCurrentValue(int field, const QVariant &v) {
     if (state_ != State::Edit && state_ != State::Insert) fail("dataset not in edit or insert mode");
-    buffer_[field] = v;
-    modified_ = true;
+    const QVariant before = std::exchange(buffer_[field], v);
+    const bool wasModified = std::exchange(modified_, true);
     emit rowChanged(current_);
     const auto h = fieldChange_.find(field);
-    if (h != fieldChange_.end()) h->second(Field(this, field));
+    if (h == fieldChange_.end()) return;
+    try {
+        h->second(Field(this, field));
+    } catch (...) {
+        // The field's rule refused the value: the field keeps what it held.
+        buffer_[field] = before;
+        modified_ = wasModified;
+        emit rowChanged(current_);
+        throw;
+    }
 }
 
 void ClientDataSet::setOnFieldChange(const QString &field, std::function<void(Field)> handler) {

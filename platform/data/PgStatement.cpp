@@ -4,12 +4,14 @@
 #include "DbError.h"
 #include "Decimal.h"
 #include "EngineRefusal.h"
+#include "StoredDecimal.h"
 
 #include <QDateTime>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <QLocale>
 #include <libpq-fe.h>
 
@@ -235,6 +237,12 @@ PgStatement::PgStatement(PGconn *conn, const QString &sql, bool kept)
 PgStatement::~PgStatement() { PQclear(result_); }
 
 void PgStatement::fail(PGresult *result) const {
+    // A figure too wide for its column is told as the bind refuses one.
+    const char *code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (code && std::strcmp(code, "22003") == 0) {
+        PQclear(result);
+        throw DbError(StoredDecimal::refusal(), sql_);
+    }
     const QString message = refusal(conn_, result);
     PQclear(result);
     refuseStatement(message, sql_);
@@ -256,6 +264,8 @@ void PgStatement::run(const QVariantList &params) {
             formats[i] = 1;
         } else {
             if (v.metaType().id() == QMetaType::QString) checkBoundText(v.toString(), int(i) + 1, sql_);
+            else if (v.metaType() == QMetaType::fromType<Decimal>())
+                checkBoundDecimal(v.value<Decimal>(), int(i) + 1, sql_);
             texts[i] = valueText(v);
         }
         values[i] = texts[i].constData();

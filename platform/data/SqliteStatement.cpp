@@ -104,6 +104,7 @@ void SqliteStatement::bind(int index, const QVariant &v) {
         // A whole number is exact as an integer; any other is handed to the
         // engine as its decimal text, which it converts by the column's affinity.
         const Decimal d = v.value<Decimal>();
+        checkBoundDecimal(d, index, sql_);
         if (d.units() % Decimal::kScale == 0) rc = sqlite3_bind_int64(stmt_, index, d.units() / Decimal::kScale);
         else {
             const QByteArray t = d.toString().toLatin1();

@@ -229,3 +229,19 @@ TEST_P(ClosingTest, DatesOutOfOrderCloseNothingAndNameBothDates) {
     EXPECT_TRUE(dm->billbalance(kStart, kStart, kStart.addDays(1))) << dm->lastError().toStdString();
     EXPECT_EQ(curpid, 2);
 }
+
+// The carried turnover line sums a department's lines of a material: a sum
+// the columns cannot hold refuses the closing, naming the material, and the
+// period stays open with nothing written.
+TEST_P(ClosingTest, ACarryOutsideTheRangeIsRefused) {
+    billType();
+    for (int eid : {1, 2})
+        exec("insert into cyldetaillist (eid,mid,dptid,crtdate,qty,cost,remark,pid) values (" + QString::number(eid)
+             + ",5,1,'2026-11-02 00:00:00',99999999999.9999,1,'',1)");
+    EXPECT_FALSE(dm->billbalance(kStart, kEnd, kNext));
+    EXPECT_TRUE(dm->lastError().startsWith("数值超出范围：材料5的结转数量 199999999999.99")) << dm->lastError().toStdString();
+    EXPECT_EQ(curpid, 1);
+    EXPECT_EQ(count("select * from periodlist"), 0);
+    EXPECT_EQ(count("select * from cyldetaillist"), 2);
+    EXPECT_EQ(count("select * from currentpid where periodid=1"), 1);
+}

@@ -112,10 +112,7 @@ TEST_P(ServerConnectionFaults, ALostServerConnectionIsOpenedAgain) {
 // program says that the connection was lost during the write.
 TEST_P(ServerConnectionFaults, AWriteWhoseReplyWasLostIsStoredOnceAndSaysSo) {
     ReplyDropper relay(database->settings().host, database->settings().port);
-    ConnectionSettings via = database->settings();
-    via.host = "127.0.0.1";
-    via.port = relay.port();
-    via.sslMode = "disable";
+    const ConnectionSettings via = relay.via(database->settings());
     const auto stored = [&](const char *name) {
         dm->OpenindicatinnDB(accdbname);
         return dm->getrecordcount(QString("select * from dptlist where dptname='%1'").arg(name));

@@ -54,6 +54,13 @@ ReplyDropper::ReplyDropper(const QString &serverHost, int serverPort)
     thread_ = std::thread([this] { relay(); });
 }
 
+ConnectionSettings ReplyDropper::via(ConnectionSettings server) const {
+    server.host = "127.0.0.1";
+    server.port = port_;
+    server.sslMode = "disable";
+    return server;
+}
+
 ReplyDropper::~ReplyDropper() {
     stop_ = true;
     thread_.join();

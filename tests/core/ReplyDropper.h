@@ -1,4 +1,6 @@
 #pragma once
+#include "Connection.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,6 +21,8 @@ public:
     ReplyDropper &operator=(const ReplyDropper &) = delete;
 
     int port() const { return port_; }
+    // The settings of a server reached through this relay instead.
+    ConnectionSettings via(ConnectionSettings server) const;
     // Loses the reply to the next message that holds marker.
     void dropReplyTo(const QByteArray &marker);
     // True once a reply was lost.

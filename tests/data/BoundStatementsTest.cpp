@@ -76,3 +76,39 @@ TEST(BoundTexts, ATextWithANulIsRefusedByItsField) {
     }
     EXPECT_EQ(ds.FieldByName("mname").AsString(), QStringLiteral("钢筋"));
 }
+
+// A decimal is bound only where both engines keep it to the fourth place:
+// 11 whole digits. One outside is refused before anything is stored, on both
+// engines alike, naming its place; the largest ones are stored exactly.
+TEST_P(BoundStatementsTest, ADecimalOutsideWhatBothEnginesHoldIsRefused) {
+    con->exec("CREATE TABLE t (n integer, v numeric(18,4))");
+    const struct {
+        const char *value;
+        bool stored;
+    } cases[] = {
+        {"99999999999.9999", true},   {"-99999999999.9999", true}, {"0.0001", true},
+        {"100000000000", false},      {"-100000000000", false},    {"12345685691323.3957", false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QVariant v = QVariant::fromValue(*Decimal::parse(c.value));
+        try {
+            con->exec("INSERT INTO t (n,v) VALUES (?,?)", {++n, v});
+            EXPECT_TRUE(c.stored);
+        } catch (const DbError &e) {
+            EXPECT_FALSE(c.stored);
+            EXPECT_EQ(e.message(), QStringLiteral("数值超出范围：第2个值 %1（最多11位整数、4位小数）").arg(c.value));
+        }
+        const DataPacket p = con->select("SELECT v FROM t WHERE n=?", {n});
+        ASSERT_EQ(p.rowCount(), c.stored ? 1 : 0);
+        if (c.stored) {
+            EXPECT_EQ(p.rows[0].values[0].value<Decimal>().toString(), c.value);
+        }
+    }
+    // A statement that moves a stored value binds the move alone: that is
+    // held to the range too.
+    EXPECT_THROW(con->exec("UPDATE t SET v=v+? WHERE n=1", {QVariant::fromValue(*Decimal::parse("100000000000"))}),
+                 DbError);
+    EXPECT_EQ(con->select("SELECT v FROM t WHERE n=1").rows[0].values[0].value<Decimal>().toString(), "99999999999.9999");
+}

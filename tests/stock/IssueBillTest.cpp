@@ -160,3 +160,23 @@ TEST_P(IssueBillTest, AReturnToTheStoreUndoesTheIssue) {
     EXPECT_EQ(stock(2), "10 33.34");
     EXPECT_EQ(row("select qty,dprice from mrplist where fid=" + n(lot)).join(" "), "10 33.34");
 }
+
+// Each entry an issue line prices from, typed so that its amount would not
+// fit the columns, is refused and leaves the line as it was.
+TEST_P(IssueBillTest, AnEntryWhoseAmountCannotBeStoredIsRefused) {
+    exbilltype = 2;
+    IssueBill bill(*dm);
+    bill.newbill();
+    addline(bill, 2, {{"rpid", lot}, {"tempqty", d("99999999999")}, {"tempdprice", d("1")}, {"tempamount", d("1")},
+                      {"rsprice", d("1")}, {"sprice", d("1")}, {"qty", d("12345678.9012")}});
+    for (const char *entry : {"sprice", "rsprice"}) {
+        bill.CDSdetail.Edit();
+        EXPECT_THROW(bill.CDSdetail.FieldByName(entry).setValue(d("1000000.55")), std::invalid_argument) << entry;
+        EXPECT_EQ(field(bill, entry), "1") << entry;
+    }
+    bill.CDSdetail.FieldByName("sprice").setValue(d("1000"));
+    EXPECT_THROW(bill.CDSdetail.FieldByName("qty").setValue(d("9999999999")), std::invalid_argument);
+    EXPECT_EQ(field(bill, "qty") + " " + field(bill, "dprice") + " " + field(bill, "rdprice"),
+              "12345678.9012 12345678901.2 12345678.9");
+    exbilltype = 1;
+}

@@ -2,10 +2,13 @@
 #include "CommitRefusal.h"
 #include "ReceiptBill.h"
 #include "ReceiptLinePrice.h"
+#include "../core/ReplyDropper.h"
 #include "WorkerArguments.h"
 #include "frmconst.h"
 
 #include <QProcess>
+#include <functional>
+#include <stdexcept>
 #include <QSet>
 
 namespace {
@@ -26,6 +29,27 @@ protected:
     }
 };
 VELLUMARK_ON_ENGINES(ReceiptBillTest);
+
+// Replies lost on the way to the server: PostgreSQL through a relay.
+class LostReceiptReplies : public ReceiptBillTest {};
+INSTANTIATE_TEST_SUITE_P(Engines, LostReceiptReplies, ::testing::Values(Engine::PostgreSQL), engineName);
+
+// A receipt bill whose posting and cancel first let another workstation's
+// work run: what happens between the window's read and its write.
+class RacedBill : public ReceiptBill {
+public:
+    using ReceiptBill::ReceiptBill;
+    std::function<void()> meanwhile;
+
+protected:
+    bool billrecord() override { return race(), ReceiptBill::billrecord(); }
+    bool billreverse() override { return race(), ReceiptBill::billreverse(); }
+
+private:
+    void race() {
+        if (meanwhile) std::exchange(meanwhile, nullptr)();
+    }
+};
 }
 
 TEST(ReceiptLinePrice, RulesOfEachStyleAndValuationMode) {
@@ -451,4 +475,100 @@ TEST_P(ReceiptBillTest, TwoInstancesNeverTakeOneNumber) {
     EXPECT_EQ(count("ibmaster"), 2 * bills);
     EXPECT_EQ(id("select count(distinct billnum) from ibmaster"), 2 * bills);
     EXPECT_EQ(count("billtypelist", "imgancai=1"), 2 * bills);
+}
+
+// Another workstation deletes or moves the bill after the window read it:
+// the window says what became of it and shows the bill as stored.
+TEST_P(ReceiptBillTest, APostingThatFindsItsBillDeletedOrMovedSaysSo) {
+    RacedBill bill(*dm);
+    ASSERT_NO_FATAL_FAILURE(saveoneline(bill));
+    said();
+    const BillRef ref{BillKind::Receipt, bill.BillID};
+    bill.meanwhile = [&] { ASSERT_TRUE(book->post(ref)); };
+    EXPECT_FALSE(bill.acAuditingExecute());
+    EXPECT_EQ(said(), QStringList{"此票据已在别处记帐！"});
+    EXPECT_EQ(bill.FbtnState, BillState::Posted);
+    EXPECT_EQ(stock(2), "10 50");
+
+    bill.meanwhile = [&] { ASSERT_TRUE(book->cancel(ref)); };
+    EXPECT_FALSE(bill.acAuditingExecute());
+    EXPECT_EQ(said(), QStringList{"此票据已在别处反记帐！"});
+    EXPECT_EQ(bill.FbtnState, BillState::Unposted);
+    EXPECT_EQ(stock(2), "0 0");
+
+    bill.meanwhile = [&] {
+        ASSERT_TRUE(dm->execsql("DELETE FROM ibdetail where iid=" + n(ref.fid)));
+        ASSERT_TRUE(dm->execsql("DELETE FROM ibmaster where fid=" + n(ref.fid)));
+    };
+    EXPECT_FALSE(bill.acAuditingExecute());
+    EXPECT_EQ(said(), QStringList{"此票据已被删除"});
+    EXPECT_EQ(bill.FbtnState, BillState::Deleted);
+    EXPECT_EQ(stock(2), "0 0");
+    EXPECT_EQ(count("imexsrglist"), 2);
+}
+
+// The data module tells a deleted bill apart from one posted elsewhere.
+TEST_P(ReceiptBillTest, ThePostingOfADeletedBillIsRefusedAsDeleted) {
+    const BillRef ref = book->receipt({::line(2, "1", "5")}, 2);
+    ClientDataSet head, lines;
+    head.setData(dm->GetLargeData("select * from vibmaster where fid=" + n(ref.fid), 0));
+    lines.setData(dm->GetLargeData("select * from vibdetail where iid=" + n(ref.fid), 0));
+    ASSERT_TRUE(dm->execsql("DELETE FROM ibdetail where iid=" + n(ref.fid)));
+    ASSERT_TRUE(dm->execsql("DELETE FROM ibmaster where fid=" + n(ref.fid)));
+    EXPECT_FALSE(dm->imbillrecord(head, lines));
+    EXPECT_EQ(dm->lastError(), "此票据已被删除");
+    EXPECT_EQ(count("imexsrglist"), 0);
+}
+
+// The reply to the commit of a posting and of its cancel is lost on the way:
+// the server stored the work once; the window says the connection was lost
+// during the write and shows the bill as the server holds it.
+TEST_P(LostReceiptReplies, APostingAndACancelWhoseCommitReplyWasLostShowTheStoredBill) {
+    ReplyDropper relay(database->settings().host, database->settings().port);
+    TrmtDM station;
+    station.ADOCon.open(relay.via(database->settings()));
+    RacedBill bill(station);
+    ASSERT_NO_FATAL_FAILURE(saveoneline(bill));
+    said();
+    for (const BillState stored : {BillState::Posted, BillState::Unposted}) {
+        // The statement's text and its end, not READ COMMITTED.
+        bill.meanwhile = [&] { relay.dropReplyTo(QByteArray("COMMIT", 7)); };
+        EXPECT_FALSE(bill.acAuditingExecute());
+        EXPECT_TRUE(relay.dropped());
+        const QStringList told = said();
+        ASSERT_EQ(told.size(), 1) << told.join("|").toStdString();
+        EXPECT_TRUE(told[0].contains("连接在写入时中断")) << told[0].toStdString();
+        EXPECT_EQ(bill.FbtnState, stored);
+        EXPECT_EQ(book->recorded({BillKind::Receipt, bill.BillID}), stored == BillState::Posted);
+        EXPECT_EQ(stock(2), stored == BillState::Posted ? "10 50" : "0 0");
+    }
+    EXPECT_EQ(count("imexsrglist"), 2);
+}
+
+// A line amount that the columns cannot hold is refused where it is
+// computed, and the line keeps what it held; a line that holds one all the
+// same is refused by the save, naming it, and nothing is saved.
+TEST_P(ReceiptBillTest, ALineFigureOutsideTheRangeIsRefusedWhereItIsComputed) {
+    ReceiptBill bill(*dm);
+    bill.newbill();
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    bill.setsource(2, "S1", "02");
+    addline(bill, 2, {{"qty", d("12345678.9012")}, {"rprice", d("1")}});
+    ClientDataSet &l = bill.CDSdetail;
+    l.Edit();
+    try {
+        l.FieldByName("rprice").setValue(d("1000000.55"));
+        ADD_FAILURE() << "taken";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("数值超出范围：金额 12345685691323.4（")) << e.what();
+    }
+    for (const auto &[field, held] : {std::pair{"rprice", "1"}, {"amount", "12345678.9"}, {"dprice", "12345678.9"}})
+        EXPECT_EQ(l.FieldByName(field).AsDecimal().toString(), held) << field;
+    l.FieldByName("dprice").setValue(d("12345685691323.3957"));
+    l.Post();
+    EXPECT_FALSE(bill.acSaveExecute());
+    EXPECT_EQ(said().last(),
+              "咋回事？保存失败！\n数值超出范围：第1行“材料2”的复价 12345685691323.3957（最多11位整数、4位小数）");
+    EXPECT_EQ(count("ibmaster"), 0);
+    EXPECT_EQ(count("ibdetail"), 0);
 }

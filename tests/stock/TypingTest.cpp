@@ -61,6 +61,17 @@ protected:
         QApplication::processEvents();
     }
     static int column(DataGrid *grid, const char *field) { return grid->gridModel()->columnOf(field); }
+    // A new receipt shown active, from source S1, with one line of 钢筋 holding the values.
+    void openreceipt(Tfrmbasicimbill &w, const QList<std::pair<const char *, QVariant>> &values) {
+        w.newbill();
+        showactive(w);
+        ReceiptBill &bill = w.bill();
+        ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+        bill.setsource(2, "S1", "02");
+        QList<std::pair<const char *, QVariant>> line{{"mname", QStringLiteral("钢筋")}};
+        addline(bill, 2, line << values);
+        said();
+    }
     qlonglong lot = 0;
 };
 VELLUMARK_ON_ENGINES(TypingTest);
@@ -197,13 +208,8 @@ TEST_P(TypingTest, TheCapBoxShowsTheLineAsItStays) {
 TEST_P(TypingTest, TextThatIsNoNumberIsRefusedInChineseAndTheLineStays) {
     imbilltype = 2;
     Tfrmbasicimbill w;
-    w.newbill();
-    showactive(w);
+    ASSERT_NO_FATAL_FAILURE(openreceipt(w, {}));
     ReceiptBill &bill = w.bill();
-    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
-    bill.setsource(2, "S1", "02");
-    addline(bill, 2, {{"mname", QStringLiteral("钢筋")}});
-    said();
     w.DBGridEh1->focusCell(0, {"qty", "rprice"});
     EXPECT_EQ(w.DBGridEh1->currentIndex().column(), column(w.DBGridEh1, "qty"));
     {
@@ -228,6 +234,31 @@ TEST_P(TypingTest, TextThatIsNoNumberIsRefusedInChineseAndTheLineStays) {
         EXPECT_EQ(boxes.texts.value(1), "哈哈，保存成功！");
     }
     EXPECT_EQ(row("select qty,rprice,dprice from ibdetail where iid=" + n(bill.BillID)).join(" "), "2 5 10");
+}
+
+// A price whose amount the columns cannot hold is refused as it is typed, in
+// a real box that names the amount; the line keeps its price and amount and
+// is saved as it stays.
+TEST_P(TypingTest, APriceWhoseAmountCannotBeStoredIsRefusedAsItIsTyped) {
+    imbilltype = 1;
+    Tfrmbasicimbill w;
+    ASSERT_NO_FATAL_FAILURE(openreceipt(w, {{"qty", d("12345678.9012")}, {"sprice", d("1")}}));
+    ReceiptBill &bill = w.bill();
+    w.DBGridEh1->focusCell(0, {"sprice"});
+    {
+        RealBoxes boxes;
+        boxes.answers << "确定" << "确定";
+        keys("1000000.55");
+        key(Qt::Key_Return);
+        settle(boxes, 1);
+        EXPECT_EQ(boxes.texts, QStringList{"单价：数值超出范围：复价 12345685691323.4（最多11位整数、4位小数）"});
+        EXPECT_EQ(bill.CDSdetail.FieldByName("sprice").AsDecimal().toString(), "1");
+        EXPECT_EQ(bill.CDSdetail.FieldByName("dprice").AsDecimal().toString(), "12345678.9");
+        w.acSave->trigger();
+        settle(boxes);
+        EXPECT_EQ(boxes.texts.value(1), "哈哈，保存成功！");
+    }
+    EXPECT_EQ(row("select qty,sprice,dprice from ibdetail where iid=" + n(bill.BillID)).join(" "), "12345678.9012 1 12345678.9");
 }
 
 // The two return boxes are never both ticked, and each shows what the bill
