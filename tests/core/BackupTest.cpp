@@ -359,7 +359,7 @@ TEST_P(BackupTest, AFileThatIsNotPlainDataOrIsOverTheBoundsIsRefusedAndTheSetSta
     const QString oversized = backdata + "oversized";
     QFile::copy(good, oversized);
     ASSERT_TRUE(QFile(oversized).resize(kBackupMaxFileBytes + 1));  // sparse: no disk is used
-    const QString files[] = {
+    const QStringList files = {
         changedCopy(good, "infoview",
                     {"DROP TABLE backupinfo", "CREATE VIEW backupinfo AS " + endless + "SELECT 'kind' AS name, i AS value FROM n"}),
         changedCopy(good, "tableview", {"DROP TABLE dptlist", "CREATE VIEW dptlist AS " + endless + "SELECT i AS fid FROM n"}),
@@ -375,15 +375,7 @@ TEST_P(BackupTest, AFileThatIsNotPlainDataOrIsOverTheBoundsIsRefusedAndTheSetSta
                          .arg(kBackupMaxTableRows + 1)}),
         oversized,
     };
-    for (const QString &file : files) {
-        try {
-            restoreAccountSetOver(*con, file, "acc");
-            ADD_FAILURE() << file.toStdString() << " was restored";
-        } catch (const DbError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("不是帐套备份文件：") + file)) << e.message().toStdString();
-        }
-        EXPECT_EQ(con->currentDatabase(), "master");
-    }
+    expectRefusedAsNoBackup(files);
     con->switchDatabase("acc");
     EXPECT_EQ(con->select("SELECT count(*) AS n FROM dptlist").value(0, "n").toLongLong(), 2);
 }
