@@ -5,12 +5,14 @@
 #include "DbError.h"
 #include "SchemaDdl.h"
 
-void makeAccountSetDatabase(Connection &con, const QString &dbname, const std::function<void()> &fill) {
+void makeAccountSetDatabase(Connection &con, const QString &dbname, const std::function<void()> &fill,
+                            const std::function<void()> &first) {
     if (con.inTransaction()) throw DbError("cannot make a database inside a transaction");
     const QString previous = con.currentDatabase();
     con.createDatabase(dbname);
     try {
         con.switchDatabase(dbname);
+        if (first) first();
         con.beginTransaction();
         fill();
         con.commit();

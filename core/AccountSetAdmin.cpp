@@ -1,15 +1,19 @@
 #include "AccountSetAdmin.h"
 
 #include "AccountSetBackup.h"
+#include "AccountSetCopy.h"
 #include "AccountSetMarks.h"
 #include "BackupFile.h"
+#include "BackupSchema.h"
 #include "Clock.h"
 #include "Connection.h"
 #include "DbError.h"
 #include "MasterList.h"
 #include "PasswordHash.h"
+#include "SchemaDdl.h"
 
-#include <QRandomGenerator>
+#include <optional>
+#include <tuple>
 
 namespace {
 // The first user becomes the manager; a seed user of that name takes the password.
@@ -25,52 +29,72 @@ void startFirstPeriod(Connection &con) {
     (void)con.exec("UPDATE currentpid SET crtdate = ? WHERE crtdate IS NULL", {QDateTime(clockNow().date(), QTime(0, 0))});
 }
 
-const QString restorePrefix = "restore_";
-
-// A name for a database being restored. On the server it carries the session
-// that restores it, so that a leftover of a session that is gone can be told
-// from a restore under way.
-QString unusedName(Connection &con, const QString &prefix) {
-    QString session = con.dialect().sessionTag(con);
-    if (!session.isEmpty()) session += "_";
-    for (;;) {
-        const QString name = prefix + session + QString::number(QRandomGenerator::global()->generate64(), 36);
-        if (!con.databaseExists(name)) return name;
-    }
-}
-
 bool listed(Connection &con, const QString &dbname) {
     return con.select("SELECT fid FROM master.materialdblist WHERE lower(dbname) = lower(?)", {dbname}, 1).rowCount()
            > 0;
 }
 
-// An unlisted database may be removed only when it is what a failed creation
-// or restore leaves: an account set's tables and nothing of anyone else's.
-void requireLeftover(Connection &con, const QString &dbname) {
-    QStringList foreign;
-    try {
-        // A file is read on a connection of its own, so that one that is no database leaves this one as it was.
-        const QString file = con.databaseFile(dbname);
-        if (!file.isEmpty()) {
-            Connection probe;
-            probe.openFile(file, true);
-            foreign = foreignObjects(probe);
-        } else {
-            const QString previous = con.currentDatabase();
-            con.switchDatabase(dbname);
-            try {
-                foreign = foreignObjects(con);
-            } catch (...) {
-                con.switchDatabase(previous);
-                throw;
-            }
-            con.switchDatabase(previous);
-        }
-    } catch (const DbError &e) {
-        foreign << e.message();
+// Runs check on the database dbname, which may be anyone's: a file is read on
+// a connection of its own, read only and as data, so that one that is no
+// database leaves con as it was; a database on the server is made current
+// meanwhile.
+template <class Check> auto inspect(Connection &con, const QString &dbname, Check check) -> decltype(check(con)) {
+    const QString file = con.databaseFile(dbname);
+    if (!file.isEmpty()) {
+        Connection probe;
+        probe.openFile(file, true);
+        probe.readAsData(kBackupMaxValueBytes);
+        return check(probe);
     }
-    if (!foreign.isEmpty())
+    const QString previous = con.currentDatabase();
+    con.switchDatabase(dbname);
+    try {
+        auto result = check(con);
+        con.switchDatabase(previous);
+        return result;
+    } catch (...) {
+        con.switchDatabase(previous);
+        throw;
+    }
+}
+
+// The rows of the current database beyond those of a new account set: the
+// template's rows (by their keys) and the first user that a creation adds.
+qlonglong rowsBeyondTemplate(Connection &con) {
+    if (con.catalogue().isEmpty()) return 0;
+    qlonglong beyond = 0;
+    for (const TableDef &t : tablesOf(con)) {
+        QStringList keys;
+        const qsizetype at = t.column(t.keyColumn) - t.columns.data();
+        for (const QVector<QVariant> &seed : t.seeds) keys << QString::number(seed[at].toLongLong());
+        const QString sql = "SELECT count(*) AS n FROM " + t.name
+            + (keys.isEmpty() ? QString() : " WHERE " + columnIdent(t.keyColumn) + " NOT IN (" + keys.join(", ") + ")");
+        const qlonglong rows = con.select(sql).value(0, "n").toLongLong();
+        beyond += t.name == "userpw" ? std::max<qlonglong>(0, rows - 1) : rows;
+    }
+    return beyond;
+}
+
+// An unlisted database may be removed only when it is what a failed creation
+// leaves: an account set's objects and nothing of anyone else's, holding no
+// row beyond a new set's.
+void requireLeftover(Connection &con, const QString &dbname) {
+    QStringList faults;
+    qlonglong beyond = 0;
+    try {
+        std::tie(faults, beyond) = inspect(con, dbname, [](Connection &c) {
+            QStringList found = BackupSchema(BackupSchema::Use::Database).faults(c);
+            return std::pair{found, found.isEmpty() ? rowsBeyondTemplate(c) : 0};
+        });
+    } catch (const DbError &e) {
+        faults << e.message();
+    }
+    if (!faults.isEmpty())
         throw DbError(QStringLiteral("数据库 %1 已存在，但不是帐套的数据库，不能删除，请换一个数据库名！").arg(dbname));
+    if (beyond > 0)
+        throw DbError(QStringLiteral("数据库 %1 已存在，不属于任何帐套，但其中存有数据，不能删除：请由它的主人还原或删除它，"
+                                     "或换一个数据库名！")
+                          .arg(dbname));
 }
 
 // Only a manager of the set itself may delete it: the right of the set one is
@@ -93,7 +117,7 @@ void requireManager(Connection &con, const QString &dbname, const QString &manag
 }
 
 void newAccountSet(Connection &con, const QString &templateFile, const NewAccountSet &set) {
-    if (!Dialect::isValidDatabaseName(set.dbname) || set.dbname.startsWith(restorePrefix, Qt::CaseInsensitive))
+    if (!Dialect::isValidDatabaseName(set.dbname) || hasLeftoverName(set.dbname))
         throw DbError("数据库名不合规定：" + set.dbname);
     ensureMasterList(con);
     if (con.databaseExists(set.dbname)) {
@@ -127,8 +151,8 @@ void restoreAccountSetOver(Connection &con, const QString &file, const QString &
     if (con.inTransaction()) throw DbError("cannot restore inside a transaction");
     if (!con.databaseExists(dbname)) throw DbError("数据库不存在：" + dbname);
     const QString previous = con.currentDatabase();
-    const QString restored = unusedName(con, restorePrefix);
-    restoreBackup(con, file, restored);
+    const QString restored = leftoverName(con);
+    restoreBackup(con, file, restored, {}, true);
     // Neither database may be current while one takes the other's place.
     con.switchDatabase("master");
     try {
@@ -149,8 +173,18 @@ bool backupHasUser(const QString &file, const QString &user) {
 
 void removeLeftoverDatabases(Connection &con) {
     for (const QString &name : con.databases()) {
-        if (!name.startsWith(restorePrefix)) continue;
-        if (con.dialect().sessionAlive(con, name.mid(restorePrefix.size()).section('_', 0, 0))) continue;
+        if (!hasLeftoverName(name)) continue;
+        std::optional<QString> session;
+        try {
+            session = inspect(con, name, [](Connection &c) {
+                return BackupSchema(BackupSchema::Use::Leftover).faults(c).isEmpty() ? leftoverSession(c)
+                                                                                     : std::nullopt;
+            });
+        } catch (const DbError &) {
+            // What cannot be read is not known to be the program's: it stays.
+            continue;
+        }
+        if (!session || (!session->isEmpty() && con.dialect().sessionAlive(con, *session))) continue;
         try {
             con.dropDatabase(name);
         } catch (const DbError &) {

@@ -28,9 +28,11 @@ private:
 
 // Makes the account set from the template backup, with its first user as
 // manager, and registers it in materialdblist of master (made when missing).
-// A database name in use is refused before anything is written (with
-// UnlistedDatabase when no account set is it); a failure leaves neither the
-// new database nor its list row behind. Throws DbError.
+// A database name in use is refused before anything is written: with
+// UnlistedDatabase when no account set is it and it holds nothing but what a
+// failed creation leaves (a new set's objects and rows), else with what it
+// is; a failure leaves neither the new database nor its list row behind.
+// Throws DbError.
 void newAccountSet(Connection &con, const QString &templateFile, const NewAccountSet &set);
 
 // Restores a backup file over the account set dbname. The backup is restored
@@ -43,10 +45,13 @@ void restoreAccountSetOver(Connection &con, const QString &file, const QString &
 // the restored set. Throws DbError for a file that is no backup.
 bool backupHasUser(const QString &file, const QString &user);
 
-// Removes what interrupted or failed restores left behind and nobody works in.
+// Removes what interrupted restores left behind and nobody works in: only a
+// database under a restore's name that carries a restore's mark and nothing
+// but what the program makes (AccountSetMarks.h). Everything else stays.
 void removeLeftoverDatabases(Connection &con);
 
-// Drops a database that no account set of the list is (see UnlistedDatabase).
+// Drops a database that no account set of the list is, when it is what a
+// failed creation leaves (see newAccountSet). Throws DbError.
 void dropUnlistedDatabase(Connection &con, const QString &dbname);
 
 // Drops the account set dbname, then its row in the list. Refused for a name

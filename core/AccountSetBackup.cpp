@@ -2,6 +2,7 @@
 
 #include "AccountSet.h"
 #include "AccountSetCopy.h"
+#include "AccountSetMarks.h"
 #include "BackupFile.h"
 #include "BillTypeCode.h"
 #include "Connection.h"
@@ -16,6 +17,7 @@
 
 namespace {
 const QString partInfix = ".part-";
+const QString partSuffix = "XXXXXX";  // made random by QTemporaryFile
 
 // An empty file of the owner's only, beside the backup file, for the backup
 // being written. Parts that an interrupted backup of that file left are removed.
@@ -29,9 +31,11 @@ QString partFile(const QString &file) {
         throw DbError(QStringLiteral("备份文件名太长：文件系统只容得下 %1 个字节（一个汉字占3个字节）的名字，"
                                      "请换一个短些的文件名！")
                           .arg(room));
-    for (const QString &left : folder.entryList({target.fileName() + partInfix + "*"}, QDir::Files | QDir::Hidden))
-        QFile::remove(folder.filePath(left));
-    QTemporaryFile part(file + partInfix + "XXXXXX");
+    // Found by the exact prefix and the length of the random part: the name as typed is no pattern.
+    const QString prefix = target.fileName() + partInfix;
+    for (const QString &left : folder.entryList(QDir::Files | QDir::Hidden))
+        if (left.size() == prefix.size() + partSuffix.size() && left.startsWith(prefix)) QFile::remove(folder.filePath(left));
+    QTemporaryFile part(file + partInfix + partSuffix);
     part.setAutoRemove(false);
     if (!part.open())
         throw DbError(QStringLiteral("无法写入备份文件 %1，请检查备份文件夹是否存在、可写，磁盘是否已满。").arg(file));
@@ -84,16 +88,19 @@ void writeBackup(Connection &con, const QString &dbname, const QString &file) {
 }
 
 void restoreBackup(Connection &con, const QString &file, const QString &dbname,
-                   const std::function<void()> &finish) {
+                   const std::function<void()> &finish, bool marked) {
     Connection in;
     const QByteArray expected = openBackup(in, file);
     in.beginReadSnapshot();
-    makeAccountSetDatabase(con, dbname, [&] {
-        const QByteArray found = copyAccountSet(in, con);
-        if (!expected.isEmpty() && found != expected)
-            throw damagedBackup(file);
-        requireValidBillTypeCodes(con);
-        if (finish) finish();
-    });
+    makeAccountSetDatabase(
+        con, dbname,
+        [&] {
+            const QByteArray found = copyAccountSet(in, con);
+            if (!expected.isEmpty() && found != expected) throw damagedBackup(file);
+            requireValidBillTypeCodes(con);
+            if (finish) finish();
+            if (marked) unmarkLeftover(con);
+        },
+        marked ? std::function<void()>([&] { markAsLeftover(con); }) : std::function<void()>());
     in.commit();
 }

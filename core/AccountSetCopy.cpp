@@ -4,10 +4,13 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "Decimal.h"
+#include "RowStream.h"
 #include "SchemaDdl.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QHash>
+#include <functional>
 
 QVector<TableDef> tablesOf(Connection &from) {
     QVector<TableDef> tables = accountSetSchema().tables;
@@ -22,19 +25,25 @@ QVector<TableDef> tablesOf(Connection &from) {
 }
 
 namespace {
+// Rows are copied a batch at a time: at most this many, and not many more
+// bytes than this, so that what a copy holds does not grow with the tables.
+constexpr int kBatchRows = 512;
+constexpr qsizetype kBatchBytes = 4 << 20;
+constexpr int kTakeRows = 16;
 
-DataPacket rowsOf(Connection &from, const TableDef &t) {
-    return from.select("SELECT " + t.columnNames().join(", ") + " FROM " + t.name + " ORDER BY " + t.keyColumn);
+QString rowsSql(const TableDef &t) {
+    return "SELECT " + columnList(t) + " FROM " + t.name + " ORDER BY " + columnIdent(t.keyColumn);
 }
 
 // Each value with its length in front, so that no two row sets give one text.
-void addRows(QCryptographicHash &hash, const TableDef &t, const DataPacket &p) {
-    auto add = [&](const QByteArray &bytes) {
-        const QByteArray size = QByteArray::number(bytes.size()) + ':';
-        hash.addData(size);
-        hash.addData(bytes);
-    };
-    add(t.name.toUtf8());
+void add(QCryptographicHash &hash, const QByteArray &bytes) {
+    hash.addData(QByteArray::number(bytes.size()) + ':');
+    hash.addData(bytes);
+}
+
+// Adds the values of rows to the hash; gives the bytes they hold.
+qsizetype addRows(QCryptographicHash &hash, const DataPacket &p) {
+    qsizetype bytes = 0;
     for (const PacketRow &r : p.rows)
         for (const QVariant &v : r.values) {
             if (isNullValue(v)) {
@@ -46,31 +55,91 @@ void addRows(QCryptographicHash &hash, const TableDef &t, const DataPacket &p) {
             else if (v.metaType().id() == QMetaType::QDateTime) text = v.toDateTime().toString("yyyy-MM-dd hh:mm:ss");
             else text = v.toString();
             hash.addData(QByteArrayView("V"));
-            add(text.toUtf8());
+            const QByteArray utf8 = text.toUtf8();
+            add(hash, utf8);
+            bytes += utf8.size();
         }
+    return bytes;
+}
+
+// Reads the rows of every table of from in batches, adding them to the hash,
+// and hands each batch to take.
+void readTables(Connection &from, const QVector<TableDef> &tables, QCryptographicHash &hash,
+                const std::function<void(const TableDef &, const DataPacket &)> &take) {
+    for (const TableDef &t : tables) {
+        add(hash, t.name.toUtf8());
+        RowStream stream(from, rowsSql(t));
+        for (bool more = true; more;) {
+            DataPacket batch;
+            qsizetype bytes = 0;
+            while (batch.rowCount() < kBatchRows && bytes < kBatchBytes) {
+                DataPacket part = stream.take(kTakeRows);
+                if (batch.isNull()) batch.fields = part.fields;
+                bytes += addRows(hash, part);
+                batch.rows += std::move(part.rows);
+                if (part.rowCount() < kTakeRows) {
+                    more = false;
+                    break;
+                }
+            }
+            if (batch.rowCount()) take(t, batch);
+        }
+    }
+}
+
+// The highest value of each numbered column (identity or counter) seen so far.
+using Highest = QHash<QString, qlonglong>;
+QString key(const TableDef &t, const ColumnDef &c) { return t.name + '.' + c.name; }
+
+void noteHighest(Highest &highest, const TableDef &t, const DataPacket &p) {
+    for (int i = 0; i < t.columns.size(); ++i) {
+        const ColumnDef &c = t.columns[i];
+        if (!c.identity && c.counter.isEmpty()) continue;
+        qlonglong &h = highest[key(t, c)];
+        for (const PacketRow &r : p.rows)
+            if (!isNullValue(r.values[i])) h = std::max(h, r.values[i].toLongLong());
+    }
+}
+
+// Every row counter of to past the highest id of the rows copied: the
+// identity numbering of each table past its own and past where it was in
+// from, each IDlist counter past the ids of every column it numbers.
+void continueCounters(Connection &to, const QVector<TableDef> &tables, const QHash<QString, qlonglong> &lastIds,
+                      const Highest &highest) {
+    QHash<QString, qlonglong> counters;
+    for (const TableDef &t : tables)
+        for (const ColumnDef &c : t.columns) {
+            const qlonglong h = highest.value(key(t, c));
+            if (c.identity) to.continueIdentity(t.name, c.name, std::max(h, lastIds.value(t.name)));
+            if (!c.counter.isEmpty()) counters[c.counter] = std::max(counters.value(c.counter), h);
+        }
+    for (auto i = counters.cbegin(); i != counters.cend(); ++i)
+        to.exec("UPDATE IDlist SET id = ? WHERE lower(IDname) = lower(?) AND id < ?", {i.value(), i.key(), i.value()});
 }
 }
 
 QByteArray copyAccountSet(Connection &from, Connection &to) {
     const QVector<TableDef> tables = tablesOf(from);
+    QHash<QString, qlonglong> lastIds;
+    for (const TableDef &t : tables)
+        if (const ColumnDef *id = t.identityColumn()) lastIds[t.name] = from.lastIdentity(t.name, id->name);
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    Highest highest;
     createTables(to, tables);
-    for (const TableDef &t : tables) {
-        const DataPacket p = rowsOf(from, t);
-        addRows(hash, t, p);
+    readTables(from, tables, hash, [&](const TableDef &t, const DataPacket &p) {
+        noteHighest(highest, t, p);
         QVector<QVector<QVariant>> rows;
         rows.reserve(p.rowCount());
         for (const PacketRow &r : p.rows) rows << r.values;
         insertRows(to, t, rows);
-        if (const ColumnDef *id = t.identityColumn())
-            to.continueIdentity(t.name, id->name, from.lastIdentity(t.name, id->name));
-    }
+    });
+    continueCounters(to, tables, lastIds, highest);
     createIndexesAndViews(to, tables, accountSetSchema());
     return hash.result().toHex();
 }
 
 QByteArray accountSetChecksum(Connection &from) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const TableDef &t : tablesOf(from)) addRows(hash, t, rowsOf(from, t));
+    readTables(from, tablesOf(from), hash, [](const TableDef &, const DataPacket &) {});
     return hash.result().toHex();
 }

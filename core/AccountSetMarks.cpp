@@ -1,39 +1,53 @@
 #include "AccountSetMarks.h"
 
-#include "AccountSetSchema.h"
 #include "Connection.h"
+#include "SchemaDdl.h"
 
-#include <QSet>
+#include <QRandomGenerator>
 
 namespace {
-QStringList marks(Connection &con, const QStringList &extraTables, bool onlyOwn) {
-    const SchemaDef &schema = accountSetSchema();
-    QStringList required = extraTables;
-    QSet<QString> tables{"billtypelist"}, views;
-    for (const TableDef &t : schema.tables) required << t.name;
-    for (const QString &t : required) tables.insert(t.toLower());
-    for (const ViewDef &v : schema.views) views.insert(v.name.toLower());
-    QSet<QString> plainTables;
-    QStringList found;
-    const QVector<Dialect::CatalogueObject> objects = con.catalogue();
-    // What a creation cut short before its first table leaves holds nothing to lose.
-    if (onlyOwn && objects.isEmpty()) return {};
-    for (const Dialect::CatalogueObject &o : objects) {
-        const QString name = o.name.toLower();
-        if (o.kind == "table") plainTables.insert(name);
-        bool belongs = false;
-        if (o.kind == "table") belongs = tables.contains(name);
-        else if (o.kind == "view") belongs = views.contains(name);
-        else if (o.kind == "index" || o.kind == "sequence") belongs = tables.contains(o.table.toLower());
-        const bool runs = o.kind == "trigger" || o.kind == "other";
-        if (runs || (onlyOwn && (!belongs || !o.own))) found << o.kind + " " + o.name;
+const QString kPrefix = "restore_";
+// The mark's one row holds this: a table of that name that someone else made does not.
+const QString kToken = "vellumark: a restore not yet complete";
+}
+
+QString leftoverName(Connection &con) {
+    QString session = con.dialect().sessionTag(con);
+    if (!session.isEmpty()) session += "_";
+    for (;;) {
+        const QString name = kPrefix + session + QString::number(QRandomGenerator::global()->generate64(), 36);
+        if (!con.databaseExists(name)) return name;
     }
-    for (const QString &t : required)
-        if (!plainTables.contains(t.toLower())) found << "missing table " + t;
-    return found;
-}
 }
 
-QStringList unreadableObjects(Connection &con, const QStringList &extraTables) { return marks(con, extraTables, false); }
+const TableDef &leftoverMarkTable() {
+    static const TableDef table{"vellumark_restoring",
+                                {{"token", ColumnKind::Text, 100, true}, {"session", ColumnKind::Text, 50}},
+                                {},
+                                "token"};
+    return table;
+}
 
-QStringList foreignObjects(Connection &con) { return marks(con, {}, true); }
+bool hasLeftoverName(const QString &name) { return name.startsWith(kPrefix, Qt::CaseInsensitive); }
+
+void markAsLeftover(Connection &con) {
+    con.beginTransaction();
+    try {
+        createTables(con, {leftoverMarkTable()});
+        insertRows(con, leftoverMarkTable(), {{kToken, con.dialect().sessionTag(con)}});
+        con.commit();
+    } catch (...) {
+        con.rollback();
+        throw;
+    }
+}
+
+void unmarkLeftover(Connection &con) { con.exec("DROP TABLE " + leftoverMarkTable().name); }
+
+std::optional<QString> leftoverSession(Connection &con) {
+    const TableDef &mark = leftoverMarkTable();
+    if (!con.tableExists(mark.name, false)) return std::nullopt;
+    const DataPacket rows = con.select("SELECT " + columnList(mark) + " FROM " + mark.name, {}, 2);
+    if (rows.rowCount() != 1 || rows.rows[0].values[0].toString() != kToken) return std::nullopt;
+    return rows.rows[0].values[1].toString();
+}

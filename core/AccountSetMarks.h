@@ -1,17 +1,29 @@
 #pragma once
-#include <QStringList>
+#include "SchemaModel.h"
+
+#include <QString>
+#include <optional>
 
 class Connection;
 
-// What keeps the current database from being read as an account set, one
-// line each: a table of the schema or of extraTables that is missing or no
-// plain table, and every trigger, virtual table or object of another kind
-// than tables, views and their indexes. Empty when its tables can be read as
-// data and nothing of it runs.
-QStringList unreadableObjects(Connection &con, const QStringList &extraTables = {});
+// What the program makes and may remove again by itself, at the next start:
+// a database being restored. It is made under a name of its own and carries a
+// mark table, written and committed before any of the backup's rows, until
+// its restore is complete. Only a database with both is what a restore left.
 
-// The same, and every object beyond the account set's own (the schema's
-// tables and views, the bill-number pool, their indexes and identity
-// sequences) or that another user made: empty only for what the program
-// makes as an account set, or for a database that holds nothing at all.
-QStringList foreignObjects(Connection &con);
+// The table that marks a database as being restored.
+const TableDef &leftoverMarkTable();
+
+// An unused name for a database being restored; on a server it carries the
+// session that restores it.
+QString leftoverName(Connection &con);
+// True for a name that leftoverName gives (a name no account set may have).
+bool hasLeftoverName(const QString &name);
+
+// Marks the current database as being restored by this session (its own transaction).
+void markAsLeftover(Connection &con);
+// Removes the mark from the current database, in the caller's transaction.
+void unmarkLeftover(Connection &con);
+// The session that marked the current database ("" on an engine without
+// sessions), or nothing when the database carries no mark of the program's.
+std::optional<QString> leftoverSession(Connection &con);

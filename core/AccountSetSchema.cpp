@@ -74,6 +74,29 @@ QVector<QVector<QVariant>> tablefieldRows() {
     return out;
 }
 
+// The columns that hold ids drawn from the IDlist counters, by counter: a
+// restore moves each counter past the highest id any of them holds, so that
+// no id still named by a row is drawn again. Every pid is a period id, every
+// mid a material id.
+void nameCounters(QVector<TableDef> &tables) {
+    static const struct {
+        const char *table, *column, *counter;
+    } uses[] = {
+        {"breedlist", "fid", "BID"}, {"breedlist", "pfid", "BID"}, {"mtrlist", "bid", "BID"},
+        {"prebreedlist", "fid", "BID"}, {"cflist", "fid", "CFID"}, {"cflist", "pfid", "CFID"},
+        {"ibmaster", "cfid", "CFID"}, {"precflist", "fid", "CFID"}, {"mtrlist", "fid", "MID"},
+        {"ibmaster", "fid", "IID"}, {"ibdetail", "iid", "IID"}, {"ebmaster", "fid", "EID"},
+        {"ebdetail", "eid", "EID"}, {"currentpid", "periodid", "PID"},
+    };
+    for (TableDef &t : tables)
+        for (ColumnDef &c : t.columns) {
+            if (c.name == "pid") c.counter = "PID";
+            if (c.name == "mid") c.counter = "MID";
+            for (const auto &u : uses)
+                if (t.name == u.table && c.name == u.column) c.counter = u.counter;
+        }
+}
+
 // The ledger, the snapshots of closed periods and the report item lists keep
 // the rows of every period: their indexes lead with the period, so that a new
 // period's rows go to the end of each index instead of into every part of it.
@@ -248,6 +271,7 @@ SchemaDef makeSchema() {
          "mpplist INNER JOIN mtrlist ON mpplist.mid = mtrlist.fid "
          "INNER JOIN breedlist ON mtrlist.bid = breedlist.fid"},
     };
+    nameCounters(s.tables);
     return s;
 }
 }

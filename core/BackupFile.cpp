@@ -1,11 +1,13 @@
 #include "BackupFile.h"
 
 #include "AccountSetCopy.h"
-#include "AccountSetMarks.h"
+#include "BackupSchema.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "SchemaDdl.h"
 
 #include <QFileInfo>
+#include <limits>
 
 namespace {
 const char *const kKind = "vellumark account set";
@@ -38,28 +40,59 @@ QByteArray readInfo(Connection &file, const QString &path) {
 }
 
 // Every table restored is counted and every value it holds measured, without
-// holding any: the engine refuses to load a value over the bound.
+// holding any: the engine refuses to load a value over the bound. Integer
+// columns hold integers their type stores on both engines, and no id or
+// counter is at the end of its range, where the next one could not be stored.
 void requireBounds(Connection &file, const QString &path) {
+    constexpr qlonglong kIntMax = std::numeric_limits<qint32>::max();
+    constexpr qlonglong kSmallMax = std::numeric_limits<qint16>::max();
     for (const TableDef &t : tablesOf(file)) {
-        QStringList sizes;
-        for (const QString &c : t.columnNames()) {
-            if (!Dialect::isSafeIdentifier(c)) throw notABackup(path, QString());
-            sizes << QString("max(length(CAST(%1 AS BLOB)))").arg(c);
-        }
         const QString overBounds = QStringLiteral("表 %1 的行数超过 %2 行，或其中有大于 %3 字节的值。")
                                        .arg(t.name)
                                        .arg(kBackupMaxTableRows)
                                        .arg(kBackupMaxValueBytes);
+        auto isInteger = [](const ColumnDef &c) {
+            return c.kind == ColumnKind::Integer || c.kind == ColumnKind::SmallInt || c.kind == ColumnKind::Flag;
+        };
+        // An integer's size is its type's; a value of another type in its column is refused.
+        QStringList parts;
+        for (const ColumnDef &c : t.columns) {
+            const QString name = columnIdent(c.name);
+            parts << (isInteger(c) ? QString("min(%1), max(%1), sum(typeof(%1) NOT IN ('integer', 'null'))").arg(name)
+                                   : QString("max(length(CAST(%1 AS BLOB)))").arg(name));
+        }
         DataPacket p;
         try {
-            p = file.select("SELECT count(*), " + sizes.join(", ") + " FROM " + t.name);
+            // The rows are counted first: a table over the bound is not read through.
+            if (file.select("SELECT count(*) AS n FROM " + t.name).value(0, "n").toLongLong() > kBackupMaxTableRows)
+                throw notABackup(path, overBounds);
+            p = file.select("SELECT " + parts.join(", ") + " FROM " + t.name);
         } catch (const DbError &) {
             throw notABackup(path, overBounds);
         }
-        const QVector<QVariant> r = p.rowCount() ? p.rows[0].values : QVector<QVariant>();
-        bool over = r.value(0).toLongLong() > kBackupMaxTableRows;
-        for (qsizetype i = 1; i < r.size(); ++i) over = over || r[i].toLongLong() > kBackupMaxValueBytes;
-        if (over) throw notABackup(path, overBounds);
+        if (!p.rowCount()) throw notABackup(path, overBounds);
+        const QVector<QVariant> &r = p.rows[0].values;
+        int at = 0;
+        for (const ColumnDef &c : t.columns) {
+            if (!isInteger(c)) {
+                if (r[at++].toLongLong() > kBackupMaxValueBytes) throw notABackup(path, overBounds);
+                continue;
+            }
+            const qlonglong limit = c.kind == ColumnKind::Integer ? kIntMax : kSmallMax;
+            const QVariant low = r[at++], high = r[at++];
+            const bool other = r[at++].toLongLong() > 0;
+            const bool outside = (!isNullValue(low) && low.toLongLong() < -limit - 1)
+                || (!isNullValue(high) && high.toLongLong() > limit);
+            if (other || outside)
+                throw notABackup(path, QStringLiteral("表 %1 的字段 %2 中有不是整数或超出范围的值。").arg(t.name, c.name));
+            // The ids the server or a counter numbers, and the counters themselves.
+            const bool numbered = c.identity || !c.counter.isEmpty()
+                || (t.name == "IDlist" && c.name.compare("id", Qt::CaseInsensitive) == 0);
+            if (numbered && !isNullValue(high) && high.toLongLong() >= kIntMax)
+                throw notABackup(path, QStringLiteral("表 %1 的编号已到上限 %2，其后的编号无法存放。").arg(t.name).arg(kIntMax));
+        }
+        if (const ColumnDef *id = t.identityColumn(); id && file.lastIdentity(t.name, id->name) >= kIntMax)
+            throw notABackup(path, QStringLiteral("表 %1 的编号已到上限 %2，其后的编号无法存放。").arg(t.name).arg(kIntMax));
     }
 }
 }
@@ -83,16 +116,21 @@ QByteArray openBackup(Connection &file, const QString &path, bool writable) {
     try {
         file.openFile(path, !writable);
         file.readAsData(kBackupMaxValueBytes);
-        if (!unreadableObjects(file, {"backupinfo"}).isEmpty()) throw notABackup(path, QString());
+        // What the file declares comes first: the check below reads every row.
+        if (!BackupSchema(BackupSchema::Use::BackupFile).faults(file).isEmpty()) throw notABackup(path, QString());
+        // The file's own check constraints are never evaluated; its rows meet the schema's when they are inserted.
+        file.exec("PRAGMA ignore_check_constraints = ON");
         const DataPacket check = file.select("PRAGMA quick_check", {}, 1);
+        file.exec("PRAGMA ignore_check_constraints = OFF");
         if (!check.rowCount() || check.rows[0].values[0].toString() != "ok")
             throw notABackup(path, QStringLiteral("文件已损坏或不完整。"));
         requireBounds(file, path);
         return readInfo(file, path);
     } catch (const BackupRefused &) {
         throw;
-    } catch (const DbError &) {
-        // The engine's own words (not a database, a damaged page, a value too big) are no help to a clerk.
+    } catch (const std::exception &) {
+        // The engine's own words (not a database, a damaged page, a value too big, a value that is not of
+        // its column's type) are no help to a clerk.
         throw notABackup(path, QStringLiteral("文件已损坏、不完整，或根本不是备份文件。"));
     }
 }

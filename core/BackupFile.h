@@ -21,10 +21,11 @@ constexpr qlonglong kBackupMaxTableRows = 5'000'000;
 constexpr int kBackupMaxValueBytes = 1 << 20;
 
 // Opens the backup file path on file (read-only unless writable) and refuses,
-// with "不是帐套备份文件：path" and what to do, a file that is none: over the
-// bounds, damaged, of a version this program does not read, or holding what
-// an account set does not (its backupinfo and every table restored must be
-// plain tables; no triggers, virtual tables or views but the schema's).
+// with "不是帐套备份文件：path" and what to do, a file that is none: laid out
+// otherwise than a backup (BackupSchema.h, checked before anything in the
+// file is evaluated), damaged, over the bounds, with an integer out of its
+// column's range or an id or counter at its end, or of a version this
+// program does not read.
 // Gives the checksum of its rows (empty for a version-1 file, which has none).
 QByteArray openBackup(Connection &file, const QString &path, bool writable = false);
 

@@ -11,8 +11,8 @@ const QString &plainName(const QString &name) {
 
 QString columnSql(const Dialect &dialect, const TableDef &table, const ColumnDef &c) {
     const QString key = c.name == table.keyColumn ? table.primaryKey : QString();
-    if (c.identity) return plainName(c.name) + ' ' + dialect.identityColumn(key);
-    QString sql = plainName(c.name) + ' ';
+    if (c.identity) return columnIdent(c.name) + ' ' + dialect.identityColumn(key);
+    QString sql = columnIdent(c.name) + ' ';
     switch (c.kind) {
     // "int" rather than "integer": to SQLite a key column "integer" would be
     // numbered when left out, and a key without an identity must be given.
@@ -28,6 +28,16 @@ QString columnSql(const Dialect &dialect, const TableDef &table, const ColumnDef
     if (!key.isEmpty()) sql += " CONSTRAINT " + plainName(key) + " PRIMARY KEY";
     return sql;
 }
+}
+
+QString columnIdent(const QString &name) {
+    return name == name.toLower() ? '"' + plainName(name) + '"' : plainName(name);
+}
+
+QString columnList(const TableDef &table) {
+    QStringList names;
+    for (const ColumnDef &c : table.columns) names << columnIdent(c.name);
+    return names.join(", ");
 }
 
 QString createTableSql(const Dialect &dialect, const TableDef &table, const QString &schema, bool ifMissing) {
@@ -78,7 +88,7 @@ void createIndexesAndViews(Connection &con, const QVector<TableDef> &tables, con
 void insertRows(Connection &con, const TableDef &table, const QVector<QVector<QVariant>> &rows) {
     const int width = int(table.columns.size());
     const QString marks = '(' + QStringList(width, "?").join(", ") + ')';
-    const QString head = "INSERT INTO " + plainName(table.name) + " (" + table.columnNames().join(", ") + ") VALUES ";
+    const QString head = "INSERT INTO " + plainName(table.name) + " (" + columnList(table) + ") VALUES ";
     const int perStatement = std::max(1, 500 / width);
     for (int first = 0; first < rows.size(); first += perStatement) {
         const int count = std::min<int>(perStatement, int(rows.size()) - first);

@@ -6,6 +6,14 @@
 class Connection;
 class Dialect;
 
+// A column's name as the statements that make, read and fill a described
+// table write it: quoted when it is in lower case, so that a pool column that
+// is also a keyword (exa, "except") is taken as a name; a name in mixed case
+// is left as the program's statements write it. Refused unless plain.
+QString columnIdent(const QString &name);
+// The described columns of a table, so written, separated by commas.
+QString columnList(const TableDef &table);
+
 // CREATE TABLE of a described table on the engine; schema qualifies its name
 // ("master"), ifMissing leaves a table that exists as it is.
 QString createTableSql(const Dialect &dialect, const TableDef &table, const QString &schema = {},

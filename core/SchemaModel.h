@@ -17,9 +17,9 @@ enum class ColumnKind {
 
 struct ColumnDef {
     ColumnDef(QString name, ColumnKind kind, int size = 0, bool notNull = false, QString defaultValue = {},
-              bool identity = false, bool exactCase = false)
+              bool identity = false, bool exactCase = false, QString counter = {})
         : name(std::move(name)), kind(kind), size(size), notNull(notNull), defaultValue(std::move(defaultValue)),
-          identity(identity), exactCase(exactCase) {}
+          identity(identity), exactCase(exactCase), counter(std::move(counter)) {}
 
     QString name;
     ColumnKind kind;
@@ -28,6 +28,7 @@ struct ColumnDef {
     QString defaultValue;   // an SQL literal; none when empty
     bool identity;          // numbered by the server
     bool exactCase;         // Text compared with regard to case
+    QString counter;        // the IDlist counter that numbers it (IID, PID, …); none when empty
 };
 
 struct IndexDef {
@@ -50,6 +51,11 @@ struct TableDef {
     QVector<IndexDef> indexes;
     QVector<QVector<QVariant>> seeds;  // rows of a new database, every column in order
 
+    const ColumnDef *column(const QString &name) const {
+        for (const ColumnDef &c : columns)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+        return nullptr;
+    }
     const ColumnDef *identityColumn() const {
         for (const ColumnDef &c : columns)
             if (c.identity) return &c;

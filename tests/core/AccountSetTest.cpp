@@ -1,12 +1,14 @@
 #include "AccountSet.h"
 #include "AccountSetAdmin.h"
 #include "AccountSetBackup.h"
+#include "AccountSetMarks.h"
 #include "AccountSetSchema.h"
 #include "DbError.h"
 #include "DbTest.h"
 #include "Decimal.h"
 #include "MasterList.h"
 #include "SampleRows.h"
+#include "SchemaDdl.h"
 
 class AccountSetTest : public DbTest {
 protected:
@@ -195,7 +197,7 @@ TEST_P(AccountSetTest, MakingRefusesANameInUseAndLeavesNothingWhenItFails) {
     for (const char *bad : {"", "1a", "a]b", "master"}) EXPECT_THROW(createAccountSet(*con, bad), DbError) << bad;
 }
 
-TEST_P(AccountSetTest, AnUnlistedDatabaseIsNamedAsSuchAndLeftoversOfRestoresAreRemoved) {
+TEST_P(AccountSetTest, AnUnlistedDatabaseIsNamedAsSuchAndARestoresNameIsRefused) {
     const QString templateFile = VELLUMARK_TEMPLATE_BACKUP;
     con->createDatabase("orphan");
     const NewAccountSet set{"u", "p", "公司", "orphan", "备注"};
@@ -205,21 +207,55 @@ TEST_P(AccountSetTest, AnUnlistedDatabaseIsNamedAsSuchAndLeftoversOfRestoresAreR
     EXPECT_THROW(dropUnlistedDatabase(*con, "orphan"), DbError);
     EXPECT_TRUE(con->databaseExists("orphan"));
     EXPECT_THROW(newAccountSet(*con, templateFile, {"u", "p", "公司", "restore_mine", "备注"}), DbError);
+}
 
-    // A leftover of a restore that ended long ago goes; one under way stays.
-    const QString gone = engine() == Engine::PostgreSQL ? "restore_2147483646_x" : "restore_x";
-    con->createDatabase(gone);
-    QString underWay = "restore_y";
+// At start only what an interrupted restore left goes: a database under a
+// restore's name with a restore's mark, holding nothing but the program's
+// tables, whose restore is no longer under way. Everything else stays.
+TEST_P(AccountSetTest, OnlyWhatAnInterruptedRestoreLeftIsRemovedAtStart) {
+    const bool server = engine() == Engine::PostgreSQL;
+    // Marked by a restore whose session is gone; with its tables made when extra is "schema".
+    auto leftover = [&](const QString &name, const QString &extra = {}) {
+        con->createDatabase(name);
+        con->switchDatabase(name);
+        markAsLeftover(*con);
+        if (server) con->exec("UPDATE vellumark_restoring SET session = '2147483646'");
+        if (extra == "schema") createTables(*con, accountSetSchema().tables);
+        else if (!extra.isEmpty()) con->exec(extra);
+        con->switchDatabase("master");
+    };
+    leftover("restore_gone");
+    leftover("restore_partial", "schema");
+    leftover("restore_extra", "CREATE TABLE mine (x int)");
+    leftover("points");  // marked, but under no restore's name
+    con->createDatabase("restore_points");  // someone else's
+    con->switchDatabase("restore_points");
+    con->exec("CREATE TABLE points (x int)");
+    con->exec("INSERT INTO points (x) VALUES (1), (2)");
+    con->switchDatabase("master");
+    con->createDatabase("restore_empty");  // no mark: not known to be the program's
+    // A table of the mark's name that another made.
+    con->createDatabase("restore_lookalike");
+    con->switchDatabase("restore_lookalike");
+    con->exec("CREATE TABLE vellumark_restoring (token varchar(100), session varchar(50))");
+    con->exec("INSERT INTO vellumark_restoring VALUES ('mine', NULL)");
+    con->switchDatabase("master");
+
+    // A restore under way on another connection.
     Connection restoring;
     restoring.open(database->settings());
-    if (engine() == Engine::PostgreSQL)
-        underWay = "restore_" + restoring.select("SELECT pg_backend_pid() AS p").value(0, "p").toString() + "_y";
+    const QString underWay = leftoverName(restoring);
     restoring.createDatabase(underWay);
     restoring.switchDatabase(underWay);
+    markAsLeftover(restoring);
+
     removeLeftoverDatabases(*con);
-    EXPECT_FALSE(con->databaseExists(gone));
-    EXPECT_TRUE(con->databaseExists(underWay));
-    EXPECT_TRUE(con->databaseExists("orphan"));
+    for (const char *gone : {"restore_gone", "restore_partial"}) EXPECT_FALSE(con->databaseExists(gone)) << gone;
+    for (const QString &kept : {QString("restore_extra"), QString("points"), QString("restore_points"),
+                                QString("restore_empty"), QString("restore_lookalike"), underWay})
+        EXPECT_TRUE(con->databaseExists(kept)) << kept.toStdString();
+    con->switchDatabase("restore_points");
+    EXPECT_EQ(number("SELECT count(*) FROM points"), 2);
 }
 
 TEST_P(AccountSetTest, BothEnginesRefuseATextLongerThanItsColumnNamingTheColumn) {

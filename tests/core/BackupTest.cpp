@@ -1,5 +1,6 @@
 #include "AccountSetAdmin.h"
 #include "AccountSetBackup.h"
+#include "AccountSetCopy.h"
 #include "AccountSetSchema.h"
 #include "BackupFile.h"
 #include "DbError.h"
@@ -28,10 +29,13 @@ protected:
             insertSample(*con, t, ++n);
             insertSample(*con, t, ++n, true);
         }
+        // The counters past every id, as the program keeps them.
+        runsql(*con, "UPDATE IDlist SET id = 100000");
         runsql(*con, "UPDATE billtype SET code = 'c' || fid");
-        runsql(*con, createTableSql(con->dialect(), billtypelistTable({"ima", "exa"})));
+        // The pool column of the code "cept" is a keyword of both engines.
+        runsql(*con, createTableSql(con->dialect(), billtypelistTable(poolColumns)));
         runsql(*con, "INSERT INTO billtypelist (ima) VALUES (1)");
-        runsql(*con, "INSERT INTO billtypelist (exa) VALUES (1)");
+        runsql(*con, "INSERT INTO billtypelist (\"except\") VALUES (1)");
         runsql(*con, "INSERT INTO dptlist (dptname) VALUES ('gone')");
         runsql(*con, "DELETE FROM dptlist WHERE dptname = 'gone'");
         con->switchDatabase("master");
@@ -82,6 +86,36 @@ protected:
         return file;
     }
 
+    // A copy of the backup file good, changed by the statements, with a
+    // checksum of the rows it then holds, as if the program had written them.
+    QString resealedCopy(const QString &good, const QString &name, const QStringList &sql) {
+        const QString file = changedCopy(good, name, sql);
+        Connection f;
+        f.openFile(file);
+        f.exec("UPDATE backupinfo SET value = ? WHERE name = 'checksum'", {QString::fromLatin1(accountSetChecksum(f))});
+        return file;
+    }
+
+    // Expects the restore of each file over "acc" refused as no backup, and "acc" as it was.
+    void expectRefusedAsNoBackup(const QStringList &files) {
+        con->switchDatabase("acc");
+        const qlonglong departments = con->select("SELECT count(*) AS n FROM dptlist").value(0, "n").toLongLong();
+        con->switchDatabase("master");
+        for (const QString &file : files) {
+            try {
+                restoreAccountSetOver(*con, file, "acc");
+                ADD_FAILURE() << file.toStdString() << " was restored";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("不是帐套备份文件：") + file)) << e.message().toStdString();
+            }
+            EXPECT_EQ(con->currentDatabase(), "master");
+        }
+        con->switchDatabase("acc");
+        EXPECT_EQ(con->select("SELECT count(*) AS n FROM dptlist").value(0, "n").toLongLong(), departments);
+        con->switchDatabase("master");
+    }
+
+    const QStringList poolColumns{"ima", "exa", "imcept", "except"};
     QString backdata;
 };
 VELLUMARK_ON_ENGINES(BackupTest);
@@ -156,7 +190,7 @@ TEST_P(BackupTest, RestoresOnTheOtherEngineWithEveryRowAndValueEqual) {
     other.switchDatabase("copy");
     con->switchDatabase("acc");
     QVector<TableDef> tables = accountSetSchema().tables;
-    tables << billtypelistTable({"ima", "exa"});
+    tables << billtypelistTable(poolColumns);
     for (const TableDef &t : tables) expectSameRows(*con, other, t);
     EXPECT_EQ(other.select("SELECT * FROM vibdetail").rowCount(), con->select("SELECT * FROM vibdetail").rowCount());
 
@@ -164,6 +198,99 @@ TEST_P(BackupTest, RestoresOnTheOtherEngineWithEveryRowAndValueEqual) {
     EXPECT_EQ(lastDepartment(other), 4);
     EXPECT_EQ(lastDepartment(*con), 4);
     EXPECT_EQ(other.lastIdentity("billtypelist", "fid"), 2);
+}
+
+// What the file declares is checked before anything reads its rows: a
+// computed column anywhere (evaluated for every row by the file's own check,
+// 1 MB a row here), a pool column that no bill-type code names, too many of
+// them, a column of another type or none of the program's.
+TEST_P(BackupTest, AFileDeclaringWhatTheProgramNeverWritesIsRefusedBeforeItsRowsAreRead) {
+    fillAccountSet();
+    const QString good = backdata + "good";
+    writeBackup(*con, "acc", good);
+    const QString rows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) ";
+    QStringList manyPoolColumns;
+    for (int i = 1; i <= 1700; ++i) manyPoolColumns << QString("imc%1 smallint").arg(i);
+    const QStringList files = {
+        changedCopy(good, "computed", {"CREATE TABLE extra (x int, g AS (replace(hex(zeroblob(500000)), '0', 'x')))",
+                                       "INSERT INTO extra (x) " + rows + "SELECT i FROM n"}),
+        changedCopy(good, "stored", {"CREATE TABLE extra (x int, g int AS (x + 1) STORED)", "INSERT INTO extra (x) VALUES (1)"}),
+        changedCopy(good, "owncomputed", {"ALTER TABLE dptlist ADD COLUMN g AS (1)"}),
+        changedCopy(good, "user", {"ALTER TABLE billtypelist ADD COLUMN user smallint"}),
+        changedCopy(good, "xmin", {"ALTER TABLE billtypelist ADD COLUMN xmin smallint"}),
+        changedCopy(good, "manypool", {"DROP TABLE billtypelist",
+                                       "CREATE TABLE billtypelist (fid INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                           + manyPoolColumns.join(", ") + ")"}),
+        changedCopy(good, "pooltext", {"ALTER TABLE billtypelist ADD COLUMN imz varchar(10)"}),
+        changedCopy(good, "blobname", {"DROP TABLE emylist",
+                                       "CREATE TABLE emylist (fid INTEGER PRIMARY KEY AUTOINCREMENT, emyname blob, "
+                                       "tel varchar(50), remark varchar(50), visibled smallint)"}),
+        changedCopy(good, "noremark", {"DROP TABLE emylist",
+                                       "CREATE TABLE emylist (fid INTEGER PRIMARY KEY AUTOINCREMENT, emyname varchar(50), "
+                                       "tel varchar(50), visibled smallint)"}),
+    };
+    expectRefusedAsNoBackup(files);
+}
+
+// A counter that lags the ids of its rows is moved past them, one ahead stays
+// ahead; an id, counter or integer at or past its column's range is refused.
+TEST_P(BackupTest, ARestoreMovesEveryCounterPastTheIdsItRestoredAndRefusesOnesAtTheirEnd) {
+    freshAccountSet("acc");
+    for (const char *sql : {"INSERT INTO dptlist (dptname) VALUES ('a'), ('b'), ('c')",
+                            "INSERT INTO mtrlist (fid, bid, code, mname) VALUES (7, 1, '0', 'steel')",
+                            "INSERT INTO ibmaster (fid, pid) VALUES (5, 9)",
+                            "INSERT INTO ibdetail (iid, mid, qty) VALUES (6, 8, 1)",
+                            "UPDATE IDlist SET id = 100 WHERE IDname = 'EID'"})
+        con->exec(sql);
+    con->switchDatabase("master");
+    const QString good = backdata + "good";
+    writeBackup(*con, "acc", good);
+    const QString lagging = resealedCopy(good, "lagging",
+                                         {"UPDATE sqlite_sequence SET seq = 1 WHERE name = 'dptlist'",
+                                          "UPDATE IDlist SET id = 1 WHERE IDname <> 'EID'"});
+    restoreBackup(*con, lagging, "copy");
+    con->switchDatabase("copy");
+    EXPECT_EQ(lastDepartment(*con), 4);
+    const struct {
+        const char *counter;
+        qlonglong id;
+    } counters[] = {{"MID", 8}, {"IID", 6}, {"PID", 9}, {"EID", 100}, {"BID", 1}, {"CFID", 1}};
+    for (const auto &c : counters)
+        EXPECT_EQ(con->select("SELECT id FROM IDlist WHERE IDname = ?", {c.counter}).value(0, "id").toLongLong(), c.id)
+            << c.counter;
+    con->switchDatabase("master");
+
+    const QStringList atTheEnd = {
+        resealedCopy(good, "sequence", {"UPDATE sqlite_sequence SET seq = 2147483647 WHERE name = 'dptlist'"}),
+        resealedCopy(good, "counter", {"UPDATE IDlist SET id = 2147483647 WHERE IDname = 'MID'"}),
+        resealedCopy(good, "billid", {"UPDATE ibmaster SET fid = 2147483647"}),
+        resealedCopy(good, "period", {"UPDATE ibmaster SET pid = 2147483647"}),
+        resealedCopy(good, "outside", {"UPDATE ibmaster SET cid = 2147483648"}),
+        resealedCopy(good, "smallflag", {"UPDATE ibmaster SET brecorded = 40000"}),
+        changedCopy(good, "textid", {"UPDATE mtrlist SET bid = 'one'"}),
+    };
+    expectRefusedAsNoBackup(atTheEnd);
+}
+
+// The name typed is never a pattern: a backup named "*" removes no other
+// backup's part file, only a part that one of its own left.
+TEST_P(BackupTest, ABackupNameWithPatternCharactersRemovesOnlyItsOwnLeftoverPart) {
+    freshAccountSet("acc");
+    con->switchDatabase("master");
+    const QStringList others = {"b1", "b1.part-a1b2c3", "other.part-x9y8z7", "b.part-123456"};
+    for (const QString &name : others) {
+        QFile f(backdata + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const QString &name : {QString("*"), QString("b?"), QString("[b]*"), QString("b*")}) {
+        QFile own(backdata + name + ".part-q1w2e3");
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.close();
+        writeBackup(*con, "acc", backdata + name);
+        EXPECT_FALSE(QFile::exists(own.fileName())) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(backdata + name)) << name.toStdString();
+        for (const QString &other : others) EXPECT_TRUE(QFile::exists(backdata + other)) << name.toStdString() << " " << other.toStdString();
+    }
 }
 
 TEST_P(BackupTest, ReplacesAnOldFileOnlyWithACompleteBackup) {
@@ -232,7 +359,7 @@ TEST_P(BackupTest, AFileThatIsNotPlainDataOrIsOverTheBoundsIsRefusedAndTheSetSta
     const QString oversized = backdata + "oversized";
     QFile::copy(good, oversized);
     ASSERT_TRUE(QFile(oversized).resize(kBackupMaxFileBytes + 1));  // sparse: no disk is used
-    const QString files[] = {
+    const QStringList files = {
         changedCopy(good, "infoview",
                     {"DROP TABLE backupinfo", "CREATE VIEW backupinfo AS " + endless + "SELECT 'kind' AS name, i AS value FROM n"}),
         changedCopy(good, "tableview", {"DROP TABLE dptlist", "CREATE VIEW dptlist AS " + endless + "SELECT i AS fid FROM n"}),
@@ -248,15 +375,7 @@ TEST_P(BackupTest, AFileThatIsNotPlainDataOrIsOverTheBoundsIsRefusedAndTheSetSta
                          .arg(kBackupMaxTableRows + 1)}),
         oversized,
     };
-    for (const QString &file : files) {
-        try {
-            restoreAccountSetOver(*con, file, "acc");
-            ADD_FAILURE() << file.toStdString() << " was restored";
-        } catch (const DbError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("不是帐套备份文件：") + file)) << e.message().toStdString();
-        }
-        EXPECT_EQ(con->currentDatabase(), "master");
-    }
+    expectRefusedAsNoBackup(files);
     con->switchDatabase("acc");
     EXPECT_EQ(con->select("SELECT count(*) AS n FROM dptlist").value(0, "n").toLongLong(), 2);
 }

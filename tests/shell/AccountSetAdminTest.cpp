@@ -419,9 +419,23 @@ TEST_P(AccountSetAdminTest, TheBoxesOfUnusableBackupsSayInChineseWhatFailed) {
     ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
     foreign.write("a list of materials, not a backup\n");
     foreign.close();
+    // Pool columns that the server would refuse with its own words and a piece of SQL.
+    QStringList manyPoolColumns;
+    for (int i = 1; i <= 1700; ++i) manyPoolColumns << QString("imc%1 smallint").arg(i);
+    const struct {
+        const char *name;
+        QString columns;
+    } pools[] = {{"pooluser", "user smallint"}, {"poolxmin", "xmin smallint"}, {"poolmany", manyPoolColumns.join(", ")}};
+    for (const auto &pool : pools) {
+        writeBackup(dm->ADOCon, "acc_test", backdata + pool.name);
+        Connection f;
+        f.openFile(backdata + pool.name);
+        f.exec("CREATE TABLE billtypelist (fid INTEGER PRIMARY KEY AUTOINCREMENT, " + pool.columns + ")");
+    }
     addUser("kept");
     const QRegularExpression latin("[A-Za-z]");
-    for (const QString &name : {QString("damaged"), QString("truncated"), QString("foreign.txt")}) {
+    for (const QString &name : {QString("damaged"), QString("truncated"), QString("foreign.txt"), QString("pooluser"),
+                                QString("poolxmin"), QString("poolmany")}) {
         TfrmDBRestore dialog;
         dialog.show();
         dialog.Edit4->setText(name);
@@ -442,7 +456,8 @@ TEST_P(AccountSetAdminTest, TheBoxesOfUnusableBackupsSayInChineseWhatFailed) {
 }
 
 // What a failed creation leaves is offered for dropping; a database that is
-// not that, or holds what is not an account set's, is never offered.
+// not that, holds what is not an account set's or rows beyond a new set's, is
+// never offered.
 TEST_P(AccountSetAdminTest, OnlyALeftoverAccountSetIsOfferedForDropping) {
     newSet("leftover");
     unlist("leftover");
@@ -456,7 +471,28 @@ TEST_P(AccountSetAdminTest, OnlyALeftoverAccountSetIsOfferedForDropping) {
     unlist("extra");
     dm->ADOCon.switchDatabase("extra");
     runsql(dm->ADOCon, "CREATE TABLE mine (x integer)");
+    // A set whose list row was lost: its rows are someone's work.
+    newSet("withdata");
+    unlist("withdata");
+    dm->ADOCon.switchDatabase("withdata");
+    runsql(dm->ADOCon, "INSERT INTO dptlist (dptname) VALUES ('d1'), ('d2'), ('d3'), ('d4')");
     dm->ADOCon.switchDatabase("acc_test");
+    {
+        messages->shown.clear();
+        messages->answers = {MbYes, MbYes};
+        try {
+            createaccountset("u", "p", "公司", "withdata", "备注");
+            ADD_FAILURE() << "withdata was made";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("其中存有数据"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("请由它的主人还原或删除它"))) << e.message().toStdString();
+        }
+        for (const auto &shown : messages->shown) EXPECT_NE(shown.kind, MsgKind::Confirmation) << shown.text.toStdString();
+        EXPECT_THROW(dropUnlistedDatabase(dm->ADOCon, "withdata"), DbError);
+        dm->ADOCon.switchDatabase("withdata");
+        EXPECT_EQ(dm->ADOCon.select("SELECT fid FROM dptlist").rowCount(), 4);
+        dm->ADOCon.switchDatabase("acc_test");
+    }
     for (const QString &name : {QString("spoiled"), QString("extra")}) {
         messages->shown.clear();
         messages->answers = {MbYes, MbYes};
@@ -476,6 +512,12 @@ TEST_P(AccountSetAdminTest, OnlyALeftoverAccountSetIsOfferedForDropping) {
     EXPECT_TRUE(createaccountset("u", "p", "公司", "leftover", "备注"));
     EXPECT_EQ(messages->shown.first().kind, MsgKind::Confirmation);
     EXPECT_EQ(list().rowCount(), 1);
+    // A database that a creation cut short before its first table is offered too.
+    dm->ADOCon.createDatabase("empty");
+    messages->shown.clear();
+    messages->answers = {MbYes};
+    EXPECT_TRUE(createaccountset("u", "p", "公司", "empty", "备注"));
+    EXPECT_EQ(messages->shown.first().kind, MsgKind::Confirmation);
 }
 
 }
