@@ -24,7 +24,7 @@ void makeAccountSetDatabase(Connection &con, const QString &dbname, const std::f
             con.switchDatabase(previous);
             con.dropDatabase(dbname);
         } catch (const std::exception &cleanup) {
-            throw DbError(error + "\nthe new database " + dbname + " could not be removed: " + cleanup.what());
+            throw EngineError(error + "\nthe new database " + dbname + " could not be removed: " + cleanup.what());
         }
         throw;
     }

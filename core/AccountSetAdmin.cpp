@@ -10,7 +10,11 @@
 #include "DbError.h"
 #include "MasterList.h"
 #include "PasswordHash.h"
+#include "ProgramLog.h"
 #include "SchemaDdl.h"
+
+#include <QRandomGenerator>
+#include <QtGlobal>
 
 #include <optional>
 #include <tuple>
@@ -97,6 +101,47 @@ void requireLeftover(Connection &con, const QString &dbname) {
                           .arg(dbname));
 }
 
+// Holds an account set alone for a restore over it or its deletion, refused
+// while another instance is logged into it. The connection's own hold on the
+// set (its login) gives way for the work and comes back after: taken back
+// while the set is still held alone, so that nobody comes in between.
+class SetAlone {
+public:
+    SetAlone(Connection &con, const QString &dbname)
+        : con_(con), dbname_(dbname), own_(con.dialect().holdsShared(dbname)) {
+        con_.dialect().holdAlone(con_, dbname_);
+        if (!own_) return;
+        try {
+            con_.dialect().releaseShared(con_, dbname_);
+        } catch (...) {
+            logFailure([this] { con_.dialect().releaseAlone(con_, dbname_); });
+            throw;
+        }
+    }
+    ~SetAlone() {
+        if (own_) logFailure([this] { con_.dialect().holdShared(con_, dbname_); });
+        logFailure([this] { con_.dialect().releaseAlone(con_, dbname_); });
+    }
+    SetAlone(const SetAlone &) = delete;
+    SetAlone &operator=(const SetAlone &) = delete;
+
+private:
+    // A destructor passes nothing on: a failure (the session lost, and what
+    // it held with it) goes to the log.
+    void logFailure(const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const std::exception &e) {
+            if (!writeToLog(QStringLiteral("帐套 %1 的占用没能恢复：").arg(dbname_) + e.what()))
+                qWarning("%s", e.what());
+        }
+    }
+
+    Connection &con_;
+    QString dbname_;
+    bool own_;
+};
+
 // Only a manager of the set itself may delete it: the right of the set one is
 // logged into says nothing about another's.
 void requireManager(Connection &con, const QString &dbname, const QString &manager, const QString &password) {
@@ -141,7 +186,7 @@ void newAccountSet(Connection &con, const QString &templateFile, const NewAccoun
         try {
             con.dropDatabase(set.dbname);
         } catch (const std::exception &cleanup) {
-            throw DbError(error + "\n新数据库 " + set.dbname + " 无法删除：" + cleanup.what());
+            throw EngineError(error + "\n新数据库 " + set.dbname + " 无法删除：" + cleanup.what());
         }
         throw;
     }
@@ -150,6 +195,7 @@ void newAccountSet(Connection &con, const QString &templateFile, const NewAccoun
 void restoreAccountSetOver(Connection &con, const QString &file, const QString &dbname) {
     if (con.inTransaction()) throw DbError("cannot restore inside a transaction");
     if (!con.databaseExists(dbname)) throw DbError("数据库不存在：" + dbname);
+    const SetAlone alone(con, dbname);
     const QString previous = con.currentDatabase();
     const QString restored = leftoverName(con);
     restoreBackup(con, file, restored, {}, true);
@@ -208,10 +254,40 @@ void dropAccountSet(Connection &con, const QString &dbname, const QString &logge
         throw DbError("不能删除已登录的帐套：" + dbname);
     if (!listed(con, dbname)) throw DbError("帐套列表中没有数据库 " + dbname + " 的帐套");
     if (!con.databaseExists(dbname)) throw DbError("数据库不存在：" + dbname);
+    const SetAlone alone(con, dbname);
     requireManager(con, dbname, manager, password);
     con.dropDatabase(dbname);
-    // The set was found listed above; a failure throws.
-    (void)con.exec("DELETE FROM master.materialdblist WHERE lower(dbname) = lower(?)", {dbname});
+    // Each statement's failure throws: the counts tell nothing more.
+    con.beginTransaction();
+    try {
+        if (const QString bound = con.dialect().lockTimeout(); !bound.isEmpty()) (void)con.exec(bound);
+        (void)con.exec("DELETE FROM master.materialdblist WHERE lower(dbname) = lower(?)", {dbname});
+        con.commit();
+    } catch (...) {
+        con.rollback();
+        throw;
+    }
+}
+
+void withoutEngineText(const std::function<void()> &work) {
+    try {
+        work();
+    } catch (const EngineError &e) {
+        const bool logged = writeToLog(QStringLiteral("帐套操作失败：") + QString::fromStdString(e.what()));
+        if (!logged) qWarning("%s", e.what());
+        const QString log = logged ? QStringLiteral("详细原因已记入日志文件 %1").arg(programLogFile())
+                                   : QStringLiteral("日志文件 %1 无法写入").arg(programLogFile());
+        if (Dialect::lockTimedOut(e.message()))
+            throw DbError(QStringLiteral("帐套的数据正被其他用户的操作占用，等待超时，这项操作没有完成（%1）："
+                                         "请在其他用户的操作结束后再试一次！")
+                              .arg(log));
+        throw DbError(QStringLiteral("数据库没有完成这项操作（%1）：请检查数据库服务器和连接设置后再试，"
+                                     "仍然不行请把日志交给系统管理员。")
+                          .arg(log));
+    } catch (const DbError &e) {
+        if (e.statement().isEmpty()) throw;
+        throw DbError(e.message());
+    }
 }
 
 bool isPlainFileName(const QString &name) {

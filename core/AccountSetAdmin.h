@@ -2,6 +2,7 @@
 #include "DbError.h"
 
 #include <QString>
+#include <functional>
 
 class Connection;
 
@@ -37,7 +38,10 @@ void newAccountSet(Connection &con, const QString &templateFile, const NewAccoun
 
 // Restores a backup file over the account set dbname. The backup is restored
 // under a name of its own first and takes dbname's place only once complete,
-// so a failure leaves the account set as it was. Throws DbError.
+// so a failure leaves the account set as it was. Refused (SetInUse) while
+// another program instance is logged into dbname; the connection's own hold
+// on it, when it is logged in there, is given up for the restore and taken
+// back after. Throws DbError.
 void restoreAccountSetOver(Connection &con, const QString &file, const QString &dbname);
 
 // True when the backup file holds a user of that name (without regard to
@@ -56,11 +60,20 @@ void dropUnlistedDatabase(Connection &con, const QString &dbname);
 
 // Drops the account set dbname, then its row in the list. Refused for a name
 // not in the list, for a database that does not exist, for the account set
-// loggedIn and unless manager, with that password, is a manager among the
-// users of dbname itself. Throws DbError.
+// loggedIn, while another program instance is logged into it (SetInUse) and
+// unless manager, with that password, is a manager among the users of dbname
+// itself. Throws DbError.
 void dropAccountSet(Connection &con, const QString &dbname, const QString &loggedIn, const QString &manager,
                     const QString &password);
 
 // A backup file's name typed by the user is a name of a file in the backup
 // folder, never a path to somewhere else.
 bool isPlainFileName(const QString &name);
+
+// Runs an account-set operation (create, back up, restore, delete) for the
+// box that reports it. A refusal in the program's own words passes on without
+// its statement. One in the engine's words is written whole, with its
+// statement, to the program's log and passes on as what failed and what to
+// do: a wait for a lock that timed out as such, anything else as a failure of
+// the database.
+void withoutEngineText(const std::function<void()> &work);

@@ -433,6 +433,17 @@ public:
     // of the current account set by that name, with their password hashes.
     DataPacket getaccountsets();
     DataPacket getloginusers(const QString &uname);
+    // The account set of the login is held shared while logged in, so that
+    // no other program instance restores or deletes it meanwhile (see
+    // Dialect::holdShared). holdaccountset takes the set being logged into
+    // before its users are read: SetInUse while a restore or a deletion
+    // holds it. loginended keeps the set of a login that succeeded and gives
+    // up the previous login's; a failed login gives up the set it tried,
+    // unless it is the previous login's. releaseaccountset gives up the set
+    // of the login that ends.
+    void holdaccountset(const QString &dbname);
+    void loginended(const QString &dbname, bool succeeded);
+    void releaseaccountset();
 
     // The bill queries. The lines of receipt (true) or issue bills that meet
     // the query, by the bill style's columns: bdate, billnum, mname, mtype,
@@ -644,7 +655,11 @@ private:
     // Runs a statement that may wait for a lock, its time counted as waiting.
     void waitingfor(const std::function<void()> &work);
 
+    // Gives up a set held for a login; a failure goes to the log.
+    void releaseset(const QString &dbname);
+
     QString lastError_;
+    QString loginset_;  // the account set held for the login
     bool writelost_ = false;
     QList<QPair<MsgKind, QString>> notices_;
     Texecsql *aexecsql = nullptr;

@@ -2,10 +2,34 @@
 #include "DM.h"
 
 #include "DataProcess.h"
+#include "ProgramLog.h"
 #include "frmconst.h"
 
 DataPacket TrmtDM::getaccountsets() { return gettabledata("master.materialdblist", "fid", "fid>0", 10); }
 
 DataPacket TrmtDM::getloginusers(const QString &uname) {
     return getsqldata("select * from userpw", "fid", "fid", "uname=" + VarToSqlText(uname), 20);
+}
+
+void TrmtDM::holdaccountset(const QString &dbname) { ADOCon.dialect().holdShared(ADOCon, dbname); }
+
+void TrmtDM::loginended(const QString &dbname, bool succeeded) {
+    if (dbname.compare(loginset_, Qt::CaseInsensitive) == 0) return;
+    if (!succeeded) {
+        releaseset(dbname);
+        return;
+    }
+    releaseset(std::exchange(loginset_, dbname));
+}
+
+void TrmtDM::releaseaccountset() { releaseset(std::exchange(loginset_, QString())); }
+
+void TrmtDM::releaseset(const QString &dbname) {
+    if (dbname.isEmpty()) return;
+    try {
+        ADOCon.dialect().releaseShared(ADOCon, dbname);
+    } catch (const std::exception &e) {
+        // A session that fails here is lost, and its holds with it.
+        if (!writeToLog(QStringLiteral("帐套 %1 的占用没能放开：").arg(dbname) + e.what())) qWarning("%s", e.what());
+    }
 }

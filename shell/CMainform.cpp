@@ -392,7 +392,7 @@ void TCMainform::N2Click() {
     TfrmDropManager manager(name, this);
     if (manager.exec() != QDialog::Accepted) return;
     if (runWithWaitCursor(MsgKind::Error, QStringLiteral("唉，没有按你的意思做，真没办法，原因是："), [&] {
-            withoutStatement([&] {
+            withoutEngineText([&] {
                 dropAccountSet(rmtDM->ADOCon, name, accdbname.trimmed(), manager.Edit1->text(), manager.Edit2->text());
             });
         }))

@@ -78,7 +78,7 @@ void TfrmCreateDB::Button1Click() {
     const QString failure = QStringLiteral("创建新帐套失败！");
     bool created = false;
     if (runWithWaitCursor(MsgKind::Error, failure, [&] {
-            withoutStatement([&] {
+            withoutEngineText([&] {
                 created = createaccountset(Edit1->text(), Edit2->text(), Edit4->text(), Edit5->text().trimmed(),
                                            Edit6->text());
             });

@@ -33,7 +33,7 @@ void TfrmDBBackup::Button1Click() {
     }
     if (runWithWaitCursor(MsgKind::Warning, QStringLiteral("帐套备份失败！"), [&] {
             if (!isPlainFileName(name)) throw DbError(QStringLiteral("备份文件名只能是备份文件夹中的文件名：") + name);
-            withoutStatement([&] { writeBackup(rmtDM->ADOCon, accdbname.trimmed(), GetAppSubDir("backdata") + name); });
+            withoutEngineText([&] { writeBackup(rmtDM->ADOCon, accdbname.trimmed(), GetAppSubDir("backdata") + name); });
         }))
         showMessage(MsgKind::Information, QString(), QStringLiteral("备份成功，心里踏实了"));
     else

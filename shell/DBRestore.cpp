@@ -29,7 +29,7 @@ void TfrmDBRestore::Button1Click() {
     }
     const QString failure = QStringLiteral("帐套还原失败! ");
     bool hasUser = false;
-    if (!runWithWaitCursor(MsgKind::Error, failure, [&] { withoutStatement([&] { hasUser = backupHasUser(file, username); }); })) return;
+    if (!runWithWaitCursor(MsgKind::Error, failure, [&] { withoutEngineText([&] { hasUser = backupHasUser(file, username); }); })) return;
     // A backup of another set may not know the user logged in now.
     if (!hasUser
         && showMessage(MsgKind::Confirmation, QString(),
@@ -41,7 +41,7 @@ void TfrmDBRestore::Button1Click() {
         return;
     }
     if (!runWithWaitCursor(MsgKind::Error, failure,
-                           [&] { withoutStatement([&] { restoreAccountSetOver(rmtDM->ADOCon, file, accdbname.trimmed()); }); }))
+                           [&] { withoutEngineText([&] { restoreAccountSetOver(rmtDM->ADOCon, file, accdbname.trimmed()); }); }))
         return;
     // What the login copied (user, rights, bill month, period, print styles)
     // belongs to the set as it was: the login ends and is asked for again.

@@ -57,8 +57,9 @@ struct AccountSetState {
     QString dbname = accdbname;
     QString remark = accremark;
 
-    // Puts the kept values back and makes their database current again.
+    // Gives up the set tried, puts the kept values back and makes their database current again.
     void restore() const {
+        rmtDM->loginended(accdbname, false);
         accfid = fid;
         accname = name;
         accdbname = dbname;
@@ -198,6 +199,7 @@ void TfrmLogin::Button1Click() {
     accremark = cdsbillselect->FieldByName("remark").AsString();
     try {
         rmtDM->OpenindicatinnDB(accdbname);
+        rmtDM->holdaccountset(accdbname);
     } catch (const DbError &e) {
         errorBox(e.message());
         previous.restore();
@@ -225,6 +227,7 @@ void TfrmLogin::Button1Click() {
     }
     try {
         loadlogin();
+        rmtDM->loginended(accdbname, true);
     } catch (const DbError &e) {
         errorBox(e.message());
         previous.restore();
@@ -261,4 +264,5 @@ void TfrmLogin::loadlogin() {
 void endlogin() {
     isloggedin = false;
     bmanager = false;
+    if (rmtDM) rmtDM->releaseaccountset();
 }

@@ -137,7 +137,7 @@ void Connection::bufferStream() {
 void Connection::raw(const QString &sql) {
     bufferStream();
     QSqlQuery q(db_);
-    if (!q.exec(sql)) throw DbError(q.lastError().text(), sql);
+    if (!q.exec(sql)) throw EngineError(q.lastError().text(), sql);
 }
 
 bool Connection::serverLost() {
@@ -345,7 +345,7 @@ void Connection::forgetPrepared() {
     const bool done = PQresultStatus(r) == PGRES_COMMAND_OK;
     const QString refusal = done ? QString() : PgStatement::refusal(pg_, r);
     PQclear(r);
-    if (!done) throw DbError(refusal, "DEALLOCATE ALL");
+    if (!done) throw EngineError(refusal, "DEALLOCATE ALL");
 }
 
 std::unique_ptr<NativeStatement> Connection::prepare(const QString &sql, bool kept) {

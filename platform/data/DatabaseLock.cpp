@@ -1,6 +1,7 @@
 #include "DatabaseLock.h"
 
 #include "DbError.h"
+#include "SetInUse.h"
 
 #include <QFile>
 #include <cerrno>
@@ -25,9 +26,7 @@ QString DatabaseLock::pathOf(const QString &databaseFile) { return databaseFile 
 
 DatabaseLock::DatabaseLock(const QString &databaseFile, Kind kind) : path_(pathOf(databaseFile)) {
     fd_ = take(path_, kind == Shared ? LOCK_SH : LOCK_EX);
-    if (fd_ < 0)
-        throw DbError(kind == Shared ? QStringLiteral("帐套正在被还原或删除，请稍后再试！")
-                                     : QStringLiteral("帐套正被其他用户使用，请在他们退出后再试！"));
+    if (fd_ < 0) throw kind == Shared ? SetInUse::beingReplaced() : SetInUse::byOthers();
 }
 
 DatabaseLock::~DatabaseLock() {

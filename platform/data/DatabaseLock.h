@@ -10,7 +10,7 @@
 class DatabaseLock {
 public:
     enum Kind { Shared, Exclusive };
-    // Throws DbError when the lock is held otherwise.
+    // Throws SetInUse when the lock is held otherwise, DbError when the lock file fails.
     DatabaseLock(const QString &databaseFile, Kind kind);
     ~DatabaseLock();
     DatabaseLock(const DatabaseLock &) = delete;

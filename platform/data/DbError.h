@@ -23,14 +23,9 @@ public:
     using DbError::DbError;
 };
 
-// Runs work; a DbError out of it passes on with the engine's message alone,
-// for a box that tells a clerk what failed without the statement.
-template <typename Work>
-void withoutStatement(Work work) {
-    try {
-        work();
-    } catch (const DbError &e) {
-        if (e.statement().isEmpty()) throw;
-        throw DbError(e.message());
-    }
-}
+// A refusal or failure in the engine's or its driver's own words (which may
+// quote SQL), as opposed to the program's own words for what it refuses.
+class EngineError : public DbError {
+public:
+    using DbError::DbError;
+};

@@ -40,10 +40,17 @@ QString Dialect::tooLongColumn(const QString &engineMessage) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// PostgreSQL's refusals end with their SQLSTATE (PgStatement), 55P03 for a
+// lock not had in time; SQLite's busy and locked refusals keep their English text.
+bool Dialect::lockTimedOut(const QString &engineMessage) {
+    return engineMessage.contains(QStringLiteral("(55P03)")) || engineMessage.contains(QStringLiteral("database is locked"))
+        || engineMessage.contains(QStringLiteral("database table is locked"));
+}
+
 void refuseStatement(const QString &engineMessage, const QString &sql) {
     const QString tooLong = Dialect::tooLongColumn(engineMessage);
     if (!tooLong.isEmpty()) throw DbError(QStringLiteral("字段 %1 的内容太长！").arg(tooLong), sql);
-    throw DbError(engineMessage, sql);
+    throw EngineError(engineMessage, sql);
 }
 
 bool Dialect::isSafeIdentifier(const QString &name) {

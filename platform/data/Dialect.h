@@ -89,6 +89,25 @@ public:
     virtual QString sessionTag(Connection &con) const = 0;
     // True when the session of a tag is still connected.
     virtual bool sessionAlive(Connection &con, const QString &tag) const = 0;
+    // Account sets in use. A program instance holds the set it is logged
+    // into shared; a restore over a set or its deletion holds it alone, so
+    // that neither happens under an instance working in it. Nothing waits: a
+    // hold that another connection's excludes is refused (SetInUse). Holds
+    // are the connection's session's; one taken twice is held once. Where a
+    // connection holds the file of its current database instead (SQLite,
+    // see DatabaseLock), and refuses to replace or remove one that another
+    // has open, these hold nothing of their own.
+    virtual void holdShared(Connection &con, const QString &name) const = 0;
+    virtual void releaseShared(Connection &con, const QString &name) const = 0;
+    virtual bool holdsShared(const QString &name) const = 0;
+    virtual void holdAlone(Connection &con, const QString &name) const = 0;
+    virtual void releaseAlone(Connection &con, const QString &name) const = 0;
+    // A statement that bounds the waits for locks of the rest of the
+    // transaction it runs in; "" where the connection bounds every wait itself.
+    virtual QString lockTimeout() const = 0;
+    // True when an engine's refusal says that a wait for a lock timed out.
+    static bool lockTimedOut(const QString &engineMessage);
+
     // Writes the current database whole into a new database file, when the
     // engine can; false when the rows must be copied table by table instead.
     virtual bool copyToFile(Connection &con, const QString &file) const = 0;

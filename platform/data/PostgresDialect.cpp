@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "SetInUse.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -26,6 +27,76 @@ bool PostgresDialect::sessionAlive(Connection &con, const QString &tag) const {
     return con.select("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {tag.toLongLong()}, 1).rowCount() > 0;
 }
 
+namespace {
+// The waits of a restore or a deletion: a statement that waits longer for a
+// lock held by another session gives up instead of hanging.
+const QString kLockTimeout = QStringLiteral("5s");
+
+// Runs one of the server's advisory lock functions on the key of an account
+// set; gives what it returned. On the driver's session itself, so that it
+// also serves while the connection is being opened.
+bool advisory(QSqlDatabase &db, const char *function, const QString &name) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1(?, ?)").arg(QLatin1String(function)));
+    q.addBindValue(PostgresDialect::kAccountSetLocks);
+    q.addBindValue(PostgresDialect::accountSetKey(name));
+    if (!q.exec() || !q.next()) throw EngineError(q.lastError().text());
+    return q.value(0).toBool();
+}
+}
+
+qint32 PostgresDialect::accountSetKey(const QString &name) {
+    quint32 hash = 2166136261u;
+    for (const char c : name.toLower().toUtf8()) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    return qint32(hash);
+}
+
+void PostgresDialect::hold(Connection &con, QStringList &held, const char *function, const SetInUse &refusal,
+                           const QString &name) {
+    const QString set = name.toLower();
+    if (held.contains(set)) return;
+    con.bufferStream();
+    if (!advisory(con.db_, function, set)) throw refusal;
+    held << set;
+}
+
+void PostgresDialect::release(Connection &con, QStringList &held, const char *function, const QString &name) {
+    // Forgotten first: a session that is gone held nothing any more.
+    if (!held.removeOne(name.toLower()) || !con.isOpen()) return;
+    con.bufferStream();
+    advisory(con.db_, function, name.toLower());
+}
+
+void PostgresDialect::holdShared(Connection &con, const QString &name) const {
+    hold(con, shared_, "pg_try_advisory_lock_shared", SetInUse::beingReplaced(), name);
+}
+
+void PostgresDialect::releaseShared(Connection &con, const QString &name) const {
+    release(con, shared_, "pg_advisory_unlock_shared", name);
+}
+
+void PostgresDialect::holdAlone(Connection &con, const QString &name) const {
+    hold(con, alone_, "pg_try_advisory_lock", SetInUse::byOthers(), name);
+}
+
+void PostgresDialect::releaseAlone(Connection &con, const QString &name) const {
+    release(con, alone_, "pg_advisory_unlock", name);
+}
+
+QString PostgresDialect::lockTimeout() const { return "SET LOCAL lock_timeout = '" + kLockTimeout + "'"; }
+
+// A hold of the session's own does not keep its own transaction out; one of
+// another session does, whoever took it.
+void PostgresDialect::requireAlone(Connection &con, const QString &name) const {
+    con.exec(lockTimeout());
+    const DataPacket held = con.select("SELECT CASE WHEN pg_try_advisory_xact_lock(?, ?) THEN 1 ELSE 0 END AS held",
+                                       {kAccountSetLocks, accountSetKey(name)});
+    if (held.value(0, "held").toInt() != 1) throw SetInUse::byOthers();
+}
+
 void PostgresDialect::open(Connection &con) {
     const ConnectionSettings &settings = con.settings_;
     QSqlDatabase &db = con.db_;
@@ -45,7 +116,7 @@ void PostgresDialect::open(Connection &con) {
         const QString error = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(con.name_);
-        throw DbError(error);
+        throw EngineError(error);
     }
     // Kept statements run on the driver's own session, in its transaction.
     const QVariant handle = db.driver()->handle();
@@ -57,9 +128,13 @@ void PostgresDialect::open(Connection &con) {
     // The program's statements are short: compiling one costs more than it saves (servers without jit skip this).
     con.raw("SELECT set_config('jit', 'off', false) FROM pg_settings WHERE name = 'jit'");
     QSqlQuery q(db);
-    if (!q.exec("SELECT 1 FROM pg_namespace WHERE nspname = 'master'")) throw DbError(q.lastError().text());
+    if (!q.exec("SELECT 1 FROM pg_namespace WHERE nspname = 'master'")) throw EngineError(q.lastError().text());
     if (!q.next()) con.raw("CREATE SCHEMA master");
     con.raw("SET search_path TO master, public");
+    // A hold of the session before it was lost has gone with it.
+    alone_.clear();
+    for (const QString &set : std::as_const(shared_))
+        if (!advisory(db, "pg_try_advisory_lock_shared", set)) throw SetInUse::beingReplaced();
 }
 
 void PostgresDialect::switchTo(Connection &con, const QString &target) {
@@ -70,7 +145,7 @@ bool PostgresDialect::databaseExists(Connection &con, const QString &name) {
     QSqlQuery q(con.db_);
     q.prepare("SELECT 1 FROM pg_namespace WHERE nspname = ?");
     q.addBindValue(name.toLower());
-    if (!q.exec()) throw DbError(q.lastError().text());
+    if (!q.exec()) throw EngineError(q.lastError().text());
     return q.next();
 }
 
@@ -86,15 +161,24 @@ QStringList PostgresDialect::databases(Connection &con) {
 void PostgresDialect::createDatabase(Connection &con, const QString &name) { con.raw("CREATE SCHEMA " + quoteIdent(name)); }
 
 void PostgresDialect::dropDatabase(Connection &con, const QString &name) {
-    con.raw("DROP SCHEMA " + quoteIdent(name) + " CASCADE");
+    con.beginTransaction();
+    try {
+        requireAlone(con, name);
+        con.exec("DROP SCHEMA " + quoteIdent(name) + " CASCADE");
+        con.commit();
+    } catch (...) {
+        con.rollback();
+        throw;
+    }
 }
 
 // One transaction: the server never shows the name without its database.
 void PostgresDialect::replaceDatabase(Connection &con, const QString &from, const QString &to) {
     con.beginTransaction();
     try {
-        if (databaseExists(con, to)) con.raw("DROP SCHEMA " + quoteIdent(to) + " CASCADE");
-        con.raw("ALTER SCHEMA " + quoteIdent(from) + " RENAME TO " + quoteIdent(to));
+        requireAlone(con, to);
+        if (databaseExists(con, to)) con.exec("DROP SCHEMA " + quoteIdent(to) + " CASCADE");
+        con.exec("ALTER SCHEMA " + quoteIdent(from) + " RENAME TO " + quoteIdent(to));
         con.commit();
     } catch (...) {
         con.rollback();

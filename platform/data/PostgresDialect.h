@@ -1,6 +1,8 @@
 #pragma once
 #include "Dialect.h"
 
+class SetInUse;
+
 // The server engine: one database on the server; each account set is a
 // schema of it, and so is master.
 class PostgresDialect : public Dialect {
@@ -37,6 +39,22 @@ public:
     bool sessionAlive(Connection &con, const QString &tag) const override;
     bool copyToFile(Connection &, const QString &) const override { return false; }
 
+    void holdShared(Connection &con, const QString &name) const override;
+    void releaseShared(Connection &con, const QString &name) const override;
+    bool holdsShared(const QString &name) const override { return shared_.contains(name.toLower()); }
+    void holdAlone(Connection &con, const QString &name) const override;
+    void releaseAlone(Connection &con, const QString &name) const override;
+    QString lockTimeout() const override;
+
+    // The keys of the server's advisory locks that hold an account set: a
+    // pair of 32-bit numbers, the first naming what the program locks,
+    // 0x766C6D6B for account sets (the program uses no other advisory lock),
+    // the second the FNV-1a hash of the set's lower-case name in UTF-8, as a
+    // signed number. Two names of one hash keep each other from being
+    // restored or deleted while in use, never more.
+    static constexpr qint32 kAccountSetLocks = 0x766C6D6B;
+    static qint32 accountSetKey(const QString &name);
+
     void open(Connection &con) override;
     void switchTo(Connection &con, const QString &target) override;
     bool databaseExists(Connection &con, const QString &name) override;
@@ -50,4 +68,19 @@ public:
     QVector<CatalogueObject> catalogue(Connection &con) override;
     qlonglong lastIdentity(Connection &con, const QString &table, const QString &column) override;
     void setIdentity(Connection &con, const QString &table, const QString &column, qlonglong lastId) override;
+
+private:
+    // Inside the transaction that replaces or removes the set: its waits
+    // bounded, and the set held alone until the transaction ends.
+    void requireAlone(Connection &con, const QString &name) const;
+    // Takes a hold of the session through the server's function, once: the
+    // set is in held while it is held.
+    static void hold(Connection &con, QStringList &held, const char *function, const SetInUse &refusal,
+                     const QString &name);
+    static void release(Connection &con, QStringList &held, const char *function, const QString &name);
+
+    // The sets this connection's session holds, taken again when a lost
+    // session is opened anew: they are held by the instance, not the session.
+    mutable QStringList shared_;
+    mutable QStringList alone_;
 };

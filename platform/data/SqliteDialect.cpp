@@ -92,7 +92,7 @@ void SqliteDialect::openFile(Connection &con, const QString &mainFile, bool read
     con.db_ = QSqlDatabase::addDatabase("QSQLITE", con.name_);
     con.db_.setDatabaseName(mainFile);
     con.db_.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=30000") + (readOnly ? ";QSQLITE_OPEN_READONLY" : ""));
-    if (!con.db_.open()) throw DbError(con.db_.lastError().text());
+    if (!con.db_.open()) throw EngineError(con.db_.lastError().text());
     // Statements are prepared and run on the engine's own handle of the
     // driver's connection, so they share its transaction.
     const QVariant handle = con.db_.driver()->handle();
@@ -153,7 +153,7 @@ void SqliteDialect::createDatabase(Connection &con, const QString &name) {
         db.close();
         if (!ok) {
             QSqlDatabase::removeDatabase(connName);
-            throw DbError(error);
+            throw EngineError(error);
         }
     }
     QSqlDatabase::removeDatabase(connName);

@@ -37,6 +37,15 @@ public:
     QString sessionTag(Connection &) const override { return {}; }
     bool sessionAlive(Connection &, const QString &) const override { return false; }
     bool copyToFile(Connection &con, const QString &file) const override;
+    // The file of the current database is held instead (switchTo), and held
+    // alone where it is replaced or removed.
+    void holdShared(Connection &, const QString &) const override {}
+    void releaseShared(Connection &, const QString &) const override {}
+    bool holdsShared(const QString &) const override { return false; }
+    void holdAlone(Connection &, const QString &) const override {}
+    void releaseAlone(Connection &, const QString &) const override {}
+    // Every wait is bounded by the connection's busy time-out.
+    QString lockTimeout() const override { return {}; }
 
     void open(Connection &con) override;
     void closed() override;
