@@ -1,5 +1,6 @@
 #include "LinkSettings.h"
 
+#include "CipherSettings.h"
 #include "IniFile.h"
 
 #include <stdexcept>
@@ -39,4 +40,24 @@ ConnectionSettings connectionSettings(const LinkSettings &link, const QString &p
     c.usePassword = link.securityInfo != "False";
     if (c.usePassword) c.password = password;
     return c;
+}
+
+LinkTarget targetOf(const LinkSettings &link) {
+    return {link.engine, link.serverName, link.port, link.database, link.userId};
+}
+
+KeptPassword::KeptPassword(const LinkSettings &stored) : target_(targetOf(stored)) {
+    if (stored.securityInfo == "True") enciphered_ = stored.password;
+}
+
+bool KeptPassword::offeredTo(const LinkTarget &target, const QString &typed) const {
+    return !enciphered_.isEmpty() && typed.isEmpty() && target == target_;
+}
+
+QString KeptPassword::toStore(const LinkTarget &target, const QString &typed) const {
+    return offeredTo(target, typed) ? enciphered_ : EncipherPassword(typed);
+}
+
+std::optional<QString> KeptPassword::toConnect(const LinkTarget &target, const QString &typed) const {
+    return offeredTo(target, typed) ? DecipherPassword(enciphered_) : std::optional<QString>(typed);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "Connection.h"
 
+#include <optional>
+
 class IniFile;
 
 // The connection settings of log/adolinksetting.ini, section Login.
@@ -24,3 +26,38 @@ LinkSettings readLinkSettings(const IniFile &ini);
 // The connection of the settings; the password given is the deciphered one.
 // Throws std::invalid_argument when ConnectTimeOut is no integer.
 ConnectionSettings connectionSettings(const LinkSettings &link, const QString &password, const QString &sqliteFolder);
+
+// Where a password goes: the engine, server, port, database and user.
+struct LinkTarget {
+    Engine engine = Engine::SQLite;
+    QString serverName;
+    int port = 5432;
+    QString database;
+    QString userId;
+    bool operator==(const LinkTarget &) const = default;
+};
+LinkTarget targetOf(const LinkSettings &link);
+
+// The password the settings file keeps, enciphered, for the target it was
+// saved with. It is never deciphered for the screen: it is used only while the
+// target is exactly that one and nothing was typed in its place, so a changed
+// server, port, database or user never receives it.
+class KeptPassword {
+public:
+    KeptPassword() = default;
+    // Kept when the file holds a password login with a password.
+    explicit KeptPassword(const LinkSettings &stored);
+
+    bool offeredTo(const LinkTarget &target, const QString &typed) const;
+    // The user typed into the password field: only what is typed counts from now.
+    void drop() { enciphered_.clear(); }
+    // The enciphered text to write for the target.
+    QString toStore(const LinkTarget &target, const QString &typed) const;
+    // The password to connect to the target with; none when the kept one
+    // would be used but does not decipher.
+    std::optional<QString> toConnect(const LinkTarget &target, const QString &typed) const;
+
+private:
+    LinkTarget target_;
+    QString enciphered_;
+};

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,12 +41,27 @@ constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr auto kReadable = kOwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 constexpr auto kProgram = kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
-// Writes one carried resource byte for byte with the given mode; an existing file is replaced.
-void writePayload(const QString &resource, const QString &fileName, QFileDevice::Permissions mode) {
+// The folders that hold a password hash or the connection settings are the
+// owner's only.
+const QStringList kOwnerOnlyFolders = {"log", "Database", "backdata"};
+constexpr auto kFolder = kProgram;
+constexpr auto kOwnerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+QByteArray payload(const QString &resource) {
     QFile source(kPayload + resource);
     if (!source.open(QIODevice::ReadOnly))
         throw std::runtime_error("the installer carries no " + resource.toStdString());
-    const QByteArray bytes = source.readAll();
+    return source.readAll();
+}
+
+bool holds(const QString &fileName, const QByteArray &bytes) {
+    QFile file(fileName);
+    return QFileInfo(fileName).isFile() && QFileInfo(fileName).size() == bytes.size() && file.open(QIODevice::ReadOnly)
+           && file.readAll() == bytes;
+}
+
+// Writes bytes with the given mode; an existing file is replaced.
+void writeFile(const QString &fileName, const QByteArray &bytes, QFileDevice::Permissions mode) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(mode) || file.write(bytes) != bytes.size()
         || !file.commit())
@@ -139,11 +155,11 @@ QWidget *TCSetup::buildInstallationPage() {
     folderRow->addWidget(Button5);
 
     // The password of the sample's manager, typed twice; only its hash is written.
-    auto *passwordGroup = new QGroupBox(QStringLiteral("示例帐套管理员 admin 的密码"), Panel5);
-    auto *passwordRow = new QHBoxLayout(passwordGroup);
-    Edit2 = new QLineEdit(passwordGroup);
+    passwordGroup_ = new QGroupBox(QStringLiteral("示例帐套管理员 admin 的密码"), Panel5);
+    auto *passwordRow = new QHBoxLayout(passwordGroup_);
+    Edit2 = new QLineEdit(passwordGroup_);
     Edit2->setObjectName("Edit2");
-    Edit3 = new QLineEdit(passwordGroup);
+    Edit3 = new QLineEdit(passwordGroup_);
     Edit3->setObjectName("Edit3");
     for (QLineEdit *edit : {Edit2, Edit3}) edit->setEchoMode(QLineEdit::Password);
     Edit2->setPlaceholderText(QStringLiteral("密码"));
@@ -176,8 +192,13 @@ QWidget *TCSetup::buildInstallationPage() {
 
     column->addWidget(Label3);
     column->addWidget(folderGroup);
-    column->addWidget(passwordGroup);
+    column->addWidget(passwordGroup_);
     column->addWidget(progressGroup);
+    Memo2 = new QPlainTextEdit(Panel5);
+    Memo2->setObjectName("Memo2");
+    Memo2->setReadOnly(true);
+    Memo2->hide();
+    column->addWidget(Memo2, 1);
     column->addStretch(1);
     column->addLayout(buttons);
 
@@ -231,6 +252,8 @@ void TCSetup::Button3Click() {
     }
     SetFilePath(Edit1->text());
     Label4->setText(QStringLiteral("正在安装..."));
+    manifest_ = InstallManifest::read(FilePath());
+    kept_.clear();
     if (!makeFolders()) {
         showMessage(MsgKind::Warning, QStringLiteral("警告"), QStringLiteral("目录创建失败！    "));
         return;
@@ -252,10 +275,17 @@ bool TCSetup::makeFolders() {
         if (showMessage(MsgKind::Confirmation, kProgramName, QStringLiteral("目录不存在，是否要创建!!!"),
                         MbYes | MbNo, MbYes) != MbYes)
             return true;
+        QStringList created;
+        for (QString folder = root.absolutePath(); !QFileInfo::exists(folder); folder = QFileInfo(folder).path())
+            created << folder;
         if (!QDir().mkpath(root.absolutePath())) return false;
+        for (const QString &folder : created)
+            if (!QFile::setPermissions(folder, kFolder)) return false;
     }
     for (const QString &sub : kSubFolders)
-        if (!root.mkpath(sub)) return false;
+        if (!root.mkpath(sub)
+            || !QFile::setPermissions(root.filePath(sub), kOwnerOnlyFolders.contains(sub) ? kOwnerOnlyFolder : kFolder))
+            return false;
     Pbar->setValue(2);
     return true;
 }
@@ -275,6 +305,7 @@ void TCSetup::installSteps() {
     Button4->setEnabled(false);
     Button3->setText(QStringLiteral("完成"));
     finished_ = true;
+    showKeptFiles();
     const QString folder = QDir::toNativeSeparators(QDir(FilePath()).absolutePath());
     showMessage(MsgKind::Plain, kProgramName,
                 QStringLiteral("澄岚已安装到 %1。\n"
@@ -282,8 +313,21 @@ void TCSetup::installSteps() {
                                "示例帐套的备份放在 %3，登录后可用“还原帐套”恢复，其管理员为 admin，"
                                "密码是您刚才设定的密码。")
                     .arg(folder, QDir::toNativeSeparators(desktopLinkFile()),
-                         QDir::toNativeSeparators(target("backdata/materialdbsample"))));
+                         QDir::toNativeSeparators(target("backdata/materialdbsample")))
+                    + (kept_.isEmpty() ? QString()
+                                       : QStringLiteral("\n您改过的 %1 个文件已保留，新版本写在它们旁边，见安装页的清单。")
+                                             .arg(kept_.size())));
     Button3->setFocus();
+}
+
+// The last page lists the files kept, in place of the password it no longer needs.
+void TCSetup::showKeptFiles() {
+    if (kept_.isEmpty()) return;
+    QStringList lines{QStringLiteral("以下文件您改过，已保留；新版本写在旁边：")};
+    for (const auto &[mine, beside] : kept_) lines << mine + QStringLiteral(" → ") + QFileInfo(beside).fileName();
+    Memo2->setPlainText(lines.join('\n'));
+    passwordGroup_->hide();
+    Memo2->show();
 }
 
 void TCSetup::announce(int position, const QString &text) {
@@ -300,15 +344,31 @@ QString TCSetup::programFile() const {
 }
 
 void TCSetup::addvellumarkfile() {
-    writePayload("VELLUMARK", programFile(), kProgram);
+    writeFile(programFile(), payload("VELLUMARK"), kProgram);
+}
+
+QString TCSetup::placeFile(const QString &relative, const QString &resource, QFileDevice::Permissions mode,
+                           const std::function<void(const QString &)> &finish) {
+    const QByteArray bytes = payload(resource);
+    QString into = relative;
+    for (int turn = 1; QFileInfo::exists(target(into)) && !manifest_.unchanged(FilePath(), into)
+                       && !holds(target(into), bytes);
+         ++turn)
+        into = besideName(relative, turn);
+    writeFile(target(into), bytes, mode);
+    if (finish) finish(target(into));
+    manifest_.record(FilePath(), into);
+    manifest_.write(FilePath());
+    if (into != relative) kept_.append({relative, into});
+    return into;
 }
 
 void TCSetup::setupvlmdata() {
     writeDefaultSettings();
-    writePayload("VLMDBSAMPLE", target("backdata/materialdbsample"), kOwnerOnly);
-    setBackupUserPassword(target("backdata/materialdbsample"), "admin", Edit2->text());
-    writePayload("VLMDB", target("vlmdata/materialdb"), kOwnerOnly);
-    for (const QString &name : templates()) writePayload("prt/" + name, target("vlmdata/" + name), kReadable);
+    placeFile("backdata/materialdbsample", "VLMDBSAMPLE", kOwnerOnly,
+              [this](const QString &file) { setBackupUserPassword(file, "admin", Edit2->text()); });
+    placeFile("vlmdata/materialdb", "VLMDB", kOwnerOnly);
+    for (const QString &name : templates()) placeFile("vlmdata/" + name, "prt/" + name, kReadable);
 }
 
 // A first start after installing connects to the embedded engine at once; a
@@ -323,7 +383,7 @@ void TCSetup::writeDefaultSettings() {
 }
 
 void TCSetup::setupprtdata() {
-    for (const QString &name : templates()) writePayload("prt/" + name, target("vlmprt/" + name), kReadable);
+    for (const QString &name : templates()) placeFile("vlmprt/" + name, "prt/" + name, kReadable);
 }
 
 void TCSetup::addprogramgroup() {

@@ -1,6 +1,11 @@
 #pragma once
-#include <QDialog>
+#include "InstallManifest.h"
 
+#include <QDialog>
+#include <QFileDevice>
+#include <functional>
+
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,11 +45,19 @@ private:
     void installSteps();
     void announce(int position, const QString &text);
     QString target(const QString &relative) const;
+    // Writes a carried file below the folder, or beside it when the one there
+    // is the user's; `finish` runs on the written file before it is recorded.
+    // Gives the path written, below the folder.
+    QString placeFile(const QString &relative, const QString &resource, QFileDevice::Permissions mode,
+                      const std::function<void(const QString &)> &finish = {});
+    void showKeptFiles();
     QString programFile() const;
     QString desktopLinkFile() const;
 
     QString FFilePath;
     bool finished_ = false;
+    InstallManifest manifest_;
+    QList<std::pair<QString, QString>> kept_;  // the user's file, the installer's beside it
 
     QWidget *agreement_ = nullptr;
     QLabel *Label2 = nullptr;
@@ -55,10 +68,12 @@ private:
     QLabel *Label3 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QPushButton *Button5 = nullptr;
+    QGroupBox *passwordGroup_ = nullptr;
     QLineEdit *Edit2 = nullptr;
     QLineEdit *Edit3 = nullptr;
     QLabel *Label4 = nullptr;
     QProgressBar *Pbar = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;  // the files kept, on the last page
     QPushButton *Button3 = nullptr;
     QPushButton *Button4 = nullptr;
 };

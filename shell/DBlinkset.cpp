@@ -107,6 +107,14 @@ TfrmDBlinkset::TfrmDBlinkset(QWidget *owner)
         connect(button, &QAbstractButton::clicked, this, &TfrmDBlinkset::RadioButton1Click);
     connect(Button3, &QPushButton::clicked, this, &TfrmDBlinkset::Button3Click);
     connect(ComboBoxEngine, &QComboBox::currentIndexChanged, this, &TfrmDBlinkset::setcontrolstate);
+    connect(ComboBoxEngine, &QComboBox::currentIndexChanged, this, &TfrmDBlinkset::showKeptPassword);
+    connect(SpinEditPort, &QSpinBox::valueChanged, this, &TfrmDBlinkset::showKeptPassword);
+    for (QLineEdit *edit : {Edit1, EditDatabase, Edit3, Edit4})
+        connect(edit, &QLineEdit::textChanged, this, &TfrmDBlinkset::showKeptPassword);
+    connect(Edit4, &QLineEdit::textEdited, this, [this] {
+        kept_.drop();
+        showKeptPassword();
+    });
     FormCreate();
     setFixedSize(QSize(390, 314).expandedTo(sizeHint()));  // a fixed border
 }
@@ -116,6 +124,7 @@ QString TfrmDBlinkset::settingsPath() { return GetAppSubDir("log") + "adolinkset
 void TfrmDBlinkset::FormCreate() {
     readsettings();
     setcontrolstate();
+    showKeptPassword();
 }
 
 void TfrmDBlinkset::showEvent(QShowEvent *event) {
@@ -146,9 +155,10 @@ void TfrmDBlinkset::readsettings() {
     } else if (security == "True") {
         RadioButton2->setChecked(true);
         Edit3->setText(ini.ReadString(section, "User ID", ""));
-        const std::optional<QString> password = DecipherPassword(ini.ReadString(section, "Password", ""));
-        Edit4->setText(password.value_or(QString()));
-        passwordLost_ = !password;
+        // Only checked: the field stays empty and the password stays in the file.
+        kept_ = KeptPassword(link);
+        passwordLost_ = !DecipherPassword(link.password);
+        if (passwordLost_) kept_.drop();
     }
     setFromWord(CheckBox1, ini.ReadString(section, "LoginPrompt", ""));
     setFromWord(CheckBox2, ini.ReadString(section, "KeepConnection", ""));
@@ -171,6 +181,16 @@ void TfrmDBlinkset::setcontrolstate() {
 }
 
 void TfrmDBlinkset::RadioButton1Click() { setcontrolstate(); }
+
+LinkTarget TfrmDBlinkset::screenTarget() const {
+    return {server() ? Engine::PostgreSQL : Engine::SQLite, Edit1->text(), SpinEditPort->value(),
+            EditDatabase->text().trimmed(), Edit3->text()};
+}
+
+void TfrmDBlinkset::showKeptPassword() {
+    Edit4->setPlaceholderText(kept_.offeredTo(screenTarget(), Edit4->text()) ? QStringLiteral("已保存密码（不改请留空）")
+                                                                             : QString());
+}
 
 void TfrmDBlinkset::Button1Click() {
     if (Edit5->text().trimmed().isEmpty()) {
@@ -196,7 +216,7 @@ void TfrmDBlinkset::Button1Click() {
     } else {
         ini.WriteString(section, "Security Info", "True");
         ini.WriteString(section, "User ID", Edit3->text());
-        ini.WriteString(section, "Password", EncipherPassword(Edit4->text()));
+        ini.WriteString(section, "Password", kept_.toStore(screenTarget(), Edit4->text()));
         ini.WriteString(section, "LoginPrompt", word(CheckBox1->isChecked()));
     }
     // Nobody logged in: the program connects again at once with what was saved.
@@ -210,15 +230,22 @@ void TfrmDBlinkset::Button1Click() {
 
 void TfrmDBlinkset::Button3Click() {
     LinkSettings link = readLinkSettings(IniFile(settingsPath()));
-    link.engine = server() ? Engine::PostgreSQL : Engine::SQLite;
-    link.port = SpinEditPort->value();
-    link.database = EditDatabase->text().trimmed();
+    const LinkTarget target = screenTarget();
+    link.engine = target.engine;
+    link.port = target.port;
+    link.database = target.database;
     link.sslMode = ComboBoxSSLMode->currentText();
-    link.serverName = Edit1->text();
+    link.serverName = target.serverName;
     link.securityInfo = word(!RadioButton1->isChecked());
-    link.userId = Edit3->text();
+    link.userId = target.userId;
     link.connectTimeOut = Edit5->text();
-    const ConnectionSettings settings = connectionSettings(link, Edit4->text(), GetAppSubDir("Database"));
+    // The stored password goes only to the target it was saved for.
+    const std::optional<QString> password = kept_.toConnect(target, Edit4->text());
+    if (!password) {
+        showMessage(MsgKind::Warning, QString(), undecipherablePassword());
+        return;
+    }
+    const ConnectionSettings settings = connectionSettings(link, *password, GetAppSubDir("Database"));
     Connection &testcon = rmtDM->testcon;
     testcon.close();
     QString reason;

@@ -1,5 +1,6 @@
 #pragma once
 #include "baseForm.h"
+#include "LinkSettings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -54,6 +55,11 @@ protected:
 
 private:
     bool passwordLost_ = false;  // the stored password did not decipher
+    // The stored password: never in Edit4, used only for the target it was saved with.
+    KeptPassword kept_;
     static QString settingsPath();
     bool server() const;
+    LinkTarget screenTarget() const;
+    // Edit4's placeholder says whether the stored password is the one in use.
+    void showKeptPassword();
 };

@@ -5,10 +5,12 @@
 #include "DataProcess.h"
 #include "DbError.h"
 #include "IniFile.h"
+#include "LoginDelay.h"
 #include "Messages.h"
 #include "PanelStatusBar.h"
 #include "PasswordHash.h"
 #include "PrintSettings.h"
+#include "SqlWaitCursor.h"
 #include "frmconst.h"
 
 #include <QGridLayout>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -134,6 +137,8 @@ TfrmLogin::TfrmLogin(QWidget *owner)
     Edit1->setFocus();
 }
 
+TfrmLogin::~TfrmLogin() = default;
+
 void TfrmLogin::showEvent(QShowEvent *event) {
     TfrmNormalForm::showEvent(event);
     if (!event->spontaneous()) {
@@ -191,6 +196,10 @@ void TfrmLogin::Button1Click() {
         return;
     }
     if (!cdsbillselect->Active() || cdsbillselect->IsEmpty()) return;
+    if (waitForLastFailure()) {
+        setModalResultNone();
+        return;
+    }
 
     const AccountSetState previous;
     accfid = int(cdsbillselect->FieldByName("fid").AsInteger());
@@ -207,20 +216,23 @@ void TfrmLogin::Button1Click() {
     }
 
     // The user is found by name; the stored hash is checked here, so the typed
-    // password never reaches a statement.
+    // password never reaches a statement. An unknown name is checked as long.
     bool found = false;
     try {
         ClientDataSet1->setData(rmtDM->getloginusers(Edit1->text()));
-        for (ClientDataSet1->First(); !ClientDataSet1->Eof(); ClientDataSet1->Next()) {
-            found = VerifyUserPassword(ClientDataSet1->FieldByName("password").AsString(), Edit2->text());
-            if (found) break;
-        }
+        QStringList hashes;
+        for (ClientDataSet1->First(); !ClientDataSet1->Eof(); ClientDataSet1->Next())
+            hashes << ClientDataSet1->FieldByName("password").AsString();
+        const qsizetype row = VerifyLoginPassword(hashes, Edit2->text());
+        found = row >= 0;
+        if (found) ClientDataSet1->setRecNo(int(row) + 1);  // the user's row, for the logged-in state
     } catch (const DbError &e) {
         errorBox(e.message());
         previous.restore();
         return;
     }
     if (!found) {
+        workstationLoginDelay().failed();
         showMessage(MsgKind::Plain, QString(), QStringLiteral("用户不存在"));
         previous.restore();
         return;
@@ -228,10 +240,23 @@ void TfrmLogin::Button1Click() {
     try {
         loadlogin();
         rmtDM->loginended(accdbname, true);
+        workstationLoginDelay().succeeded();
     } catch (const DbError &e) {
         errorBox(e.message());
         previous.restore();
     }
+}
+
+bool TfrmLogin::waitForLastFailure() {
+    if (waiting_) return true;
+    const auto left = workstationLoginDelay().remaining();
+    if (left.count() <= 0) return false;
+    waiting_ = std::make_unique<SqlWaitCursor>();
+    QTimer::singleShot(left, Qt::PreciseTimer, this, [this] {
+        waiting_.reset();
+        if (isVisible()) Button1->click();
+    });
+    return true;
 }
 
 void TfrmLogin::loadlogin() {

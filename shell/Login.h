@@ -1,11 +1,14 @@
 #pragma once
 #include "NormalForm.h"
 
+#include <memory>
+
 class ClientDataSet;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
+class SqlWaitCursor;
 
 // The login dialog: picks an account set of the server's list, checks the user
 // against that set's users and loads the logged-in state. A failed login
@@ -29,11 +32,18 @@ public:
     void DBGridEh1KeyPress(QChar &Key);
     void Button1Click() override;
 
+    ~TfrmLogin() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void fillgrid();
+    // After failed tries the check of this one waits under the wait cursor,
+    // the dialog taking keys; 确定 pressed meanwhile is the same try. True
+    // while it waits.
+    bool waitForLastFailure();
+    std::unique_ptr<SqlWaitCursor> waiting_;
     // The logged-in state from the user row found in ClientDataSet1; every
     // value is read before any is set, so a failed read changes nothing.
     void loadlogin();

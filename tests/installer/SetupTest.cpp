@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -63,6 +64,16 @@ private:
 // A temporary home with no XDG overrides, and an installer on its
 // installation page aimed at a folder below a temporary folder.
 const QString kPassword = QStringLiteral("示例2026");
+
+// Runs an installer into the folder with the sample password, agreeing to make it.
+void installWith(TCSetup &setup, const QString &folder) {
+    setup.show();
+    QTest::mouseClick(setup.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    setup.findChild<QLineEdit *>("Edit1")->setText(folder);
+    setup.findChild<QLineEdit *>("Edit2")->setText(kPassword);
+    setup.findChild<QLineEdit *>("Edit3")->setText(kPassword);
+    QTest::mouseClick(setup.findChild<QPushButton *>("Button3"), Qt::LeftButton);
+}
 
 class SetupTest : public ::testing::Test {
 protected:
@@ -167,6 +178,86 @@ TEST_F(SetupTest, ReinstallReplacesFilesAndKeepsSettings) {
     EXPECT_EQ(button("Button3")->text(), "完成");
 }
 
+// Installing again keeps what the user changed since the last installation:
+// the changed template and backup stay, the new ones go beside them with a
+// name that says so and are listed on the last page; an unchanged file is
+// updated, and a later installation updates the files it wrote beside.
+TEST_F(SetupTest, InstallingAgainKeepsWhatTheUserChanged) {
+    const mode_t before = ::umask(0);
+    messages.answers = {MbYes};
+    start();
+    ASSERT_EQ(button("Button3")->text(), "完成");
+    const QString name = QDir(":/payload/prt").entryList(QDir::Files).first();
+    const QString mine = folder + "/vlmprt/" + name, sample = folder + "/backdata/materialdbsample";
+    const QString other = folder + "/backdata/mine", untouched = folder + "/vlmdata/" + name;
+    writeFile(mine, "my layout");
+    writeFile(other, "my backup");
+    const QByteArray installedSample = readFile(sample);
+    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
+    for (const QString &file : {sample, untouched}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    const auto installAgain = [&] {
+        messages.shown.clear();
+        TCSetup again;
+        installWith(again, folder);
+        EXPECT_EQ(again.findChild<QPushButton *>("Button3")->text(), "完成");
+        auto *list = again.findChild<QPlainTextEdit *>("Memo2");
+        return list->isVisible() ? list->toPlainText() : QString();
+    };
+    QString listed = installAgain();
+    const QString newName = QFileInfo(name).completeBaseName() + QStringLiteral("（新版）.prt");
+    EXPECT_EQ(readFile(mine), "my layout");
+    EXPECT_EQ(readFile(folder + "/vlmprt/" + newName), readFile(":/payload/prt/" + name));
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    EXPECT_EQ(QFile::permissions(folder + "/vlmprt/" + newName), ownerOnly | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(readFile(other), "my backup");
+    EXPECT_NE(readFile(sample), installedSample) << "unchanged, the sample is written again with the new password";
+    EXPECT_NE(QFileInfo(untouched).lastModified(), old) << "an unchanged template is written again";
+    EXPECT_TRUE(listed.contains("vlmprt/" + name + QStringLiteral(" → ") + newName)) << listed.toStdString();
+    EXPECT_FALSE(listed.contains("materialdbsample")) << listed.toStdString();
+    EXPECT_TRUE(messages.shown.last().text.contains(QStringLiteral("您改过的 1 个文件已保留"))) << messages.shown.last().text.toStdString();
+
+    QFile changedSample(sample);
+    ASSERT_TRUE(changedSample.open(QIODevice::Append));
+    changedSample.write("restored into by hand");
+    changedSample.close();
+    const QByteArray mySample = readFile(sample);
+    listed = installAgain();
+    EXPECT_EQ(readFile(sample), mySample);
+    EXPECT_EQ(readFile(mine), "my layout");
+    const QString sampleBeside = folder + QStringLiteral("/backdata/materialdbsample（新版）");
+    EXPECT_EQ(QFile::permissions(sampleBeside), ownerOnly);
+    EXPECT_TRUE(listed.contains(QStringLiteral("backdata/materialdbsample → materialdbsample（新版）"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains("vlmprt/" + name + QStringLiteral(" → ") + newName)) << listed.toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("新版2"))) << "what it wrote beside is its own";
+    EXPECT_FALSE(QDir(folder + "/vlmprt").entryList().join('|').contains(QStringLiteral("新版2")));
+    ::umask(before);
+}
+
+// A record that is not what the installer writes is not read: every file
+// counts as the user's, and only those that differ from the new ones are kept.
+TEST_F(SetupTest, ARecordThatIsNotTheInstallersCountsEveryFileAsTheUsers) {
+    messages.answers = {MbYes};
+    start();
+    const QString name = QDir(":/payload/prt").entryList(QDir::Files).first();
+    writeFile(folder + "/vlmprt/" + name, "my layout");
+    const QString manifest = folder + "/install-manifest";
+    const QByteArray recorded = readFile(manifest);
+    for (const QByteArray &forged : {QByteArray("not a record\n"), recorded + QByteArray(64, '0') + " ../outside\n"}) {
+        writeFile(manifest, forged);
+        TCSetup again;
+        installWith(again, folder);
+        const QString listed = again.findChild<QPlainTextEdit *>("Memo2")->toPlainText();
+        EXPECT_TRUE(listed.contains("vlmprt/" + name)) << listed.toStdString();
+        EXPECT_TRUE(listed.contains("backdata/materialdbsample")) << "its password hash differs";
+        EXPECT_FALSE(listed.contains(QStringLiteral("vlmdata/materialdb →"))) << "the same bytes as the new one";
+        EXPECT_EQ(readFile(folder + "/vlmprt/" + name), "my layout");
+    }
+}
+
 TEST_F(SetupTest, RefusingTheFolderFailsTheInstallation) {
     messages.answers = {MbNo};
     start();
@@ -213,20 +304,16 @@ TEST_F(SetupTest, EveryFileWrittenHasItsModeWhateverTheUmask) {
     for (const mode_t mask : {mode_t(022), mode_t(0)}) {
         SCOPED_TRACE(mask);
         ::umask(mask);
-        const QString into = folder + QString::number(mask);
+        const QString into = folder + QString::number(mask) + "/app";  // its parent made too
         messages.answers = {MbYes};
         TCSetup again;
-        again.show();
-        QTest::mouseClick(again.findChild<QPushButton *>("Button1"), Qt::LeftButton);
-        again.findChild<QLineEdit *>("Edit1")->setText(into);
-        again.findChild<QLineEdit *>("Edit2")->setText(kPassword);
-        again.findChild<QLineEdit *>("Edit3")->setText(kPassword);
-        QTest::mouseClick(again.findChild<QPushButton *>("Button3"), Qt::LeftButton);
+        installWith(again, into);
         ASSERT_EQ(again.findChild<QPushButton *>("Button3")->text(), "完成");
         const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
         const auto readable = ownerOnly | QFile::ReadGroup | QFile::ReadOther;
         const auto runnable = readable | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
         QMap<QString, QFile::Permissions> modes{{"vellumark", runnable},
+                                                {"install-manifest", ownerOnly},
                                                 {"vlmdata/materialdb", ownerOnly},
                                                 {"backdata/materialdbsample", ownerOnly},
                                                 {"log/adolinksetting.ini", ownerOnly}};
@@ -240,6 +327,13 @@ TEST_F(SetupTest, EveryFileWrittenHasItsModeWhateverTheUmask) {
             EXPECT_EQ(QFile::permissions(it.filePath()), modes.value(file)) << file.toStdString();
         }
         EXPECT_EQ(found.size(), modes.size());
+        const auto folderMode = runnable;
+        const auto ownerFolder = ownerOnly | QFile::ExeOwner | QFile::ExeUser;
+        const QList<std::pair<QString, QFile::Permissions>> folders = {
+            {"", folderMode},           {"/..", folderMode},       {"/vlmdata", folderMode}, {"/vlmprt", folderMode},
+            {"/log", ownerFolder}, {"/Database", ownerFolder}, {"/backdata", ownerFolder}};
+        for (const auto &[sub, mode] : folders)
+            EXPECT_EQ(QFile::permissions(into + sub), mode) << sub.toStdString();
         for (const QString &entry : {menuEntry(), desktopLink()})
             EXPECT_EQ(QFile::permissions(entry), runnable) << entry.toStdString();
     }

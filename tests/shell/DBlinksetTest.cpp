@@ -4,9 +4,12 @@
 #include "DbTest.h"
 #include "DM.h"
 #include "IniFile.h"
+#include "PasswordTrap.h"
 #include "frmconst.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
@@ -88,7 +91,9 @@ TEST_F(DBlinksetTest, PasswordSettingsRoundTripAndStayWhenTheServerDecidesLater)
     EXPECT_TRUE(reopened.RadioButton2->isChecked());
     EXPECT_EQ(reopened.Edit1->text(), "db.example");
     EXPECT_EQ(reopened.Edit3->text(), "sa");
-    EXPECT_EQ(reopened.Edit4->text(), "p;w'd");
+    // The stored password is kept, never put into the field.
+    EXPECT_TRUE(reopened.Edit4->text().isEmpty());
+    EXPECT_FALSE(reopened.Edit4->placeholderText().isEmpty());
     EXPECT_TRUE(reopened.Edit4->isEnabled());
     EXPECT_TRUE(reopened.CheckBox1->isChecked());
     EXPECT_FALSE(reopened.CheckBox2->isChecked());
@@ -279,3 +284,111 @@ TEST_P(DBlinksetConnectionTest, SavedWhileNobodyIsLoggedInTheProgramConnectsAgai
 }
 
 VELLUMARK_ON_ENGINES(DBlinksetConnectionTest);
+
+namespace {
+const QString kStored = QStringLiteral("S3cret-DB-pw");
+
+// A password login to a fake server on loopback, saved as the dialog saves it.
+class DBlinksetTrapTest : public DBlinksetTest {
+protected:
+    void SetUp() override { rmtDM = &dm; }
+    void TearDown() override { rmtDM = nullptr; }
+
+    void store(quint16 port) {
+        IniFile ini(settingsPath(), QFile::ReadOwner | QFile::WriteOwner);
+        for (const auto &[key, value] : QList<std::pair<QString, QString>>{
+                 {"Engine", "PostgreSQL"}, {"Server Name", "localhost"}, {"Port", QString::number(port)},
+                 {"Database", "stores"}, {"SSL Mode", "prefer"}, {"Security Info", "True"}, {"User ID", "clerk"},
+                 {"Password", EncipherPassword(kStored)}, {"ConnectTimeOut", "3"}})
+            ini.WriteString("Login", key, value);
+    }
+
+    TrmtDM dm;
+};
+
+QByteArray md5Hex(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex(); }
+}
+
+// The stored password reaches only the server, port, database and user it was
+// saved for; any change and only what is typed is sent, whichever way the
+// server asks for it.
+TEST_F(DBlinksetTrapTest, TheStoredPasswordGoesOnlyWhereItWasSaved) {
+    const struct {
+        const char *name;
+        bool savedForTrap;  // else for another port, the trap's typed in
+        std::function<void(TfrmDBlinkset &)> change;
+        const char *typed;
+        const char *sent;  // the password the trap gets, or none
+    } cases[] = {
+        {"unchanged", true, [](TfrmDBlinkset &) {}, "", "S3cret-DB-pw"},
+        {"port", false, [](TfrmDBlinkset &) {}, "", nullptr},
+        {"server", true, [](TfrmDBlinkset &d) { d.Edit1->setText("127.0.0.1"); }, "", nullptr},
+        {"user", true, [](TfrmDBlinkset &d) { d.Edit3->setText("boss"); }, "", nullptr},
+        {"database", true, [](TfrmDBlinkset &d) { d.EditDatabase->setText("other"); }, "", nullptr},
+        {"port, typed", false, [](TfrmDBlinkset &) {}, "typed-pw", "typed-pw"},
+    };
+    for (const PasswordTrap::Ask ask : {PasswordTrap::Ask::Clear, PasswordTrap::Ask::Md5}) {
+        PasswordTrap trap(ask);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (ask == PasswordTrap::Ask::Md5 ? ", md5" : ", clear"));
+            trap.clear();
+            messages.shown.clear();
+            store(c.savedForTrap ? trap.port() : quint16(trap.port() == 1 ? 2 : 1));
+            TfrmDBlinkset dialog;
+            dialog.show();
+            EXPECT_TRUE(dialog.Edit4->text().isEmpty());
+            if (!c.savedForTrap) dialog.SpinEditPort->setValue(trap.port());
+            c.change(dialog);
+            EXPECT_EQ(dialog.Edit4->placeholderText().isEmpty(), !c.savedForTrap || c.sent == nullptr);
+            QTest::keyClicks(dialog.Edit4, c.typed);
+            dialog.Button3->click();
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("测试失败！")));
+            EXPECT_TRUE(dialog.Edit4->text() == c.typed);
+
+            EXPECT_FALSE(trap.received().isEmpty()) << "the test reached the fake server";
+            if (!c.sent || kStored != QString::fromUtf8(c.sent)) {
+                EXPECT_FALSE(trap.received().contains(kStored.toUtf8()));
+            }
+            const QByteArray user = dialog.Edit3->text().toUtf8();
+            const QList<QByteArray> expected =
+                !c.sent ? QList<QByteArray>()
+                : ask == PasswordTrap::Ask::Clear
+                    ? QList<QByteArray>{c.sent}
+                    : QList<QByteArray>{"md5" + md5Hex(md5Hex(QByteArray(c.sent) + user) + PasswordTrap::kSalt)};
+            EXPECT_EQ(trap.passwords(), expected);
+        }
+    }
+}
+
+// 确定 after a change stores only what was typed; unchanged, the stored
+// password stays as it was.
+TEST_F(DBlinksetTrapTest, SavingAfterAChangeStoresOnlyWhatWasTyped) {
+    store(5432);
+    const QString stored = setting("Password");
+    {
+        TfrmDBlinkset dialog;
+        dialog.open();
+        dialog.Button1->click();
+    }
+    EXPECT_EQ(setting("Password"), stored);
+    {
+        TfrmDBlinkset dialog;
+        dialog.open();
+        dialog.SpinEditPort->setValue(6543);
+        dialog.Button1->click();
+    }
+    EXPECT_EQ(setting("Port"), "6543");
+    EXPECT_EQ(DecipherPassword(setting("Password")), QString());
+    {
+        // Typing into the field and clearing it again replaces the stored password too.
+        store(5432);
+        TfrmDBlinkset dialog;
+        dialog.open();
+        QTest::keyClicks(dialog.Edit4, "x");
+        QTest::keyClick(dialog.Edit4, Qt::Key_Backspace);
+        EXPECT_TRUE(dialog.Edit4->placeholderText().isEmpty());
+        dialog.Button1->click();
+    }
+    EXPECT_EQ(DecipherPassword(setting("Password")), QString());
+}

@@ -4,12 +4,14 @@
 #include "DmTest.h"
 #include "IniFile.h"
 #include "Login.h"
+#include "LoginDelay.h"
 #include "MasterList.h"
 #include "PanelStatusBar.h"
 #include "PasswordHash.h"
 #include "frmconst.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -42,6 +44,14 @@ protected:
         accdbname = accname = accremark = username = imbillprint = exbillprint = QString();
         isloggedin = bmanager = false;
         curpid = 0;
+        // Every reading ten seconds on: no wait after failed tries is left.
+        workstationLoginDelay() = LoginDelay([t = std::chrono::steady_clock::time_point()]() mutable {
+            return t += std::chrono::seconds(10);
+        });
+    }
+    void TearDown() override {
+        workstationLoginDelay() = LoginDelay();
+        DmTest::TearDown();
     }
 
     // Opens the dialog, fills it and presses 确定.
@@ -239,4 +249,58 @@ TEST_P(LoginTest, AnAccountSetWhoseDatabaseIsGoneReportsTheErrorAndKeepsTheEarli
     EXPECT_EQ(dm->ADOCon.currentDatabase(), "acc_test");
 }
 
+// After three failed tries the next check waits a second under the wait
+// cursor, the dialog open and taking keys; 确定 pressed again meanwhile is the
+// same try, and what is in the fields when the wait ends is checked.
+TEST_P(LoginTest, AfterThreeFailuresTheNextTryWaitsWithoutLosingKeys) {
+    auto now = std::chrono::steady_clock::time_point();
+    workstationLoginDelay() = LoginDelay([&now] { return now; });
+    for (int i = 0; i < 3; ++i) {
+        TfrmLogin dialog(&mainform);
+        login(dialog, 0, "admin", "wrong");
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    ASSERT_EQ(messages->shown.size(), 3);
+    now += std::chrono::milliseconds(200);
+
+    TfrmLogin dialog(&mainform);
+    login(dialog, 0, "admin", "on");
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(messages->shown.size(), 3) << "nothing is checked yet";
+    QTest::keyClick(dialog.Edit2, Qt::Key_E);
+    dialog.Button1->click();
+    EXPECT_TRUE(dialog.isVisible());
+    now += std::chrono::milliseconds(800);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(messages->shown.size(), 3);
+    EXPECT_TRUE(isloggedin);
+    EXPECT_EQ(workstationLoginDelay().failures(), 0);
+}
+
 VELLUMARK_ON_ENGINES(LoginTest);
+
+TEST(LoginDelayTest, WaitsASecondAfterThreeFailuresGrowingToFive) {
+    const int waits[] = {0, 0, 0, 1000, 2000, 4000, 5000, 5000, 5000};
+    for (int failures = 0; failures < int(std::size(waits)); ++failures)
+        EXPECT_EQ(LoginDelay::after(failures).count(), waits[failures]) << failures;
+
+    auto now = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+    LoginDelay delay([&now] { return now; });
+    for (int i = 0; i < 4; ++i) delay.failed();
+    EXPECT_EQ(delay.remaining().count(), 2000);
+    now += std::chrono::milliseconds(1500);
+    EXPECT_EQ(delay.remaining().count(), 500);
+    now += std::chrono::milliseconds(600);
+    EXPECT_EQ(delay.remaining().count(), 0);
+    delay.failed();  // the wait runs from the last failure
+    EXPECT_EQ(delay.remaining().count(), 4000);
+    delay.succeeded();
+    EXPECT_EQ(delay.failures(), 0);
+    EXPECT_EQ(delay.remaining().count(), 0);
+    delay.failed();
+    EXPECT_EQ(delay.remaining().count(), 0);
+}

@@ -1,0 +1,78 @@
+#include "InstallManifest.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <optional>
+#include <stdexcept>
+
+const QString InstallManifest::kFileName = QStringLiteral("install-manifest");
+
+namespace {
+const QByteArray kHeader = "vellumark install manifest 1";
+constexpr qint64 kMostBytes = 1 << 20;
+
+std::optional<QByteArray> sha256Of(const QString &fileName) {
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) return std::nullopt;
+    return hash.result().toHex();
+}
+
+// A path below the folder as the installer writes it: relative, no way up.
+bool isOwnPath(const QString &relative) {
+    return !relative.isEmpty() && QDir::isRelativePath(relative) && QDir::cleanPath(relative) == relative
+           && !relative.startsWith("../") && relative != ".." && !relative.contains('\n');
+}
+}
+
+InstallManifest InstallManifest::read(const QString &folder) {
+    InstallManifest manifest;
+    QFile file(QDir(folder).filePath(kFileName));
+    if (!QFileInfo(file.fileName()).isFile() || QFileInfo(file.fileName()).size() > kMostBytes
+        || !file.open(QIODevice::ReadOnly))
+        return manifest;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.isEmpty() || lines.first() != kHeader) return manifest;
+    static const QRegularExpression line("^([0-9a-f]{64}) (.+)$");
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty() && i == lines.size() - 1) break;
+        const QRegularExpressionMatch m = line.match(QString::fromUtf8(lines[i]));
+        if (!m.hasMatch() || !isOwnPath(m.captured(2))) return InstallManifest();
+        manifest.sha256_.insert(m.captured(2), m.captured(1).toLatin1());
+    }
+    return manifest;
+}
+
+void InstallManifest::write(const QString &folder) const {
+    QByteArray text = kHeader + '\n';
+    for (auto it = sha256_.cbegin(); it != sha256_.cend(); ++it) text += it.value() + ' ' + it.key().toUtf8() + '\n';
+    const QString fileName = QDir(folder).filePath(kFileName);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(text) != text.size() || !file.commit())
+        throw std::runtime_error("cannot write " + fileName.toStdString());
+}
+
+bool InstallManifest::unchanged(const QString &folder, const QString &relative) const {
+    const auto recorded = sha256_.constFind(relative);
+    return recorded != sha256_.cend() && sha256Of(QDir(folder).filePath(relative)) == *recorded;
+}
+
+void InstallManifest::record(const QString &folder, const QString &relative) {
+    const std::optional<QByteArray> sha = sha256Of(QDir(folder).filePath(relative));
+    if (!sha || !isOwnPath(relative)) throw std::runtime_error("cannot read back " + relative.toStdString());
+    sha256_.insert(relative, *sha);
+}
+
+QString besideName(const QString &relative, int turn) {
+    const QFileInfo info(relative);
+    const QString mark = turn <= 1 ? QStringLiteral("（新版）") : QStringLiteral("（新版%1）").arg(turn);
+    const QString name = info.suffix().isEmpty() ? info.fileName() + mark
+                                                 : info.completeBaseName() + mark + "." + info.suffix();
+    return info.path() == "." ? name : info.path() + "/" + name;
+}
