@@ -164,13 +164,13 @@ TEST_P(PostingGuards, BillsThatCannotMoveWhatTheySayAreRefused) {
         const QList<QStringList> before = written();
         EXPECT_FALSE(book->post(b)) << c.what;
         EXPECT_EQ(written(), before) << c.what;
-        // A bill without lines says why it is not posted.
-        if (c.lines.isEmpty()) {
-            EXPECT_EQ(dm->lastError(), "票据没有材料清单，不能记帐！") << c.what;
-            ASSERT_EQ(messages->shown.size(), 1) << c.what;
-            EXPECT_EQ(messages->shown[0].text, dm->lastError()) << c.what;
-            messages->shown.clear();
-        }
+        // Each refusal says why in its box.
+        EXPECT_EQ(dm->lastError(), c.lines.isEmpty() ? "票据没有材料清单，不能记帐！"
+                                                     : "票据中的材料所指的价格批次已不存在或不是该材料的！")
+            << c.what;
+        ASSERT_EQ(messages->shown.size(), 1) << c.what;
+        EXPECT_EQ(messages->shown[0].text, dm->lastError()) << c.what;
+        messages->shown.clear();
     }
     EXPECT_TRUE(messages->shown.isEmpty());
 }

@@ -50,6 +50,9 @@ protected:
 // Runs a statement of a test's fixture whose count the test does not look at:
 // a failure throws, which fails the test.
 inline void runsql(Connection &c, const QString &sql, const QVariantList &params = {}) { (void)c.exec(sql, params); }
+inline void runsql(Connection &c, const Statement &statement, const QVariantList &params = {}) {
+    (void)c.exec(statement, params);
+}
 
 #define VELLUMARK_ON_ENGINES(Suite) \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(testEngines()), engineName)
