@@ -44,13 +44,10 @@ QVector<Reference> referencesof(const QString &table) {
 }
 
 QString tablecaption(const QString &table) {
-    const QString t = table.toLower();
-    if (t == "dptlist") return QStringLiteral("该领用单位");
-    if (t == "pjtlist") return QStringLiteral("该使用项目");
-    if (t == "emylist") return QStringLiteral("该往来人员");
-    if (t == "cflist") return QStringLiteral("该材料来源或其下级");
-    if (t == "breedlist") return QStringLiteral("该材料分类或其下级分类的材料");
-    return QStringLiteral("该材料");
+    const QString t = table.toLower(), name = QStringLiteral("该") + SaveRules::mastername(t);
+    if (t == "cflist") return name + QStringLiteral("或其下级");
+    if (t == "breedlist") return name + QStringLiteral("或其下级分类的材料");
+    return name;
 }
 
 QString idlist(const QVector<qlonglong> &ids) {

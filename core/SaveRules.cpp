@@ -18,16 +18,6 @@ namespace {
 // Master tables in the order their rows are locked.
 const QStringList kLockOrder{"dptlist", "pjtlist", "emylist", "cflist", "breedlist", "mtrlist", "userpw"};
 
-QString what(const QString &table) {
-    const QString t = table.toLower();
-    if (t == "dptlist") return QStringLiteral("领用单位");
-    if (t == "pjtlist") return QStringLiteral("使用项目");
-    if (t == "emylist") return QStringLiteral("往来人员");
-    if (t == "cflist") return QStringLiteral("材料来源");
-    if (t == "breedlist") return QStringLiteral("材料分类");
-    return QStringLiteral("材料");
-}
-
 QString idlist(const QList<qlonglong> &ids) {
     QStringList parts;
     for (const qlonglong id : ids) parts << QString::number(id);
@@ -39,6 +29,16 @@ void requiresafe(const QString &table) {
 }
 
 qlonglong idof(const QVariant &value) { return toFieldType(value, FieldType::Integer).toLongLong(); }
+}
+
+QString SaveRules::mastername(const QString &table) {
+    const QString t = table.toLower();
+    if (t == "dptlist") return QStringLiteral("领用单位");
+    if (t == "pjtlist") return QStringLiteral("使用项目");
+    if (t == "emylist") return QStringLiteral("往来人员");
+    if (t == "cflist") return QStringLiteral("材料来源");
+    if (t == "breedlist") return QStringLiteral("材料分类");
+    return QStringLiteral("材料");
 }
 
 int SaveRules::lockrank(const QString &table) {
@@ -190,7 +190,7 @@ QString SaveRules::holdnamed(TrmtDM &dm, QVector<Named> rows) {
             const DataPacket found = dm.ADOCon.select("select fid from " + table + " where fid in (" + idlist(ids)
                                                       + ") order by fid" + d.forShare());
             if (found.rowCount() != ids.size())
-                return QStringLiteral("票据所用的") + what(table) + QStringLiteral("已在别处删除！");
+                return QStringLiteral("票据所用的") + mastername(table) + QStringLiteral("已在别处删除！");
         }
     return QString();
 }

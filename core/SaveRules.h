@@ -82,6 +82,8 @@ public:
     // rows before it locks its materials for update, then checks those.
     enum class BillRows { Header, Materials, Both };
     [[nodiscard]] static QString holdbill(TrmtDM &dm, const QString &mtable, qlonglong fid, BillRows which);
+    // What a master table holds, as the user reads it ("领用单位", …; "材料" for materials).
+    static QString mastername(const QString &table);
     // The place of a master table in the lock order (unknown tables last).
     static int lockrank(const QString &table);
 
