@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "OldValues.h"
+#include "SaveRules.h"
 #include "frmconst.h"
 
 namespace {
@@ -95,35 +96,36 @@ TrmtDM::TreeSave TrmtDM::savecodedtree(const QString &table, const QVector<Coded
     refused = 0;
     changedelsewhere_ = false;
     OpenindicatinnDB(accdbname);
-    const Dialect &d = ADOCon.dialect();
     const auto refuse = [&](qlonglong fid, const QString &why) {
         refused = fid;
         reason = why;
         return false;
     };
-    const auto lock = [&](const QString &locked, const QString &condition, const QVariantList &values) {
-        if (!d.writeHoldsDatabase())
-            waitingfor([&] { ADOCon.select("select fid from " + locked + " where " + condition + " order by fid" + d.forUpdate(), values); });
-    };
-    const bool categories = table.compare("breedlist", Qt::CaseInsensitive) == 0;
-    const bool saved = runInTransaction([&] {
-        // The rows the rules read are locked against the writers that could
-        // break them before the rules are decided: a posting holds the rows
-        // of its materials, a bill the source it names.
-        for (const CodedTreeWrite &w : writes) {
-            if (w.kind == CodedTreeWrite::Kind::Delete) {
-                const QVector<qlonglong> subtree = subtreeids(table, w.fid);
-                QStringList ids;
-                for (const qlonglong id : subtree) ids << QString::number(id);
-                lock(table, "fid in (" + ids.join(',') + ")", {});
-                if (categories) lock("mtrlist", "bid in (" + ids.join(',') + ")", {});
-                if (const QString why = deleterefusal(table, w.fid); !why.isEmpty()) return refuse(w.fid, why);
-            } else if (changesvaluation(table, w)) {
-                lock(table, "fid=?", {w.fid});
-                lock("mtrlist", "bid=?", {w.fid});
-                if (categoryholdsstock(w.fid)) return refuse(w.fid, kValuationInStock);
-            }
+    // The rules of the save: a deleted node and every node below it are
+    // referred to by nothing (a category's materials hold their rows), a
+    // category's valuation mode changes only while its materials hold no
+    // stock (a posting holds its materials' rows). Each node's rules follow a
+    // check that only names the node, so a refusal tells whose rules refused.
+    SaveRules rules;
+    qlonglong checked = 0;
+    for (const CodedTreeWrite &w : writes) {
+        const bool deleted = w.kind == CodedTreeWrite::Kind::Delete, valuation = changesvaluation(table, w);
+        if (!deleted && !valuation) continue;
+        rules.add(SaveRules::When::BeforeWrites, [&checked, fid = w.fid] {
+            checked = fid;
+            return QString();
+        });
+        if (deleted) {
+            rules.deleting(*this, table, w.fid);
+            continue;
         }
+        rules.lockrows(table, {w.fid});
+        rules.lockwhere("mtrlist", "bid=?", {w.fid});
+        rules.add(SaveRules::When::BeforeWrites,
+                  [this, fid = w.fid] { return categoryholdsstock(fid) ? kValuationInStock : QString(); });
+    }
+    const bool saved = runInTransaction([&] {
+        if (const QString why = rules.lockandcheck(*this); !why.isEmpty()) return refuse(checked, why);
         for (const CodedTreeWrite &w : writes) {
             const DeltaWrite written = writecodednode(table, w);
             if (written == DeltaWrite::Failed) return false;
