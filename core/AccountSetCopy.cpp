@@ -113,8 +113,9 @@ void continueCounters(Connection &to, const QVector<TableDef> &tables, const QHa
             if (c.identity) to.continueIdentity(t.name, c.name, std::max(h, lastIds.value(t.name)));
             if (!c.counter.isEmpty()) counters[c.counter] = std::max(counters.value(c.counter), h);
         }
+    // A counter already past the ids matches no row, which is what is wanted; a failure throws.
     for (auto i = counters.cbegin(); i != counters.cend(); ++i)
-        to.exec("UPDATE IDlist SET id = ? WHERE lower(IDname) = lower(?) AND id < ?", {i.value(), i.key(), i.value()});
+        (void)to.exec("UPDATE IDlist SET id = ? WHERE lower(IDname) = lower(?) AND id < ?", {i.value(), i.key(), i.value()});
 }
 }
 

@@ -42,7 +42,8 @@ void markAsLeftover(Connection &con) {
     }
 }
 
-void unmarkLeftover(Connection &con) { con.exec("DROP TABLE " + leftoverMarkTable().name); }
+// A failure throws.
+void unmarkLeftover(Connection &con) { (void)con.exec("DROP TABLE " + leftoverMarkTable().name); }
 
 std::optional<QString> leftoverSession(Connection &con) {
     const TableDef &mark = leftoverMarkTable();

@@ -119,9 +119,10 @@ QByteArray openBackup(Connection &file, const QString &path, bool writable) {
         // What the file declares comes first: the check below reads every row.
         if (!BackupSchema(BackupSchema::Use::BackupFile).faults(file).isEmpty()) throw notABackup(path, QString());
         // The file's own check constraints are never evaluated; its rows meet the schema's when they are inserted.
-        file.exec("PRAGMA ignore_check_constraints = ON");
+        // A pragma's failure throws; it changes no row.
+        (void)file.exec("PRAGMA ignore_check_constraints = ON");
         const DataPacket check = file.select("PRAGMA quick_check", {}, 1);
-        file.exec("PRAGMA ignore_check_constraints = OFF");
+        (void)file.exec("PRAGMA ignore_check_constraints = OFF");
         if (!check.rowCount() || check.rows[0].values[0].toString() != "ok")
             throw notABackup(path, QStringLiteral("文件已损坏或不完整。"));
         requireBounds(file, path);

@@ -91,7 +91,8 @@ QString PostgresDialect::lockTimeout() const { return "SET LOCAL lock_timeout = 
 // A hold of the session's own does not keep its own transaction out; one of
 // another session does, whoever took it.
 void PostgresDialect::requireAlone(Connection &con, const QString &name) const {
-    con.exec(lockTimeout());
+    // A failure of this or the statements below throws: their counts tell nothing.
+    (void)con.exec(lockTimeout());
     const DataPacket held = con.select("SELECT CASE WHEN pg_try_advisory_xact_lock(?, ?) THEN 1 ELSE 0 END AS held",
                                        {kAccountSetLocks, accountSetKey(name)});
     if (held.value(0, "held").toInt() != 1) throw SetInUse::byOthers();
@@ -164,7 +165,7 @@ void PostgresDialect::dropDatabase(Connection &con, const QString &name) {
     con.beginTransaction();
     try {
         requireAlone(con, name);
-        con.exec("DROP SCHEMA " + quoteIdent(name) + " CASCADE");
+        (void)con.exec("DROP SCHEMA " + quoteIdent(name) + " CASCADE");
         con.commit();
     } catch (...) {
         con.rollback();
@@ -177,8 +178,8 @@ void PostgresDialect::replaceDatabase(Connection &con, const QString &from, cons
     con.beginTransaction();
     try {
         requireAlone(con, to);
-        if (databaseExists(con, to)) con.exec("DROP SCHEMA " + quoteIdent(to) + " CASCADE");
-        con.exec("ALTER SCHEMA " + quoteIdent(from) + " RENAME TO " + quoteIdent(to));
+        if (databaseExists(con, to)) (void)con.exec("DROP SCHEMA " + quoteIdent(to) + " CASCADE");
+        (void)con.exec("ALTER SCHEMA " + quoteIdent(from) + " RENAME TO " + quoteIdent(to));
         con.commit();
     } catch (...) {
         con.rollback();
