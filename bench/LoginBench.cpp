@@ -37,8 +37,9 @@ void benchEngine(Engine engine, int rounds) {
     BenchDatabase db(engine, "logins", "bench");
     Connection &c = db.dm.ADOCon;
     ensureMasterList(c);
-    c.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('bench', 'logins', '')");
-    c.exec("UPDATE userpw SET password = ? WHERE uname = 'admin'", {HashUserPassword("right password")});
+    // A failure of either throws and ends the bench.
+    (void)c.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('bench', 'logins', '')");
+    (void)c.exec("UPDATE userpw SET password = ? WHERE uname = 'admin'", {HashUserPassword("right password")});
     MessageRecorder messages;
     // The wait after failed tries is not what is measured: every reading is a minute on.
     workstationLoginDelay() = LoginDelay([t = std::chrono::steady_clock::time_point()]() mutable {

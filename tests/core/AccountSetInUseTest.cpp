@@ -28,9 +28,9 @@ protected:
         ensureMasterList(c);
         for (const char *name : {"acc_test", "acc_two"}) {
             if (!c.databaseExists(name)) createAccountSet(c, name);
-            c.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('工地', ?, '')", {name});
+            runsql(c, "INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('工地', ?, '')", {name});
             c.switchDatabase(name);
-            c.exec("UPDATE userpw SET password = ?, isadmin = 1 WHERE uname = 'admin'", {HashUserPassword("pw")});
+            runsql(c, "UPDATE userpw SET password = ?, isadmin = 1 WHERE uname = 'admin'", {HashUserPassword("pw")});
             c.switchDatabase("");
         }
         backup_ = GetAppSubDir("backdata") + "b1";
@@ -38,7 +38,7 @@ protected:
         // What a restore of the backup takes away again.
         for (const char *name : {"acc_test", "acc_two"}) {
             c.switchDatabase(name);
-            c.exec("INSERT INTO userpw (uname, password, isadmin) VALUES ('marker', '!', 0)");
+            runsql(c, "INSERT INTO userpw (uname, password, isadmin) VALUES ('marker', '!', 0)");
         }
         c.switchDatabase("");
     }

@@ -219,9 +219,9 @@ TEST_P(AccountSetTest, OnlyWhatAnInterruptedRestoreLeftIsRemovedAtStart) {
         con->createDatabase(name);
         con->switchDatabase(name);
         markAsLeftover(*con);
-        if (server) con->exec("UPDATE vellumark_restoring SET session = '2147483646'");
+        if (server) runsql(*con, "UPDATE vellumark_restoring SET session = '2147483646'");
         if (extra == "schema") createTables(*con, accountSetSchema().tables);
-        else if (!extra.isEmpty()) con->exec(extra);
+        else if (!extra.isEmpty()) runsql(*con, extra);
         con->switchDatabase("master");
     };
     leftover("restore_gone");
@@ -230,15 +230,15 @@ TEST_P(AccountSetTest, OnlyWhatAnInterruptedRestoreLeftIsRemovedAtStart) {
     leftover("points");  // marked, but under no restore's name
     con->createDatabase("restore_points");  // someone else's
     con->switchDatabase("restore_points");
-    con->exec("CREATE TABLE points (x int)");
-    con->exec("INSERT INTO points (x) VALUES (1), (2)");
+    runsql(*con, "CREATE TABLE points (x int)");
+    runsql(*con, "INSERT INTO points (x) VALUES (1), (2)");
     con->switchDatabase("master");
     con->createDatabase("restore_empty");  // no mark: not known to be the program's
     // A table of the mark's name that another made.
     con->createDatabase("restore_lookalike");
     con->switchDatabase("restore_lookalike");
-    con->exec("CREATE TABLE vellumark_restoring (token varchar(100), session varchar(50))");
-    con->exec("INSERT INTO vellumark_restoring VALUES ('mine', NULL)");
+    runsql(*con, "CREATE TABLE vellumark_restoring (token varchar(100), session varchar(50))");
+    runsql(*con, "INSERT INTO vellumark_restoring VALUES ('mine', NULL)");
     con->switchDatabase("master");
 
     // A restore under way on another connection.

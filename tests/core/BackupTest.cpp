@@ -92,7 +92,7 @@ protected:
         const QString file = changedCopy(good, name, sql);
         Connection f;
         f.openFile(file);
-        f.exec("UPDATE backupinfo SET value = ? WHERE name = 'checksum'", {QString::fromLatin1(accountSetChecksum(f))});
+        runsql(f, "UPDATE backupinfo SET value = ? WHERE name = 'checksum'", {QString::fromLatin1(accountSetChecksum(f))});
         return file;
     }
 
@@ -241,7 +241,7 @@ TEST_P(BackupTest, ARestoreMovesEveryCounterPastTheIdsItRestoredAndRefusesOnesAt
                             "INSERT INTO ibmaster (fid, pid) VALUES (5, 9)",
                             "INSERT INTO ibdetail (iid, mid, qty) VALUES (6, 8, 1)",
                             "UPDATE IDlist SET id = 100 WHERE IDname = 'EID'"})
-        con->exec(sql);
+        runsql(*con, sql);
     con->switchDatabase("master");
     const QString good = backdata + "good";
     writeBackup(*con, "acc", good);

@@ -81,7 +81,7 @@ TEST(BoundTexts, ATextWithANulIsRefusedByItsField) {
 // 11 whole digits. One outside is refused before anything is stored, on both
 // engines alike, naming its place; the largest ones are stored exactly.
 TEST_P(BoundStatementsTest, ADecimalOutsideWhatBothEnginesHoldIsRefused) {
-    con->exec("CREATE TABLE t (n integer, v numeric(18,4))");
+    runsql(*con, "CREATE TABLE t (n integer, v numeric(18,4))");
     const struct {
         const char *value;
         bool stored;
@@ -94,7 +94,7 @@ TEST_P(BoundStatementsTest, ADecimalOutsideWhatBothEnginesHoldIsRefused) {
         SCOPED_TRACE(c.value);
         const QVariant v = QVariant::fromValue(*Decimal::parse(c.value));
         try {
-            con->exec("INSERT INTO t (n,v) VALUES (?,?)", {++n, v});
+            runsql(*con, "INSERT INTO t (n,v) VALUES (?,?)", {++n, v});
             EXPECT_TRUE(c.stored);
         } catch (const DbError &e) {
             EXPECT_FALSE(c.stored);
@@ -108,7 +108,7 @@ TEST_P(BoundStatementsTest, ADecimalOutsideWhatBothEnginesHoldIsRefused) {
     }
     // A statement that moves a stored value binds the move alone: that is
     // held to the range too.
-    EXPECT_THROW(con->exec("UPDATE t SET v=v+? WHERE n=1", {QVariant::fromValue(*Decimal::parse("100000000000"))}),
+    EXPECT_THROW((void)con->exec("UPDATE t SET v=v+? WHERE n=1", {QVariant::fromValue(*Decimal::parse("100000000000"))}),
                  DbError);
     EXPECT_EQ(con->select("SELECT v FROM t WHERE n=1").rows[0].values[0].value<Decimal>().toString(), "99999999999.9999");
 }

@@ -430,7 +430,7 @@ TEST_P(AccountSetAdminTest, TheBoxesOfUnusableBackupsSayInChineseWhatFailed) {
         writeBackup(dm->ADOCon, "acc_test", backdata + pool.name);
         Connection f;
         f.openFile(backdata + pool.name);
-        f.exec("CREATE TABLE billtypelist (fid INTEGER PRIMARY KEY AUTOINCREMENT, " + pool.columns + ")");
+        runsql(f, "CREATE TABLE billtypelist (fid INTEGER PRIMARY KEY AUTOINCREMENT, " + pool.columns + ")");
     }
     addUser("kept");
     const QRegularExpression latin("[A-Za-z]");

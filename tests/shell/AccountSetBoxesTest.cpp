@@ -34,11 +34,11 @@ TEST_P(AccountSetBoxesTest, AFailureInTheEnginesWordsShowsNoSqlAndIsKeptWholeInT
     Connection &c = dm->ADOCon;
     createAccountSet(c, "other");
     ensureMasterList(c);
-    c.exec("INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('二号工地', 'other', '')");
+    runsql(c, "INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('二号工地', 'other', '')");
     c.switchDatabase("other");
-    c.exec("UPDATE userpw SET password = ?, isadmin = 1 WHERE uname = 'admin'", {HashUserPassword("pw")});
+    runsql(c, "UPDATE userpw SET password = ?, isadmin = 1 WHERE uname = 'admin'", {HashUserPassword("pw")});
     // The deletion's check of the manager reads a table that is gone.
-    c.exec("ALTER TABLE userpw RENAME TO userpw_gone");
+    runsql(c, "ALTER TABLE userpw RENAME TO userpw_gone");
     c.switchDatabase("");
 
     TCMainform main;
