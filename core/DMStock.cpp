@@ -12,7 +12,6 @@
 #include <optional>
 
 namespace {
-QString lit(const QString &value) { return VarToSqlText(value); }
 QString litid(qlonglong value) { return VarToSqlText(value); }
 
 // cost / quantity rounded once, half away from zero, to the given decimals;
