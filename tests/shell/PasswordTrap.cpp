@@ -52,7 +52,9 @@ struct Session {
                 }
             } else if (message.at(0) == 'p') {
                 password = message.mid(5).chopped(1);
-                reply += typed('E', QByteArray("SFATAL\0C28P01\0Mpassword refused\0\0", 35));
+                static constexpr char kRefused[] = "SFATAL\0C28P01\0Mpassword refused\0";
+                // The fields, each ending in a NUL, then the NUL that ends the list (the literal's own).
+                reply += typed('E', QByteArray(kRefused, sizeof kRefused));
             }
         }
     }
