@@ -57,20 +57,10 @@ protected:
         return lotof("iid", otherbook->lineids(r)[0]);
     }
 
-    // Every bill, stock, lot or holding row that names a master row which is
-    // not there, and an account set without a manager.
+    // Every row that names a master row which is not there, and an account
+    // set without a manager.
     QStringList dangling() {
-        const struct {
-            const char *table, *column, *master;
-        } links[] = {{"ebmaster", "dptid", "dptlist"},  {"ebmaster", "pjtid", "pjtlist"},   {"ebmaster", "rcid", "emylist"},
-                     {"ibmaster", "ckid", "emylist"},   {"ibmaster", "cfid", "cflist"},     {"ibdetail", "mid", "mtrlist"},
-                     {"ebdetail", "mid", "mtrlist"},    {"msrglist", "mid", "mtrlist"},     {"mrplist", "mid", "mtrlist"},
-                     {"cyldb", "mid", "mtrlist"},       {"cyldptlist", "mid", "mtrlist"},   {"cyldptlist", "dptid", "dptlist"},
-                     {"cyldetaillist", "dptid", "dptlist"}, {"mtrlist", "bid", "breedlist"}};
-        QStringList found;
-        for (const auto &l : links)
-            if (count(l.table, QString("%1 is not null and %1<>0 and %1 not in (select fid from %2)").arg(l.column, l.master)))
-                found << QString("%1.%2").arg(l.table, l.column);
+        QStringList found = danglingrefs();
         if (count("userpw", "isadmin=1") == 0) found << "no manager";
         return found;
     }

@@ -45,20 +45,8 @@ protected:
     CodedTreeWrite remove(const QString &table, qlonglong fid) {
         return {CodedTreeWrite::Kind::Delete, fid, {}, readnode(table, fid)};
     }
-    // Every row that names a row which is not there, described.
-    QStringList dangling() {
-        QStringList found;
-        const char *checks[][2] = {
-            {"receipt bill without its source", "select count(*) from ibmaster a where a.cfid<>0 and not exists (select 1 from cflist b where b.fid=a.cfid)"},
-            {"bill line without its material", "select count(*) from ibdetail a where not exists (select 1 from mtrlist b where b.fid=a.mid)"},
-            {"stock without its material", "select count(*) from msrglist a where not exists (select 1 from mtrlist b where b.fid=a.mid)"},
-            {"lot without its material", "select count(*) from mrplist a where not exists (select 1 from mtrlist b where b.fid=a.mid)"},
-            {"material without its category", "select count(*) from mtrlist a where not exists (select 1 from breedlist b where b.fid=a.bid)"},
-        };
-        for (const auto &[what, sql] : checks)
-            if (id(sql) > 0) found << what;
-        return found;
-    }
+    // Every row that names a row which is not there.
+    QStringList dangling() { return danglingrefs(); }
 
     TrmtDM other;
     std::unique_ptr<BillBook> otherbook;

@@ -49,3 +49,18 @@ qlonglong PostingFixture::id(const QString &sql) {
 qlonglong PostingFixture::lotof(const QString &keyfield, qlonglong line) {
     return id("select fid from mrplist where " + keyfield + "=" + QString::number(line));
 }
+
+QStringList PostingFixture::danglingrefs() {
+    const struct {
+        const char *table, *column, *master;
+    } links[] = {{"ebmaster", "dptid", "dptlist"},  {"ebmaster", "pjtid", "pjtlist"},   {"ebmaster", "rcid", "emylist"},
+                 {"ibmaster", "ckid", "emylist"},   {"ibmaster", "cfid", "cflist"},     {"ibdetail", "mid", "mtrlist"},
+                 {"ebdetail", "mid", "mtrlist"},    {"msrglist", "mid", "mtrlist"},     {"mrplist", "mid", "mtrlist"},
+                 {"cyldb", "mid", "mtrlist"},       {"cyldptlist", "mid", "mtrlist"},   {"cyldptlist", "dptid", "dptlist"},
+                 {"cyldetaillist", "dptid", "dptlist"}, {"mtrlist", "bid", "breedlist"}};
+    QStringList found;
+    for (const auto &l : links)
+        if (count(l.table, QString("%1 is not null and %1<>0 and %1 not in (select fid from %2)").arg(l.column, l.master)))
+            found << QString("%1.%2").arg(l.table, l.column);
+    return found;
+}

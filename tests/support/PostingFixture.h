@@ -18,6 +18,9 @@ protected:
     int count(const QString &table, const QString &condition = "1=1");
     // The first column of the first row as an id (0 when there is none).
     qlonglong id(const QString &sql);
+    // Every bill, stock, lot or holding column that names a master row which
+    // is not there, as "table.column".
+    QStringList danglingrefs();
     // The lot that a receipt line (iid) or an issue line (eid) made.
     qlonglong lotof(const QString &keyfield, qlonglong line);
 
