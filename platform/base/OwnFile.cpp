@@ -284,7 +284,8 @@ bool OwnFile::exists(const QString &path) {
 void OwnFile::check(const QString &path) {
     const Place place = placeOf(path);
     const Fd folder(openFolder(place.folder, false));
-    if (folder.get() < 0 || !checkAt(folder.get(), place.name, path, false)) cannotRead(path, ENOENT);
+    if (folder.get() < 0 || !checkAt(folder.get(), place.name, path, false))
+        throw OwnFileRefused(QStringLiteral("文件 %1 不存在").arg(QDir::toNativeSeparators(path)).toStdString());
     const Fd fd(openAt(folder.get(), place.name, path, O_RDONLY, 0, false));
 }
 

@@ -3,6 +3,7 @@
 #include "CipherSettings.h"
 #include "DM.h"
 #include "DataProcess.h"
+#include "DbError.h"
 #include "DbTest.h"
 #include "OwnFile.h"
 #include "PlantedFiles.h"
@@ -118,7 +119,14 @@ TEST_P(OwnBackupFilesTest, BackupsRefusePlantedLinksAndSpecialFiles) {
         }
 
         if (planted.kind == Planted::HardLink) continue;  // read as what it holds: refused as no backup
-        ASSERT_TRUE(endsWithin5s([&] { text = refusal([&] { restoreBackup(*con, file, "copy"); }); })) << "blocked";
+        ASSERT_TRUE(endsWithin5s([&] {
+            try {
+                restoreBackup(*con, file, "copy");
+                text.clear();
+            } catch (const DbError &e) {
+                text = e.message();
+            }
+        })) << "blocked";
         EXPECT_TRUE(text.contains(named)) << text.toStdString();
         EXPECT_FALSE(con->databaseExists("copy"));
         EXPECT_EQ(outside.changes(), QString());
