@@ -97,7 +97,7 @@ Place placeOf(const QString &path) {
     return {info.path(), info.fileName()};
 }
 
-// The folder opened without following a link; -1 with errno ENOENT when it is missing.
+// The folder opened without following a link; -1 when it is missing.
 int openFolder(const QString &folder, bool write) {
     const QString clean = QDir::cleanPath(folder);
     const int fd = ::open(encoded(clean).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -110,16 +110,13 @@ int openFolder(const QString &folder, bool write) {
             throw OwnFileRefused(
                 QStringLiteral("%1 不是文件夹，请删除它！").arg(QDir::toNativeSeparators(clean)).toStdString());
     }
-    if (error == ENOENT) {
-        errno = ENOENT;
-        return -1;
-    }
+    if (error == ENOENT) return -1;
     if (write) cannotWrite(clean, error);
     cannotRead(clean, error);
 }
 
 // Refuses what stands at the name unless it is a regular file; for writing,
-// one of the user's with no other name too. False when nothing is there.
+// one of the user's with no other name too.
 bool checkEntry(const struct stat &st, const QString &path, bool write) {
     if (S_ISLNK(st.st_mode)) refuseLink(path);
     if (!S_ISREG(st.st_mode)) refuseNotRegular(path);
@@ -131,6 +128,7 @@ bool checkEntry(const struct stat &st, const QString &path, bool write) {
     return true;
 }
 
+// checkEntry on what has the name in the folder; false when nothing has it.
 bool checkAt(int folder, const QString &name, const QString &path, bool write) {
     struct stat st {};
     if (::fstatat(folder, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -257,10 +255,12 @@ void OwnFile::save(const QString &path, const QByteArray &bytes, QFileDevice::Pe
     Fd fd;
     const QString temporary = createTemporary(folder.get(), place, path, fd);
     const bool written = ::fchmod(fd.get(), modeOf(mode)) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    const int error = errno;
-    if (!fd.close() || !written) {
+    int error = errno;
+    const bool closed = fd.close();
+    if (written && !closed) error = errno;
+    if (!written || !closed) {
         ::unlinkat(folder.get(), encoded(temporary).constData(), 0);
-        cannotWrite(path, written ? errno : error);
+        cannotWrite(path, error);
     }
     renameOver(folder.get(), temporary, place, path);
 }
