@@ -9,6 +9,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "MasterList.h"
+#include "OwnFile.h"
 #include "PasswordHash.h"
 #include "ProgramLog.h"
 #include "SchemaDdl.h"
@@ -132,8 +133,9 @@ private:
         try {
             work();
         } catch (const std::exception &e) {
-            if (!writeToLog(QStringLiteral("帐套 %1 的占用没能恢复：").arg(dbname_) + e.what()))
-                qWarning("%s", e.what());
+            if (const QString refused = writeToLog(QStringLiteral("帐套 %1 的占用没能恢复：").arg(dbname_) + e.what());
+                !refused.isEmpty())
+                qWarning("%s (%s)", e.what(), qUtf8Printable(refused));
         }
     }
 
@@ -273,10 +275,10 @@ void withoutEngineText(const std::function<void()> &work) {
     try {
         work();
     } catch (const EngineError &e) {
-        const bool logged = writeToLog(QStringLiteral("帐套操作失败：") + QString::fromStdString(e.what()));
-        if (!logged) qWarning("%s", e.what());
-        const QString log = logged ? QStringLiteral("详细原因已记入日志文件 %1").arg(programLogFile())
-                                   : QStringLiteral("日志文件 %1 无法写入").arg(programLogFile());
+        const QString refused = writeToLog(QStringLiteral("帐套操作失败：") + QString::fromStdString(e.what()));
+        if (!refused.isEmpty()) qWarning("%s", e.what());
+        const QString log = refused.isEmpty() ? QStringLiteral("详细原因已记入日志文件 %1").arg(programLogFile())
+                                              : QStringLiteral("日志文件没有写入：%1").arg(refused);
         if (Dialect::lockTimedOut(e.message()))
             throw DbError(QStringLiteral("帐套的数据正被其他用户的操作占用，等待超时，这项操作没有完成（%1）："
                                          "请在其他用户的操作结束后再试一次！")
@@ -291,5 +293,6 @@ void withoutEngineText(const std::function<void()> &work) {
 }
 
 bool isPlainFileName(const QString &name) {
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains(QChar(0));
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains(QChar(0))
+           && !OwnFile::isTemporaryName(name);
 }

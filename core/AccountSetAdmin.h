@@ -67,7 +67,8 @@ void dropAccountSet(Connection &con, const QString &dbname, const QString &logge
                     const QString &password);
 
 // A backup file's name typed by the user is a name of a file in the backup
-// folder, never a path to somewhere else.
+// folder, never a path to somewhere else, nor a name of the program's
+// temporary files (which it removes as its own).
 bool isPlainFileName(const QString &name);
 
 // Runs an account-set operation (create, back up, restore, delete) for the

@@ -7,39 +7,27 @@
 #include "BillTypeCode.h"
 #include "Connection.h"
 #include "DbError.h"
+#include "OwnFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
-const QString partInfix = ".part-";
-const QString partSuffix = "XXXXXX";  // made random by QTemporaryFile
-
 // An empty file of the owner's only, beside the backup file, for the backup
-// being written. Parts that an interrupted backup of that file left are removed.
+// being written, named with the mark of the program's temporary files. Parts
+// with that mark that an interrupted backup of that file left are removed.
 QString partFile(const QString &file) {
     const QFileInfo target(file);
-    const QDir folder = target.dir();
-    // The part's name is the file's and a suffix: both must fit the file system's limit of a name.
-    const long nameMax = pathconf(QFile::encodeName(folder.path()).constData(), _PC_NAME_MAX);
-    const qsizetype room = (nameMax > 0 ? nameMax : 255) - partInfix.size() - 6;
+    // The part's name is the file's and the mark: both must fit the file system's limit of a name.
+    const long nameMax = pathconf(QFile::encodeName(target.path()).constData(), _PC_NAME_MAX);
+    const qsizetype room = (nameMax > 0 ? nameMax : 255) - OwnFile::kTemporaryExtraBytes;
     if (QFile::encodeName(target.fileName()).size() > room)
         throw DbError(QStringLiteral("备份文件名太长：文件系统只容得下 %1 个字节（一个汉字占3个字节）的名字，"
                                      "请换一个短些的文件名！")
                           .arg(room));
-    // Found by the exact prefix and the length of the random part: the name as typed is no pattern.
-    const QString prefix = target.fileName() + partInfix;
-    for (const QString &left : folder.entryList(QDir::Files | QDir::Hidden))
-        if (left.size() == prefix.size() + partSuffix.size() && left.startsWith(prefix)) QFile::remove(folder.filePath(left));
-    QTemporaryFile part(file + partInfix + partSuffix);
-    part.setAutoRemove(false);
-    if (!part.open())
-        throw DbError(QStringLiteral("无法写入备份文件 %1，请检查备份文件夹是否存在、可写，磁盘是否已满。").arg(file));
-    return part.fileName();
+    OwnFile::removeTemporaries(file);
+    return OwnFile::makeTemporary(file);
 }
 
 void writeFile(Connection &con, const QString &dbname, const QString &part) {
@@ -77,8 +65,7 @@ void writeBackup(Connection &con, const QString &dbname, const QString &file) {
         // A backup holds the users' password hashes: for its owner's eyes only.
         if (!QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner))
             throw DbError("无法限制文件的访问权限：" + part);
-        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0)
-            throw DbError("无法替换文件：" + file);
+        OwnFile::replace(part, file);
     } catch (...) {
         QFile::remove(part);
         con.rollback();

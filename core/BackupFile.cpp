@@ -4,6 +4,7 @@
 #include "BackupSchema.h"
 #include "Clock.h"
 #include "Connection.h"
+#include "OwnFile.h"
 #include "SchemaDdl.h"
 
 #include <QFileInfo>
@@ -111,6 +112,12 @@ BackupRefused damagedBackup(const QString &path) {
 }
 
 QByteArray openBackup(Connection &file, const QString &path, bool writable) {
+    // A link or a special file is refused before the engine opens it by name.
+    try {
+        OwnFile::check(path);
+    } catch (const OwnFileRefused &e) {
+        throw DbError(QString::fromUtf8(e.what()));
+    }
     if (QFileInfo(path).size() > kBackupMaxFileBytes)
         throw notABackup(path, QStringLiteral("文件大于 %1 GB。").arg(kBackupMaxFileBytes >> 30));
     try {

@@ -12,12 +12,12 @@
 #include "Messages.h"
 #include "OldValues.h"
 #include "OpenSql.h"
+#include "OwnFile.h"
 #include "RowStream.h"
 #include "SaveRules.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace {
 const QString kCaption = "提示...";
@@ -31,7 +31,7 @@ TrmtDM::~TrmtDM() = default;
 
 void TrmtDM::DataModuleCreate() {
     const QString path = GetAppSubDir("log") + "adolinksetting.ini";
-    if (!QFile::exists(path)) {
+    if (!OwnFile::exists(path)) {
         showMessage(MsgKind::Information, kCaption,
                     "系统首次运行先在“连接”中设置好正确参数才能与数据库相连，再退出系统重新运行！");
         bconnected = false;

@@ -30,6 +30,8 @@ void TrmtDM::releaseset(const QString &dbname) {
         ADOCon.dialect().releaseShared(ADOCon, dbname);
     } catch (const std::exception &e) {
         // A session that fails here is lost, and its holds with it.
-        if (!writeToLog(QStringLiteral("帐套 %1 的占用没能放开：").arg(dbname) + e.what())) qWarning("%s", e.what());
+        if (const QString refused = writeToLog(QStringLiteral("帐套 %1 的占用没能放开：").arg(dbname) + e.what());
+            !refused.isEmpty())
+            qWarning("%s (%s)", e.what(), qUtf8Printable(refused));
     }
 }

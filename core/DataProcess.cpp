@@ -5,7 +5,6 @@
 #include "ProgramFolder.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 QString quoted(const QString &s) { return '\'' + QString(s).replace('\'', "''") + '\''; }
@@ -27,10 +26,7 @@ QString GetAppSubDir(const QString &name) {
     const QString base = programFolder();
     if (base.isEmpty()) return "/";
     // A folder there already is used whatever the case of its name.
-    if (!QFileInfo(base + name).isDir())
-        for (const QString &existing : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (existing.compare(name, Qt::CaseInsensitive) == 0) return base + existing + "/";
-    const QString dir = base + name + "/";
+    const QString dir = base + subFolderName(base, name) + "/";
     QDir().mkdir(dir);
     return dir;
 }

@@ -7,5 +7,6 @@
 // engine's own words, the statement) is kept here for whoever looks after
 // the program.
 QString programLogFile();
-// Appends an entry; false when the log could not be written.
-[[nodiscard]] bool writeToLog(const QString &text);
+// Appends an entry; gives why the log could not be written (a link, a special
+// file or a file with another name in its place, a full disk), empty when it was.
+[[nodiscard]] QString writeToLog(const QString &text);

@@ -1,11 +1,11 @@
 #include "InstallManifest.h"
 
+#include "OwnFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <optional>
 #include <stdexcept>
 
@@ -14,13 +14,12 @@ const QString InstallManifest::kFileName = QStringLiteral("install-manifest");
 namespace {
 const QByteArray kHeader = "vellumark install manifest 1";
 constexpr qint64 kMostBytes = 1 << 20;
+constexpr qint64 kMostFileBytes = qint64(1) << 30;  // past the biggest file the installer carries
 
 std::optional<QByteArray> sha256Of(const QString &fileName) {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file)) return std::nullopt;
-    return hash.result().toHex();
+    const std::optional<QByteArray> bytes = OwnFile::read(fileName, kMostFileBytes);
+    if (!bytes) return std::nullopt;
+    return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
 }
 
 // A path below the folder as the installer writes it: relative, no way up.
@@ -32,11 +31,11 @@ bool isOwnPath(const QString &relative) {
 
 InstallManifest InstallManifest::read(const QString &folder) {
     InstallManifest manifest;
-    QFile file(QDir(folder).filePath(kFileName));
-    if (!QFileInfo(file.fileName()).isFile() || QFileInfo(file.fileName()).size() > kMostBytes
-        || !file.open(QIODevice::ReadOnly))
-        return manifest;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QString fileName = QDir(folder).filePath(kFileName);
+    if (QFileInfo(fileName).size() > kMostBytes) return manifest;
+    const std::optional<QByteArray> bytes = OwnFile::read(fileName, kMostBytes);
+    if (!bytes) return manifest;
+    const QList<QByteArray> lines = bytes->split('\n');
     if (lines.isEmpty() || lines.first() != kHeader) return manifest;
     static const QRegularExpression line("^([0-9a-f]{64}) (.+)$");
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -51,11 +50,7 @@ InstallManifest InstallManifest::read(const QString &folder) {
 void InstallManifest::write(const QString &folder) const {
     QByteArray text = kHeader + '\n';
     for (auto it = sha256_.cbegin(); it != sha256_.cend(); ++it) text += it.value() + ' ' + it.key().toUtf8() + '\n';
-    const QString fileName = QDir(folder).filePath(kFileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(text) != text.size() || !file.commit())
-        throw std::runtime_error("cannot write " + fileName.toStdString());
+    OwnFile::save(QDir(folder).filePath(kFileName), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool InstallManifest::unchanged(const QString &folder, const QString &relative) const {

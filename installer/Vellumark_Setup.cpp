@@ -4,6 +4,8 @@
 #include "DesktopEntry.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "OwnFile.h"
+#include "ProgramFolder.h"
 #include "ScreenPlacement.h"
 
 #include <QDir>
@@ -18,10 +20,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <fcntl.h>
+#include <optional>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,19 +60,33 @@ QByteArray payload(const QString &resource) {
     return source.readAll();
 }
 
-bool holds(const QString &fileName, const QByteArray &bytes) {
-    QFile file(fileName);
-    return QFileInfo(fileName).isFile() && QFileInfo(fileName).size() == bytes.size() && file.open(QIODevice::ReadOnly)
-           && file.readAll() == bytes;
+bool holds(const QString &fileName, const QByteArray &bytes) { return OwnFile::read(fileName) == bytes; }
+
+// True when anything has the name, a link included.
+bool present(const QString &fileName) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(fileName).constData(), &st) == 0;
 }
 
-// Writes bytes with the given mode; an existing file is replaced.
-void writeFile(const QString &fileName, const QByteArray &bytes, QFileDevice::Permissions mode) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(mode) || file.write(bytes) != bytes.size()
-        || !file.commit())
-        throw std::runtime_error("cannot write " + fileName.toStdString());
-}
+// Holds the installation folder for one installer at a time.
+class FolderLock {
+public:
+    explicit FolderLock(const QString &folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) throw OwnFileRefused(QStringLiteral("无法打开安装目录 %1").arg(folder).toStdString());
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd_);
+            throw OwnFileRefused(
+                QStringLiteral("另一个安装程序正在安装到 %1，请等它完成后再试！").arg(folder).toStdString());
+        }
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    ~FolderLock() { ::close(fd_); }
+
+private:
+    int fd_;
+};
 
 // The bill print templates the installer carries, by file name.
 QStringList templates() {
@@ -252,40 +272,60 @@ void TCSetup::Button3Click() {
     }
     SetFilePath(Edit1->text());
     Label4->setText(QStringLiteral("正在安装..."));
-    manifest_ = InstallManifest::read(FilePath());
     kept_.clear();
-    if (!makeFolders()) {
-        showMessage(MsgKind::Warning, QStringLiteral("警告"), QStringLiteral("目录创建失败！    "));
+    // Each failure names the file or folder and the reason.
+    const auto failed = [](const std::exception &e) {
+        showMessage(MsgKind::Error, QStringLiteral("提示..."),
+                    QStringLiteral("系统安装失败！    \n") + QString::fromUtf8(e.what()));
+    };
+    std::optional<FolderLock> lock;
+    try {
+        if (QFileInfo(FilePath()).isDir()) lock.emplace(QDir(FilePath()).absolutePath());
+    } catch (const std::exception &e) {
+        failed(e);
         return;
     }
     try {
+        if (!makeFolders()) {
+            showMessage(MsgKind::Warning, QStringLiteral("警告"), QStringLiteral("目录创建失败！    "));
+            return;
+        }
+    } catch (const std::exception &e) {
+        showMessage(MsgKind::Warning, QStringLiteral("警告"),
+                    QStringLiteral("目录创建失败！    \n") + QString::fromUtf8(e.what()));
+        return;
+    }
+    try {
+        if (!lock && QFileInfo(FilePath()).isDir()) lock.emplace(QDir(FilePath()).absolutePath());
+        manifest_ = InstallManifest::read(FilePath());
         installSteps();
-    } catch (const std::exception &) {
-        showMessage(MsgKind::Error, QStringLiteral("提示..."), QStringLiteral("系统安装失败！    "));
+    } catch (const std::exception &e) {
+        failed(e);
     }
 }
 
 // Creates the sub-folders below an existing folder, or, after the user agrees,
-// the folder itself first. False when a folder cannot be created; a refusal
-// goes on without the folder.
+// the folder itself first. False when no folder is named; throws, naming the
+// folder, when one cannot be created or is a link; a refusal goes on without
+// the folder. A sub-folder there in another letter case is the program's.
 bool TCSetup::makeFolders() {
     if (FilePath().trimmed().isEmpty()) return false;
     const QDir root(FilePath());
+    folders_.clear();
     if (!root.exists()) {
         if (showMessage(MsgKind::Confirmation, kProgramName, QStringLiteral("目录不存在，是否要创建!!!"),
                         MbYes | MbNo, MbYes) != MbYes)
             return true;
         QStringList created;
-        for (QString folder = root.absolutePath(); !QFileInfo::exists(folder); folder = QFileInfo(folder).path())
-            created << folder;
-        if (!QDir().mkpath(root.absolutePath())) return false;
-        for (const QString &folder : created)
-            if (!QFile::setPermissions(folder, kFolder)) return false;
+        for (QString folder = root.absolutePath(); !present(folder); folder = QFileInfo(folder).path())
+            created.prepend(folder);
+        for (const QString &folder : created) OwnFile::makeFolder(folder, kFolder);
     }
-    for (const QString &sub : kSubFolders)
-        if (!root.mkpath(sub)
-            || !QFile::setPermissions(root.filePath(sub), kOwnerOnlyFolders.contains(sub) ? kOwnerOnlyFolder : kFolder))
-            return false;
+    for (const QString &sub : kSubFolders) {
+        folders_.insert(sub, subFolderName(root.absolutePath(), sub));
+        OwnFile::makeFolder(root.filePath(folders_.value(sub)),
+                            kOwnerOnlyFolders.contains(sub) ? kOwnerOnlyFolder : kFolder);
+    }
     Pbar->setValue(2);
     return true;
 }
@@ -335,8 +375,14 @@ void TCSetup::announce(int position, const QString &text) {
     Label4->setText(text);
 }
 
+QString TCSetup::located(const QString &relative) const {
+    const qsizetype slash = relative.indexOf('/');
+    const QString folder = relative.left(slash);
+    return slash < 0 || !folders_.contains(folder) ? relative : folders_.value(folder) + relative.mid(slash);
+}
+
 QString TCSetup::target(const QString &relative) const {
-    return QDir(FilePath()).absoluteFilePath(relative);
+    return QDir(FilePath()).absoluteFilePath(located(relative));
 }
 
 QString TCSetup::programFile() const {
@@ -344,18 +390,19 @@ QString TCSetup::programFile() const {
 }
 
 void TCSetup::addvellumarkfile() {
-    writeFile(programFile(), payload("VELLUMARK"), kProgram);
+    OwnFile::save(programFile(), payload("VELLUMARK"), kProgram);
 }
 
-QString TCSetup::placeFile(const QString &relative, const QString &resource, QFileDevice::Permissions mode,
+QString TCSetup::placeFile(const QString &name, const QString &resource, QFileDevice::Permissions mode,
                            const std::function<void(const QString &)> &finish) {
     const QByteArray bytes = payload(resource);
+    const QString relative = located(name);
     QString into = relative;
-    for (int turn = 1; QFileInfo::exists(target(into)) && !manifest_.unchanged(FilePath(), into)
+    for (int turn = 1; present(target(into)) && !manifest_.unchanged(FilePath(), into)
                        && !holds(target(into), bytes);
          ++turn)
         into = besideName(relative, turn);
-    writeFile(target(into), bytes, mode);
+    OwnFile::save(target(into), bytes, mode);
     if (finish) finish(target(into));
     manifest_.record(FilePath(), into);
     manifest_.write(FilePath());
@@ -375,7 +422,7 @@ void TCSetup::setupvlmdata() {
 // settings file already there is the user's and stays.
 void TCSetup::writeDefaultSettings() {
     const QString file = target("log/adolinksetting.ini");
-    if (QFile::exists(file)) return;
+    if (present(file)) return;
     IniFile ini(file, kOwnerOnly);
     ini.WriteString("Login", "Engine", "SQLite");
     ini.WriteString("Login", "Security Info", "False");

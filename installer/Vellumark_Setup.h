@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QFileDevice>
+#include <QMap>
 #include <functional>
 
 class QGroupBox;
@@ -44,6 +45,8 @@ private:
     bool makeFolders();
     void installSteps();
     void announce(int position, const QString &text);
+    // The path below the folder with its sub-folder as found there.
+    QString located(const QString &relative) const;
     QString target(const QString &relative) const;
     // Writes a carried file below the folder, or beside it when the one there
     // is the user's; `finish` runs on the written file before it is recorded.
@@ -57,6 +60,7 @@ private:
     QString FFilePath;
     bool finished_ = false;
     InstallManifest manifest_;
+    QMap<QString, QString> folders_;  // the program's name of each sub-folder, the name found
     QList<std::pair<QString, QString>> kept_;  // the user's file, the installer's beside it
 
     QWidget *agreement_ = nullptr;

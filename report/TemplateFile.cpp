@@ -186,7 +186,8 @@ bool TemplateFile::load(ReportGrid &grid, const QByteArray &bytes, bool forPrint
         for (int l = 0; l < lineCount; ++l)
             if (lines[l]->Flinetype == 1) {
                 const int rows = lines[l]->Fprtlines;
-                if (rows > kMaxBodyRows || lineCount + rows - 1 > kMaxLines || qint64(counts[l]) * rows > kMaxBodyCells)
+                // A body line of no rows would print a page of nothing.
+                if (rows < 1 || rows > kMaxBodyRows || lineCount + rows - 1 > kMaxLines || qint64(counts[l]) * rows > kMaxBodyCells)
                     return false;
                 break;
             }

@@ -28,7 +28,8 @@ public:
     static QByteArray save(ReportGrid &grid);
     // Replaces the grid by the template when the whole file is sound; false,
     // with the grid untouched, for a short, damaged or inconsistent file.
-    // For printing the body line is repeated to its rows a page.
+    // For printing the body line is repeated to its rows a page: one of no
+    // rows (0 or fewer) is refused.
     static bool load(ReportGrid &grid, const QByteArray &bytes, bool forPrint);
 
 private:

@@ -4,10 +4,10 @@
 #include "DM.h"
 #include "DataProcess.h"
 #include "Messages.h"
+#include "OwnFile.h"
 #include "SqlWaitCursor.h"
 #include "frmconst.h"
 
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,7 +113,7 @@ bool createaccountset(const QString &user, const QString &password, const QStrin
             refuse(text);
             return false;
         }
-    if (!QFile::exists(GetAppSubDir("log") + "adolinksetting.ini")) {
+    if (!OwnFile::exists(GetAppSubDir("log") + "adolinksetting.ini")) {
         refuse(QStringLiteral("\"\\Log\\adolinksetting.ini\"文件不存在，先进行连接设置！"));
         return false;
     }

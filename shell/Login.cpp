@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "LoginDelay.h"
 #include "Messages.h"
+#include "OwnFile.h"
 #include "PanelStatusBar.h"
 #include "PasswordHash.h"
 #include "PrintSettings.h"
@@ -157,7 +158,12 @@ void TfrmLogin::FormShow() {
         return;
     }
     fillgrid();
-    Edit1->setText(IniFile(GetAppSubDir("log") + "Login.ini").ReadString("Login", "Usercode", ""));
+    // A refused settings file is named; the login goes on without the user kept there.
+    try {
+        Edit1->setText(IniFile(GetAppSubDir("log") + "Login.ini").ReadString("Login", "Usercode", ""));
+    } catch (const OwnFileRefused &e) {
+        errorBox(QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmLogin::fillgrid() {

@@ -1,22 +1,29 @@
 #include "IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
+#include "OwnFile.h"
+
 #include <stdexcept>
 
 namespace {
+// More than any settings file the program writes: a bigger one is not one of them.
+constexpr qint64 kMostBytes = qint64(1) << 20;
+
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 }
 
 IniFile::IniFile(const QString &path, QFileDevice::Permissions perms) : path_(path), perms_(perms) {
-    QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    QTextStream in(&f);
+    const std::optional<QByteArray> bytes = OwnFile::read(path_, kMostBytes);
+    if (!bytes) return;
+    QString text = QString::fromUtf8(*bytes);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    if (text.isEmpty()) return;
+    text.replace("\r\n", "\n");
+    QStringList read = text.split('\n');
+    if (text.endsWith('\n')) read.removeLast();
     QString section;
-    while (!in.atEnd()) {
+    for (const QString &readLine : read) {
         Line line;
-        line.text = in.readLine();
+        line.text = readLine;
         const QString t = line.text.trimmed();
         if (t.startsWith('[') && t.endsWith(']')) {
             section = t.mid(1, t.size() - 2);
@@ -124,12 +131,7 @@ QStringList IniFile::ReadSection(const QString &section) const {
 }
 
 void IniFile::save() const {
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw std::runtime_error(("cannot write " + path_).toStdString());
-    f.setPermissions(perms_);
-    QTextStream out(&f);
-    for (const Line &l : lines_) out << l.text << '\n';
-    out.flush();
-    if (!f.commit()) throw std::runtime_error(("cannot write " + path_).toStdString());
+    QString text;
+    for (const Line &l : lines_) text += l.text + '\n';
+    OwnFile::save(path_, text.toUtf8(), perms_);
 }

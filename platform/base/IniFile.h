@@ -7,6 +7,9 @@
 // An ini file of sections and keys, read whole when opened and written back at
 // once on every change. Section and key names compare without regard to case;
 // keys may hold blanks; lines that are neither keys nor sections are kept.
+// The file is one of the program's own (OwnFile.h): reading and writing
+// throw OwnFileRefused, naming it, for a link, a special file or a file that
+// cannot be written.
 class IniFile {
 public:
     explicit IniFile(const QString &path,

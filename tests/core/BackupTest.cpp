@@ -273,17 +273,19 @@ TEST_P(BackupTest, ARestoreMovesEveryCounterPastTheIdsItRestoredAndRefusesOnesAt
 }
 
 // The name typed is never a pattern: a backup named "*" removes no other
-// backup's part file, only a part that one of its own left.
+// backup's part file, only a part that one of its own left, known by the
+// program's mark; the user's own files named like parts stay.
 TEST_P(BackupTest, ABackupNameWithPatternCharactersRemovesOnlyItsOwnLeftoverPart) {
     freshAccountSet("acc");
     con->switchDatabase("master");
-    const QStringList others = {"b1", "b1.part-a1b2c3", "other.part-x9y8z7", "b.part-123456"};
+    const QStringList others = {"b1", "b1.part-a1b2c3", "other.part-x9y8z7", "b.part-123456", "*.part-202612",
+                                ".b1.vellumark-part-a1b2c3"};
     for (const QString &name : others) {
         QFile f(backdata + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     for (const QString &name : {QString("*"), QString("b?"), QString("[b]*"), QString("b*")}) {
-        QFile own(backdata + name + ".part-q1w2e3");
+        QFile own(backdata + "." + name + ".vellumark-part-q1w2e3");
         ASSERT_TRUE(own.open(QIODevice::WriteOnly));
         own.close();
         writeBackup(*con, "acc", backdata + name);
@@ -305,7 +307,7 @@ TEST_P(BackupTest, ReplacesAnOldFileOnlyWithACompleteBackup) {
 
     writeBackup(*con, "acc", file);
     EXPECT_THROW(writeBackup(*con, "nosuch", file), DbError);
-    EXPECT_EQ(QDir(backdata).entryList(QDir::Files), QStringList{"acc.bak"});
+    EXPECT_EQ(QDir(backdata).entryList(QDir::Files | QDir::Hidden), QStringList{"acc.bak"});
     restoreBackup(*con, file, "copy");
     con->switchDatabase("copy");
     EXPECT_EQ(con->select("SELECT dptname FROM dptlist").value(0, "dptname").toString(), "first");

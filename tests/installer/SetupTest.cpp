@@ -2,6 +2,7 @@
 #include "DbTest.h"
 #include "DesktopEntry.h"
 #include "PasswordHash.h"
+#include "PlantedFiles.h"
 #include "MessageRecorder.h"
 #include "Vellumark_Setup.h"
 
@@ -23,7 +24,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -264,7 +268,8 @@ TEST_F(SetupTest, RefusingTheFolderFailsTheInstallation) {
 
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[1].caption, "提示...");
-    EXPECT_EQ(messages.shown[1].text, "系统安装失败！    ");
+    // The failure names the file and the reason.
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("系统安装失败！    \n无法写入文件 %1/vellumark：文件夹不存在").arg(folder));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(QFileInfo::exists(menuEntry()));
     EXPECT_EQ(button("Button3")->text(), "开始安装");
@@ -281,7 +286,10 @@ TEST_F(SetupTest, AFolderThatCannotBeCreatedStopsTheInstallation) {
         start();
         ASSERT_FALSE(messages.shown.isEmpty());
         EXPECT_EQ(messages.shown.last().caption, "警告");
-        EXPECT_EQ(messages.shown.last().text, "目录创建失败！    ");
+        const QString text = messages.shown.last().text;
+        EXPECT_EQ(text, path == blocked ? QStringLiteral("目录创建失败！    \n无法创建文件夹 %1：路径中有一项不是文件夹")
+                                              .arg(work.path() + "/file/澄岚")
+                                        : QStringLiteral("目录创建失败！    "));
     }
     EXPECT_FALSE(QFileInfo::exists(menuEntry()));
     EXPECT_FALSE(QFileInfo::exists(desktopLink()));
@@ -291,7 +299,8 @@ TEST_F(SetupTest, AnUnwritableDesktopFailsAfterTheEarlierSteps) {
     writeFile(home.path() + "/Desktop", "not a folder");
     start();
 
-    EXPECT_EQ(messages.shown.last().text, "系统安装失败！    ");
+    EXPECT_TRUE(messages.shown.last().text.startsWith("系统安装失败！    \n")) << messages.shown.last().text.toStdString();
+    EXPECT_TRUE(messages.shown.last().text.contains(home.path() + "/Desktop")) << messages.shown.last().text.toStdString();
     EXPECT_EQ(readFile(folder + "/vellumark"), readFile(":/payload/VELLUMARK"));
     EXPECT_TRUE(QFileInfo::exists(menuEntry()));
     EXPECT_EQ(button("Button3")->text(), "开始安装");
@@ -338,6 +347,81 @@ TEST_F(SetupTest, EveryFileWrittenHasItsModeWhateverTheUmask) {
             EXPECT_EQ(QFile::permissions(entry), runnable) << entry.toStdString();
     }
     ::umask(before);
+}
+
+// Links and special files planted in the installation folder: each is
+// refused at once with its path and the installation stops, or, for a file
+// with a second name, kept as the user's with the new one beside it; nothing
+// outside the folder is written, created or chmodded.
+TEST_F(SetupTest, PlantedLinksAndSpecialFilesInTheFolderAreNeverWrittenThrough) {
+    const QString name = QDir(":/payload/prt").entryList(QDir::Files).first();
+    const struct {
+        QString file;
+        Planted kind;
+        QString refusal;  // the start of the box; empty: the installation goes on
+    } cases[] = {
+        {"vellumark", Planted::SymbolicLink, "系统安装失败！"},
+        {"vellumark", Planted::HardLink, "系统安装失败！"},
+        {"log/adolinksetting.ini", Planted::FolderLink, "目录创建失败！"},
+        {"vlmdata/materialdb", Planted::DanglingLink, "系统安装失败！"},
+        {"vlmdata/materialdb", Planted::Fifo, "系统安装失败！"},
+        {"vlmprt/" + name, Planted::Fifo, "系统安装失败！"},
+        {"backdata/materialdbsample", Planted::HardLink, ""},
+        {"backdata/materialdbsample", Planted::SymbolicLink, "系统安装失败！"},
+        {"install-manifest", Planted::SymbolicLink, "系统安装失败！"},
+        {"log/adolinksetting.ini", Planted::Fifo, ""},
+    };
+    int turn = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " " + std::to_string(int(c.kind)));
+        const QString into = work.path() + QString("/case%1").arg(++turn);
+        for (const char *sub : {"vlmdata", "log", "Database", "backdata", "vlmprt"}) ASSERT_TRUE(QDir().mkpath(into + "/" + sub));
+        OutsideFolder outside;
+        outside.plant(c.kind, into + "/" + c.file);
+        messages.shown.clear();
+        TCSetup again;
+        installWith(again, into);
+        ASSERT_FALSE(messages.shown.isEmpty());
+        const QString box = messages.shown.last().text;
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(again.findChild<QPushButton *>("Button3")->text(), "完成") << box.toStdString();
+        } else {
+            EXPECT_TRUE(box.startsWith(c.refusal)) << box.toStdString();
+            const QString named = c.kind == Planted::FolderLink ? into + "/log" : into + "/" + c.file;
+            EXPECT_TRUE(box.contains(named)) << box.toStdString();
+        }
+        EXPECT_EQ(outside.changes(), QString());
+    }
+}
+
+// Folders there in another letter case are the program's: nothing is made
+// beside them, and the settings in them stay.
+TEST_F(SetupTest, FoldersInAnotherLetterCaseAreUsed) {
+    ASSERT_TRUE(QDir().mkpath(folder + "/Log"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/DataBase"));
+    writeFile(folder + "/Log/adolinksetting.ini", "[Login]\nEngine=PostgreSQL\n");
+    start();
+    ASSERT_EQ(button("Button3")->text(), "完成") << messages.shown.last().text.toStdString();
+    QStringList folders = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    folders.sort();
+    EXPECT_EQ(folders, QStringList({"DataBase", "Log", "backdata", "vlmdata", "vlmprt"}));
+    EXPECT_EQ(readFile(folder + "/Log/adolinksetting.ini"), "[Login]\nEngine=PostgreSQL\n");
+    EXPECT_EQ(QFile::permissions(folder + "/Log") & (QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+}
+
+// One installer at a time in a folder: a second one, while the first holds
+// the folder, says so and writes nothing.
+TEST_F(SetupTest, ASecondInstallerAtOnceSaysSoAndWritesNothing) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const int held = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);  // as the installer running holds it
+    start();
+    ::close(held);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.last().text,
+              QStringLiteral("系统安装失败！    \n另一个安装程序正在安装到 %1，请等它完成后再试！").arg(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/vellumark"));
 }
 
 // Keys reach each page at once: the agreement takes PgDn, the installation

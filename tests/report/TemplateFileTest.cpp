@@ -191,6 +191,28 @@ TEST_F(TemplateFileTest, ABodyLineOfTooManyCellsTimesRowsIsNotLoadedForPrint) {
     }
 }
 
+// A body line of no rows would print pages of nothing: refused for print in
+// words, while the designer still opens it to be mended.
+TEST_F(TemplateFileTest, ABodyLineOfNoRowsIsRefusedForPrint) {
+    for (const int rows : {0, -1, 1}) {
+        ReportGrid grid;
+        newTable(grid, 2, 2);
+        select(grid, {{1, 0}});
+        grid.Setreportlinetype(1);
+        grid.SetprtlineS(rows);
+        grid.RemoveAllSelectedCell();
+        ASSERT_TRUE(grid.SaveToFile(path("rows.prt")));
+        messages.shown.clear();
+        ReportGrid print;
+        EXPECT_EQ(print.LoadFromFileforprint(path("rows.prt")), rows > 0) << rows;
+        EXPECT_EQ(messages.shown.size(), rows > 0 ? 0 : 1) << rows;
+        if (rows <= 0 && !messages.shown.isEmpty()) {
+            EXPECT_EQ(messages.shown[0].text, "打开文件错误");
+        }
+        EXPECT_TRUE(print.LoadFromFile(path("rows.prt"))) << rows;
+    }
+}
+
 TEST_F(TemplateFileTest, TemplateWithoutBodyLinePrintsAsDesigned) {
     ReportGrid grid;
     newTable(grid, 3, 4);

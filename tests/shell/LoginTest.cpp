@@ -8,15 +8,18 @@
 #include "MasterList.h"
 #include "PanelStatusBar.h"
 #include "PasswordHash.h"
+#include "RealBoxes.h"
 #include "frmconst.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 const QString noAccountSets = QStringLiteral("数据库帐套不存在☹! ");
@@ -95,6 +98,21 @@ TEST_P(LoginTest, ASuccessfulLoginLoadsTheAccountSetTheUserAndTheSystemValues) {
     EXPECT_EQ(mainform.StatusBar1->panelText(1), QStringLiteral("一号工地"));
     EXPECT_EQ(mainform.StatusBar1->panelText(3), "acc_test");
     EXPECT_EQ(dm->ADOCon.currentDatabase(), "acc_test");
+}
+
+// A FIFO in place of the file that keeps the last user: the window names it
+// at once in a real box, and the login goes on without it.
+TEST_P(LoginTest, AFifoInPlaceOfTheKeptUserIsNamedInABoxAndTheLoginGoesOn) {
+    const QString file = GetAppSubDir("log") + "Login.ini";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    RealBoxes boxes;
+    boxes.answers = {"确定"};
+    TfrmLogin dialog(&mainform);
+    login(dialog, 0, "ADMIN", "one");
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(file)) << boxes.texts[0].toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(isloggedin);
 }
 
 TEST_P(LoginTest, ASecondLoginReplacesTheFirst) {
