@@ -42,7 +42,7 @@ void benchEngine(Engine engine, int rounds) {
     (void)c.exec("UPDATE userpw SET password = ? WHERE uname = 'admin'", {HashUserPassword("right password")});
     MessageRecorder messages;
     // The wait after failed tries is not what is measured: every reading is a minute on.
-    workstationLoginDelay() = LoginDelay([t = std::chrono::steady_clock::time_point()]() mutable {
+    workstationLoginDelay() = LoginDelay([t = std::chrono::system_clock::time_point()]() mutable {
         return t += std::chrono::minutes(1);
     });
 
