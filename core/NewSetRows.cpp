@@ -32,13 +32,13 @@ bool same(const ColumnDef &c, const QVariant &stored, const QVariant &seed) {
 
 // The columns in which a row of the table may differ from its seed: the
 // first period's start, which a creation sets to its day.
-bool free(const TableDef &t, const ColumnDef &c) {
+bool setByCreation(const TableDef &t, const ColumnDef &c) {
     return t.name == "currentpid" && c.name.compare("crtdate", Qt::CaseInsensitive) == 0;
 }
 
 bool sameRow(const TableDef &t, const QVector<QVariant> &stored, const QVector<QVariant> &seed) {
     for (qsizetype i = 0; i < t.columns.size(); ++i)
-        if (!free(t, t.columns[i]) && !same(t.columns[i], stored[i], seed[i])) return false;
+        if (!setByCreation(t, t.columns[i]) && !same(t.columns[i], stored[i], seed[i])) return false;
     return true;
 }
 

@@ -46,15 +46,21 @@ bool advisory(QSqlDatabase &db, const char *function, qint32 key) {
 
 QString setKeysTable() { return QStringLiteral("master.") + PostgresDialect::kSetKeysTable; }
 
-// The lock key of a set's name, given to the name the first time it is asked for.
+// The lock key of a set's name, given to the name the first time it is asked
+// for (looked up first: an insert that meets the name would use up a number).
 qint32 setKey(QSqlDatabase &db, const QString &name) {
     QSqlQuery q(db);
+    const auto found = [&] {
+        q.prepare("SELECT lockkey FROM " + setKeysTable() + " WHERE dbname = ?");
+        q.addBindValue(name);
+        if (!q.exec()) throw EngineError(q.lastError().text());
+        return q.next();
+    };
+    if (found()) return q.value(0).toInt();
     q.prepare("INSERT INTO " + setKeysTable() + " (dbname) VALUES (?) ON CONFLICT (dbname) DO NOTHING");
     q.addBindValue(name);
     if (!q.exec()) throw EngineError(q.lastError().text());
-    q.prepare("SELECT lockkey FROM " + setKeysTable() + " WHERE dbname = ?");
-    q.addBindValue(name);
-    if (!q.exec() || !q.next()) throw EngineError(q.lastError().text());
+    if (!found()) throw EngineError("no lock key for " + name);
     return q.value(0).toInt();
 }
 
