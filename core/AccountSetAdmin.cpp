@@ -10,6 +10,7 @@
 #include "DbError.h"
 #include "MasterList.h"
 #include "OwnFile.h"
+#include "NewSetRows.h"
 #include "PasswordHash.h"
 #include "ProgramLog.h"
 #include "SchemaDdl.h"
@@ -63,40 +64,23 @@ template <class Check> auto inspect(Connection &con, const QString &dbname, Chec
     }
 }
 
-// The rows of the current database beyond those of a new account set: the
-// template's rows (by their keys) and the first user that a creation adds.
-qlonglong rowsBeyondTemplate(Connection &con) {
-    if (con.catalogue().isEmpty()) return 0;
-    qlonglong beyond = 0;
-    for (const TableDef &t : tablesOf(con)) {
-        QStringList keys;
-        const qsizetype at = t.column(t.keyColumn) - t.columns.data();
-        for (const QVector<QVariant> &seed : t.seeds) keys << QString::number(seed[at].toLongLong());
-        const QString sql = "SELECT count(*) AS n FROM " + t.name
-            + (keys.isEmpty() ? QString() : " WHERE " + columnIdent(t.keyColumn) + " NOT IN (" + keys.join(", ") + ")");
-        const qlonglong rows = con.select(sql).value(0, "n").toLongLong();
-        beyond += t.name == "userpw" ? std::max<qlonglong>(0, rows - 1) : rows;
-    }
-    return beyond;
-}
-
 // An unlisted database may be removed only when it is what a failed creation
-// leaves: an account set's objects and nothing of anyone else's, holding no
-// row beyond a new set's.
+// leaves: an account set's objects and nothing of anyone else's, holding
+// exactly a new set's rows.
 void requireLeftover(Connection &con, const QString &dbname) {
     QStringList faults;
-    qlonglong beyond = 0;
+    bool fresh = false;
     try {
-        std::tie(faults, beyond) = inspect(con, dbname, [](Connection &c) {
+        std::tie(faults, fresh) = inspect(con, dbname, [](Connection &c) {
             QStringList found = BackupSchema(BackupSchema::Use::Database).faults(c);
-            return std::pair{found, found.isEmpty() ? rowsBeyondTemplate(c) : 0};
+            return std::pair{found, found.isEmpty() && holdsOnlyNewSetRows(c)};
         });
     } catch (const DbError &e) {
         faults << e.message();
     }
     if (!faults.isEmpty())
         throw DbError(QStringLiteral("数据库 %1 已存在，但不是帐套的数据库，不能删除，请换一个数据库名！").arg(dbname));
-    if (beyond > 0)
+    if (!fresh)
         throw DbError(QStringLiteral("数据库 %1 已存在，不属于任何帐套，但其中存有数据，不能删除：请由它的主人还原或删除它，"
                                      "或换一个数据库名！")
                           .arg(dbname));
@@ -145,21 +129,23 @@ private:
 };
 
 // Only a manager of the set itself may delete it: the right of the set one is
-// logged into says nothing about another's.
+// logged into says nothing about another's. The password is checked as a
+// login checks it: one hash verified, the dummy one for a name not found.
 void requireManager(Connection &con, const QString &dbname, const QString &manager, const QString &password) {
     const QString previous = con.currentDatabase();
     con.switchDatabase(dbname);
     DataPacket users;
     try {
-        users = con.select("SELECT password, isadmin FROM userpw WHERE uname = ?", {manager.trimmed()});
+        users = con.select("SELECT password, isadmin FROM userpw WHERE uname = ? ORDER BY fid", {manager.trimmed()});
     } catch (...) {
         con.switchDatabase(previous);
         throw;
     }
     con.switchDatabase(previous);
-    for (const PacketRow &r : users.rows)
-        if (r.values[1].toInt() == 1 && VerifyUserPassword(r.values[0].toString(), password)) return;
-    throw DbError(QStringLiteral("用户名或密码不对，或者这位用户不是帐套 %1 的管理员：只有这个帐套的管理员才能删除它！").arg(dbname));
+    QStringList stored;
+    for (const PacketRow &r : users.rows) stored << r.values[0].toString();
+    const qsizetype row = VerifyLoginPassword(stored, password);
+    if (row < 0 || users.rows[row].values[1].toInt() != 1) throw ManagerRefused(dbname);
 }
 }
 

@@ -27,6 +27,15 @@ private:
     QString dbname_;
 };
 
+// The user and password given for a deletion are not those of a manager of
+// the set: a failed try, as a failed login is.
+class ManagerRefused : public DbError {
+public:
+    explicit ManagerRefused(const QString &dbname)
+        : DbError(QStringLiteral("用户名或密码不对，或者这位用户不是帐套 %1 的管理员：只有这个帐套的管理员才能删除它！")
+                      .arg(dbname)) {}
+};
+
 // Makes the account set from the template backup, with its first user as
 // manager, and registers it in materialdblist of master (made when missing).
 // A database name in use is refused before anything is written: with
@@ -62,7 +71,7 @@ void dropUnlistedDatabase(Connection &con, const QString &dbname);
 // not in the list, for a database that does not exist, for the account set
 // loggedIn, while another program instance is logged into it (SetInUse) and
 // unless manager, with that password, is a manager among the users of dbname
-// itself. Throws DbError.
+// itself (ManagerRefused). Throws DbError.
 void dropAccountSet(Connection &con, const QString &dbname, const QString &loggedIn, const QString &manager,
                     const QString &password);
 

@@ -5,6 +5,8 @@
 #include "Clock.h"
 #include "Connection.h"
 #include "OwnFile.h"
+#include "NativeStatement.h"
+#include "PasswordHash.h"
 #include "SchemaDdl.h"
 
 #include <QFileInfo>
@@ -96,6 +98,15 @@ void requireBounds(Connection &file, const QString &path) {
             throw notABackup(path, QStringLiteral("表 %1 的编号已到上限 %2，其后的编号无法存放。").arg(t.name).arg(kIntMax));
     }
 }
+
+// Every password hash of the file is one of the program's own: a login or a
+// deletion never verifies a hash of parameters that another made.
+void requireOwnHashes(Connection &file, const QString &path) {
+    bool foreign = false;
+    file.scan("SELECT password FROM userpw",
+              [&](const ResultRow &r) { foreign = foreign || isForeignPasswordHash(r.text(0)); });
+    if (foreign) throw notABackup(path, QStringLiteral("其中有不是本程序做成的用户密码。"));
+}
 }
 
 void markAsBackup(Connection &file, const QString &dbname, Engine source, const QByteArray &checksum) {
@@ -133,6 +144,7 @@ QByteArray openBackup(Connection &file, const QString &path, bool writable) {
         if (!check.rowCount() || check.rows[0].values[0].toString() != "ok")
             throw notABackup(path, QStringLiteral("文件已损坏或不完整。"));
         requireBounds(file, path);
+        requireOwnHashes(file, path);
         return readInfo(file, path);
     } catch (const BackupRefused &) {
         throw;

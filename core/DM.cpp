@@ -25,7 +25,9 @@ const QString kCaption = "提示...";
 bool safeName(const QString &name) { return Dialect::isSafeIdentifier(name); }
 }
 
-TrmtDM::TrmtDM(QObject *parent) : QObject(parent), tempqry(&ADOCon) {}
+TrmtDM::TrmtDM(QObject *parent) : QObject(parent), tempqry(&ADOCon) {
+    ADOCon.setSetLostHandler([this](const QString &dbname) { accountsetlost(dbname); });
+}
 
 TrmtDM::~TrmtDM() = default;
 

@@ -444,6 +444,16 @@ public:
     void holdaccountset(const QString &dbname);
     void loginended(const QString &dbname, bool succeeded);
     void releaseaccountset();
+    // The session was lost and the set of the login restored or deleted
+    // elsewhere meanwhile: the login ends at once, nothing of it reaches the
+    // set that is there now, and a box says so once the event loop runs.
+    void accountsetlost(const QString &dbname);
+
+signals:
+    // The login ended because its set was restored or deleted elsewhere.
+    void loginlost();
+
+public:
 
     // The bill queries. The lines of receipt (true) or issue bills that meet
     // the query, by the bill style's columns: bdate, billnum, mname, mtype,

@@ -4,6 +4,9 @@
 #include "DataProcess.h"
 #include "ProgramLog.h"
 #include "frmconst.h"
+#include "SetInUse.h"
+
+#include <QTimer>
 
 DataPacket TrmtDM::getaccountsets() { return gettabledata("master.materialdblist", "fid", "fid>0", 10); }
 
@@ -20,6 +23,18 @@ void TrmtDM::loginended(const QString &dbname, bool succeeded) {
         return;
     }
     releaseset(std::exchange(loginset_, dbname));
+}
+
+void TrmtDM::accountsetlost(const QString &dbname) {
+    if (loginset_.isEmpty() || dbname.compare(loginset_, Qt::CaseInsensitive) != 0) return;
+    loginset_.clear();
+    isloggedin = false;
+    bmanager = false;
+    // Not from inside the statement that found it, which a window's handler may have run.
+    QTimer::singleShot(0, this, [this, dbname] {
+        showMessage(MsgKind::Warning, QString(), SetReplaced(dbname).message());
+        emit loginlost();
+    });
 }
 
 void TrmtDM::releaseaccountset() { releaseset(std::exchange(loginset_, QString())); }

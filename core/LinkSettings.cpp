@@ -43,7 +43,14 @@ ConnectionSettings connectionSettings(const LinkSettings &link, const QString &p
 }
 
 LinkTarget targetOf(const LinkSettings &link) {
-    return {link.engine, link.serverName, link.port, link.database, link.userId};
+    return {link.engine, link.serverName, link.port, link.database, link.userId, link.sslMode};
+}
+
+bool LinkTarget::receivesWhatGoesTo(const LinkTarget &other) const {
+    static const QStringList strength{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
+    const auto rank = [](const QString &mode) { return strength.indexOf(mode.trimmed().toLower()); };
+    return engine == other.engine && serverName == other.serverName && port == other.port
+           && database == other.database && userId == other.userId && rank(sslMode) >= rank(other.sslMode);
 }
 
 KeptPassword::KeptPassword(const LinkSettings &stored) : target_(targetOf(stored)) {
@@ -51,7 +58,7 @@ KeptPassword::KeptPassword(const LinkSettings &stored) : target_(targetOf(stored
 }
 
 bool KeptPassword::offeredTo(const LinkTarget &target, const QString &typed) const {
-    return !enciphered_.isEmpty() && typed.isEmpty() && target == target_;
+    return !enciphered_.isEmpty() && typed.isEmpty() && target.receivesWhatGoesTo(target_);
 }
 
 QString KeptPassword::toStore(const LinkTarget &target, const QString &typed) const {

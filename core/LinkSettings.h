@@ -27,21 +27,26 @@ LinkSettings readLinkSettings(const IniFile &ini);
 // Throws std::invalid_argument when ConnectTimeOut is no integer.
 ConnectionSettings connectionSettings(const LinkSettings &link, const QString &password, const QString &sqliteFolder);
 
-// Where a password goes: the engine, server, port, database and user.
+// Where a password goes: the engine, server, port, database and user, and
+// how the way there is encrypted.
 struct LinkTarget {
     Engine engine = Engine::SQLite;
     QString serverName;
     int port = 5432;
     QString database;
     QString userId;
-    bool operator==(const LinkTarget &) const = default;
+    QString sslMode = "prefer";
+    // The same server, port, database and user, reached with an SSL mode no
+    // weaker than the other's (libpq's order: disable, allow, prefer,
+    // require, verify-ca, verify-full; an unknown mode is the weakest).
+    bool receivesWhatGoesTo(const LinkTarget &other) const;
 };
 LinkTarget targetOf(const LinkSettings &link);
 
 // The password the settings file keeps, enciphered, for the target it was
 // saved with. It is never deciphered for the screen: it is used only while the
-// target is exactly that one and nothing was typed in its place, so a changed
-// server, port, database or user never receives it.
+// target is that one and nothing was typed in its place, so a changed server,
+// port, database or user, or a weaker SSL mode, never receives it.
 class KeptPassword {
 public:
     KeptPassword() = default;

@@ -6,6 +6,7 @@
 #include "DM.h"
 #include "DataProcess.h"
 #include "DropManager.h"
+#include "LoginDelay.h"
 #include "EnterKey.h"
 #include "FunctionTree.h"
 #include "InputBox.h"
@@ -62,6 +63,7 @@ TCMainform::TCMainform(QWidget *parent) : QMainWindow(parent) {
     buildInformationPanel();
     buildToolBar();
     buildMenus();
+    if (rmtDM) connect(rmtDM, &TrmtDM::loginlost, this, &TCMainform::forgetlogin);
 
     auto *client = new QWidget(this);
     auto *column = new QVBoxLayout(client);
@@ -373,10 +375,14 @@ void TCMainform::N6Click() {
 }
 
 void TCMainform::loggedout() {
+    forgetlogin();
+    SpeedButton1Click();
+}
+
+void TCMainform::forgetlogin() {
     for (QLabel *label : {Label6, Label8, Label9}) label->clear();
     StatusBar1->setPanelText(1, QString());
     StatusBar1->setPanelText(3, QString());
-    SpeedButton1Click();
 }
 
 void TCMainform::N2Click() {
@@ -393,7 +399,14 @@ void TCMainform::N2Click() {
     if (manager.exec() != QDialog::Accepted) return;
     if (runWithWaitCursor(MsgKind::Error, QStringLiteral("唉，没有按你的意思做，真没办法，原因是："), [&] {
             withoutEngineText([&] {
-                dropAccountSet(rmtDM->ADOCon, name, accdbname.trimmed(), manager.Edit1->text(), manager.Edit2->text());
+                // The manager's password counts with the login's failed tries.
+                try {
+                    dropAccountSet(rmtDM->ADOCon, name, accdbname.trimmed(), manager.Edit1->text(), manager.Edit2->text());
+                } catch (const ManagerRefused &) {
+                    workstationLoginDelay().failed();
+                    throw;
+                }
+                workstationLoginDelay().succeeded();
             });
         }))
         showMessage(MsgKind::Warning, QString(), QStringLiteral("数据库***") + name + QStringLiteral("***总算把干掉了，呵呵！"));

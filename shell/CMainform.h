@@ -90,5 +90,7 @@ private:
     // After the login ended: the panel and the status bar forget it and the
     // login dialog opens.
     void loggedout();
+    // The panel and the status bar forget the login.
+    void forgetlogin();
     void showNodeImage(QTreeWidgetItem *node);
 };

@@ -109,6 +109,7 @@ TfrmDBlinkset::TfrmDBlinkset(QWidget *owner)
     connect(ComboBoxEngine, &QComboBox::currentIndexChanged, this, &TfrmDBlinkset::setcontrolstate);
     connect(ComboBoxEngine, &QComboBox::currentIndexChanged, this, &TfrmDBlinkset::showKeptPassword);
     connect(SpinEditPort, &QSpinBox::valueChanged, this, &TfrmDBlinkset::showKeptPassword);
+    connect(ComboBoxSSLMode, &QComboBox::currentTextChanged, this, &TfrmDBlinkset::showKeptPassword);
     for (QLineEdit *edit : {Edit1, EditDatabase, Edit3, Edit4})
         connect(edit, &QLineEdit::textChanged, this, &TfrmDBlinkset::showKeptPassword);
     connect(Edit4, &QLineEdit::textEdited, this, [this] {
@@ -184,7 +185,7 @@ void TfrmDBlinkset::RadioButton1Click() { setcontrolstate(); }
 
 LinkTarget TfrmDBlinkset::screenTarget() const {
     return {server() ? Engine::PostgreSQL : Engine::SQLite, Edit1->text(), SpinEditPort->value(),
-            EditDatabase->text().trimmed(), Edit3->text()};
+            EditDatabase->text().trimmed(), Edit3->text(), ComboBoxSSLMode->currentText()};
 }
 
 void TfrmDBlinkset::showKeptPassword() {
@@ -234,7 +235,7 @@ void TfrmDBlinkset::Button3Click() {
     link.engine = target.engine;
     link.port = target.port;
     link.database = target.database;
-    link.sslMode = ComboBoxSSLMode->currentText();
+    link.sslMode = target.sslMode;
     link.serverName = target.serverName;
     link.securityInfo = word(!RadioButton1->isChecked());
     link.userId = target.userId;

@@ -10,8 +10,8 @@
 #include "OwnFile.h"
 #include "PanelStatusBar.h"
 #include "PasswordHash.h"
+#include "PasswordWait.h"
 #include "PrintSettings.h"
-#include "SqlWaitCursor.h"
 #include "frmconst.h"
 
 #include <QGridLayout>
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -89,7 +88,8 @@ TfrmLogin::TfrmLogin(QWidget *owner)
       Label1(new QLabel(QStringLiteral("用户名"), GroupBox1)), Edit1(new QLineEdit(GroupBox1)),
       Label2(new QLabel(QStringLiteral("密码"), GroupBox1)), Edit2(new QLineEdit(GroupBox1)),
       GroupBox2(new QGroupBox(QStringLiteral("选择帐套"), panel3)), DBGridEh1(new KeyPressTable(GroupBox2)),
-      cdsbillselect(new ClientDataSet(this)), ClientDataSet1(new ClientDataSet(this)) {
+      cdsbillselect(new ClientDataSet(this)), ClientDataSet1(new ClientDataSet(this)),
+      wait_(std::make_unique<PasswordWait>(Button1)) {
     setObjectName("frmLogin");
     setWindowTitle(QStringLiteral("用户登录"));
     setFixedSize(487, 300);  // a fixed border, as the dialog is laid out
@@ -202,7 +202,7 @@ void TfrmLogin::Button1Click() {
         return;
     }
     if (!cdsbillselect->Active() || cdsbillselect->IsEmpty()) return;
-    if (waitForLastFailure()) {
+    if (wait_->waiting()) {
         setModalResultNone();
         return;
     }
@@ -251,18 +251,6 @@ void TfrmLogin::Button1Click() {
         errorBox(e.message());
         previous.restore();
     }
-}
-
-bool TfrmLogin::waitForLastFailure() {
-    if (waiting_) return true;
-    const auto left = workstationLoginDelay().remaining();
-    if (left.count() <= 0) return false;
-    waiting_ = std::make_unique<SqlWaitCursor>();
-    QTimer::singleShot(left, Qt::PreciseTimer, this, [this] {
-        waiting_.reset();
-        if (isVisible()) Button1->click();
-    });
-    return true;
 }
 
 void TfrmLogin::loadlogin() {

@@ -8,7 +8,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
-class SqlWaitCursor;
+class PasswordWait;
 
 // The login dialog: picks an account set of the server's list, checks the user
 // against that set's users and loads the logged-in state. A failed login
@@ -39,11 +39,8 @@ protected:
 
 private:
     void fillgrid();
-    // After failed tries the check of this one waits under the wait cursor,
-    // the dialog taking keys; 确定 pressed meanwhile is the same try. True
-    // while it waits.
-    bool waitForLastFailure();
-    std::unique_ptr<SqlWaitCursor> waiting_;
+    // After failed tries the check of this one waits (PasswordWait).
+    std::unique_ptr<PasswordWait> wait_;
     // The logged-in state from the user row found in ClientDataSet1; every
     // value is read before any is set, so a failed read changes nothing.
     void loadlogin();

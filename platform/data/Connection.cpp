@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "RowStream.h"
+#include "SetInUse.h"
 #include "SqliteDialect.h"
 #include "PgStatement.h"
 #include "SqliteStatement.h"
@@ -196,6 +197,11 @@ void Connection::switchDatabase(const QString &name) {
     if (!open_ && !serverLost()) throw DbError("没有连接数据库");
     if (inTransaction_) throw DbError("cannot change the database inside a transaction");
     reconnecting([&] {
+        // Asked on every try: the session opened anew may have found the set replaced.
+        if (!master && dialect_->lostToOthers(target)) {
+            if (setLost_) setLost_(target);
+            throw SetReplaced(target);
+        }
         if (target == current_) return;
         if (!master && !databaseExists(target)) throw DbError("数据库不存在：" + name);
         forgetPrepared();

@@ -131,6 +131,12 @@ public:
     // Makes the numbering continue past lastId; it never goes back.
     void continueIdentity(const QString &table, const QString &column, qlonglong lastId);
 
+    // Called with the name of a set the connection's lost session held
+    // shared when it finds that the set was restored or removed elsewhere
+    // before the session was opened anew (Dialect::lostToOthers); the set is
+    // then refused (SetReplaced) until it is held shared again.
+    void setSetLostHandler(std::function<void(const QString &)> handler) { setLost_ = std::move(handler); }
+
     // Called with the text of every statement sent (tests count them).
     void setStatementObserver(std::function<void(const QString &)> observer) { observer_ = std::move(observer); }
     // Called with every statement run by exec and the values bound to it
@@ -211,6 +217,7 @@ private:
     bool inTransaction_ = false;
     bool savepoints_ = true;
     std::function<void(const QString &)> observer_;
+    std::function<void(const QString &)> setLost_;
     std::function<void(const QString &, const QVariantList &)> writeObserver_;
     struct TextHash {
         size_t operator()(const QString &s) const { return qHash(s); }

@@ -102,6 +102,11 @@ public:
     virtual bool holdsShared(const QString &name) const = 0;
     virtual void holdAlone(Connection &con, const QString &name) const = 0;
     virtual void releaseAlone(Connection &con, const QString &name) const = 0;
+    // True for a set held shared by a session that was lost, when another
+    // restored or removed it before the session was opened anew: what the
+    // connection did in it belongs to a set that is gone. Until it is held
+    // shared again.
+    virtual bool lostToOthers(const QString &) const { return false; }
     // A statement that bounds the waits for locks of the rest of the
     // transaction it runs in; "" where the connection bounds every wait itself.
     virtual QString lockTimeout() const = 0;

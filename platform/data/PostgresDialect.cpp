@@ -35,43 +35,95 @@ const QString kLockTimeout = QStringLiteral("5s");
 // Runs one of the server's advisory lock functions on the key of an account
 // set; gives what it returned. On the driver's session itself, so that it
 // also serves while the connection is being opened.
-bool advisory(QSqlDatabase &db, const char *function, const QString &name) {
+bool advisory(QSqlDatabase &db, const char *function, qint32 key) {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT %1(?, ?)").arg(QLatin1String(function)));
     q.addBindValue(PostgresDialect::kAccountSetLocks);
-    q.addBindValue(PostgresDialect::accountSetKey(name));
+    q.addBindValue(key);
     if (!q.exec() || !q.next()) throw EngineError(q.lastError().text());
     return q.value(0).toBool();
 }
+
+QString setKeysTable() { return QStringLiteral("master.") + PostgresDialect::kSetKeysTable; }
+
+// The lock key of a set's name, given to the name the first time it is asked
+// for (looked up first: an insert that meets the name would use up a number).
+qint32 setKey(QSqlDatabase &db, const QString &name) {
+    QSqlQuery q(db);
+    const auto found = [&] {
+        q.prepare("SELECT lockkey FROM " + setKeysTable() + " WHERE dbname = ?");
+        q.addBindValue(name);
+        if (!q.exec()) throw EngineError(q.lastError().text());
+        return q.next();
+    };
+    if (found()) return q.value(0).toInt();
+    q.prepare("INSERT INTO " + setKeysTable() + " (dbname) VALUES (?) ON CONFLICT (dbname) DO NOTHING");
+    q.addBindValue(name);
+    if (!q.exec()) throw EngineError(q.lastError().text());
+    if (!found()) throw EngineError("no lock key for " + name);
+    return q.value(0).toInt();
 }
 
-qint32 PostgresDialect::accountSetKey(const QString &name) {
-    quint32 hash = 2166136261u;
-    for (const char c : name.toLower().toUtf8()) {
-        hash ^= quint8(c);
-        hash *= 16777619u;
-    }
-    return qint32(hash);
+// The schema that is the set now, 0 when there is none.
+qlonglong schemaOf(QSqlDatabase &db, const QString &name) {
+    QSqlQuery q(db);
+    q.prepare("SELECT oid FROM pg_namespace WHERE nspname = ?");
+    q.addBindValue(name);
+    if (!q.exec()) throw EngineError(q.lastError().text());
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-void PostgresDialect::hold(Connection &con, QStringList &held, const char *function, const SetInUse &refusal,
+// Makes the table of the lock keys when it is missing; its own key keeps two
+// sessions from making it at once.
+void makeSetKeys(QSqlDatabase &db) {
+    QSqlQuery q(db);
+    if (!q.exec("SELECT 1 FROM pg_tables WHERE schemaname = 'master' AND tablename = '"
+                + QString::fromLatin1(PostgresDialect::kSetKeysTable) + "'"))
+        throw EngineError(q.lastError().text());
+    if (q.next()) return;
+    const QStringList statements{
+        "BEGIN", "SELECT pg_advisory_xact_lock(" + QString::number(PostgresDialect::kAccountSetLocks) + ", 0)",
+        "CREATE TABLE IF NOT EXISTS " + setKeysTable()
+            + " (dbname varchar(50) NOT NULL PRIMARY KEY, lockkey integer NOT NULL GENERATED ALWAYS AS IDENTITY UNIQUE)",
+        "COMMIT"};
+    for (const QString &sql : statements)
+        if (!q.exec(sql)) {
+            const QString error = q.lastError().text();
+            QSqlQuery(db).exec("ROLLBACK");
+            throw EngineError(error, sql);
+        }
+}
+}
+
+qsizetype PostgresDialect::find(const QList<Held> &held, const QString &name) {
+    for (qsizetype i = 0; i < held.size(); ++i)
+        if (held[i].name == name.toLower()) return i;
+    return -1;
+}
+
+void PostgresDialect::hold(Connection &con, QList<Held> &held, const char *function, const SetInUse &refusal,
                            const QString &name) {
     const QString set = name.toLower();
-    if (held.contains(set)) return;
+    if (find(held, set) >= 0) return;
     con.bufferStream();
-    if (!advisory(con.db_, function, set)) throw refusal;
-    held << set;
+    const qint32 key = setKey(con.db_, set);
+    if (!advisory(con.db_, function, key)) throw refusal;
+    held << Held{set, key, schemaOf(con.db_, set)};
 }
 
-void PostgresDialect::release(Connection &con, QStringList &held, const char *function, const QString &name) {
+void PostgresDialect::release(Connection &con, QList<Held> &held, const char *function, const QString &name) {
     // Forgotten first: a session that is gone held nothing any more.
-    if (!held.removeOne(name.toLower()) || !con.isOpen()) return;
+    const qsizetype at = find(held, name);
+    if (at < 0) return;
+    const Held h = held.takeAt(at);
+    if (!con.isOpen()) return;
     con.bufferStream();
-    advisory(con.db_, function, name.toLower());
+    advisory(con.db_, function, h.key);
 }
 
 void PostgresDialect::holdShared(Connection &con, const QString &name) const {
     hold(con, shared_, "pg_try_advisory_lock_shared", SetInUse::beingReplaced(), name);
+    lost_.removeAll(name.toLower());
 }
 
 void PostgresDialect::releaseShared(Connection &con, const QString &name) const {
@@ -93,8 +145,9 @@ QString PostgresDialect::lockTimeout() const { return "SET LOCAL lock_timeout = 
 void PostgresDialect::requireAlone(Connection &con, const QString &name) const {
     // A failure of this or the statements below throws: their counts tell nothing.
     (void)con.exec(lockTimeout());
+    const qint32 key = setKey(con.db_, name.toLower());
     const DataPacket held = con.select("SELECT CASE WHEN pg_try_advisory_xact_lock(?, ?) THEN 1 ELSE 0 END AS held",
-                                       {kAccountSetLocks, accountSetKey(name)});
+                                       {kAccountSetLocks, key});
     if (held.value(0, "held").toInt() != 1) throw SetInUse::byOthers();
 }
 
@@ -132,10 +185,22 @@ void PostgresDialect::open(Connection &con) {
     if (!q.exec("SELECT 1 FROM pg_namespace WHERE nspname = 'master'")) throw EngineError(q.lastError().text());
     if (!q.next()) con.raw("CREATE SCHEMA master");
     con.raw("SET search_path TO master, public");
-    // A hold of the session before it was lost has gone with it.
+    makeSetKeys(db);
+    // A hold of the session before it was lost has gone with it. A login's
+    // is taken back, and kept only while the set is still the schema it
+    // logged into: a restore or a deletion in between makes it another.
     alone_.clear();
-    for (const QString &set : std::as_const(shared_))
-        if (!advisory(db, "pg_try_advisory_lock_shared", set)) throw SetInUse::beingReplaced();
+    QList<Held> kept;
+    for (const Held &h : std::as_const(shared_)) {
+        if (!advisory(db, "pg_try_advisory_lock_shared", h.key)) throw SetInUse::beingReplaced();
+        if (schemaOf(db, h.name) == h.schema) {
+            kept << h;
+            continue;
+        }
+        advisory(db, "pg_advisory_unlock_shared", h.key);
+        if (!lost_.contains(h.name)) lost_ << h.name;
+    }
+    shared_ = kept;
 }
 
 void PostgresDialect::switchTo(Connection &con, const QString &target) {

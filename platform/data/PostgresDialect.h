@@ -41,19 +41,21 @@ public:
 
     void holdShared(Connection &con, const QString &name) const override;
     void releaseShared(Connection &con, const QString &name) const override;
-    bool holdsShared(const QString &name) const override { return shared_.contains(name.toLower()); }
+    bool holdsShared(const QString &name) const override { return find(shared_, name) >= 0; }
     void holdAlone(Connection &con, const QString &name) const override;
     void releaseAlone(Connection &con, const QString &name) const override;
+    bool lostToOthers(const QString &name) const override { return lost_.contains(name.toLower()); }
     QString lockTimeout() const override;
 
     // The keys of the server's advisory locks that hold an account set: a
     // pair of 32-bit numbers, the first naming what the program locks,
     // 0x766C6D6B for account sets (the program uses no other advisory lock),
-    // the second the FNV-1a hash of the set's lower-case name in UTF-8, as a
-    // signed number. Two names of one hash keep each other from being
-    // restored or deleted while in use, never more.
+    // the second the number the table master.vellumark_setkeys gives the
+    // set's lower-case name, the first time it is held: one number for each
+    // name, so that no two sets ever keep each other out. The second number 0
+    // is that table's own, while it is made.
     static constexpr qint32 kAccountSetLocks = 0x766C6D6B;
-    static qint32 accountSetKey(const QString &name);
+    static constexpr const char *kSetKeysTable = "vellumark_setkeys";
 
     void open(Connection &con) override;
     void switchTo(Connection &con, const QString &target) override;
@@ -73,14 +75,26 @@ private:
     // Inside the transaction that replaces or removes the set: its waits
     // bounded, and the set held alone until the transaction ends.
     void requireAlone(Connection &con, const QString &name) const;
+    // A set held by the session: its name, its lock key and, for a login's
+    // hold, the schema that was the set when it was taken.
+    struct Held {
+        QString name;
+        qint32 key = 0;
+        qlonglong schema = 0;
+    };
+    static qsizetype find(const QList<Held> &held, const QString &name);
     // Takes a hold of the session through the server's function, once: the
     // set is in held while it is held.
-    static void hold(Connection &con, QStringList &held, const char *function, const SetInUse &refusal,
+    static void hold(Connection &con, QList<Held> &held, const char *function, const SetInUse &refusal,
                      const QString &name);
-    static void release(Connection &con, QStringList &held, const char *function, const QString &name);
+    static void release(Connection &con, QList<Held> &held, const char *function, const QString &name);
 
     // The sets this connection's session holds, taken again when a lost
     // session is opened anew: they are held by the instance, not the session.
-    mutable QStringList shared_;
-    mutable QStringList alone_;
+    // A login's set that was restored or removed meanwhile is not taken
+    // again but lost: the connection refuses to make it current until it is
+    // held anew (a new login).
+    mutable QList<Held> shared_;
+    mutable QList<Held> alone_;
+    mutable QStringList lost_;
 };

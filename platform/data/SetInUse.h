@@ -13,3 +13,11 @@ public:
 private:
     using DbError::DbError;
 };
+
+// The set a login held was restored or deleted elsewhere while the
+// connection's session was lost: the login's work ends there.
+class SetReplaced : public DbError {
+public:
+    explicit SetReplaced(const QString &dbname)
+        : DbError(QStringLiteral("帐套 %1 已在别处被还原或删除，本次登录已经结束，请重新登录！").arg(dbname)) {}
+};

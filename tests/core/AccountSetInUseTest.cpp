@@ -12,7 +12,9 @@
 #include "ProgramLog.h"
 #include "SetInUse.h"
 #include "WorkerArguments.h"
+#include "frmconst.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -26,13 +28,7 @@ protected:
         DmTest::SetUp();
         Connection &c = dm->ADOCon;
         ensureMasterList(c);
-        for (const char *name : {"acc_test", "acc_two"}) {
-            if (!c.databaseExists(name)) createAccountSet(c, name);
-            runsql(c, "INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('工地', ?, '')", {name});
-            c.switchDatabase(name);
-            runsql(c, "UPDATE userpw SET password = ?, isadmin = 1 WHERE uname = 'admin'", {HashUserPassword("pw")});
-            c.switchDatabase("");
-        }
+        for (const char *name : {"acc_test", "acc_two"}) listedSet(name);
         backup_ = GetAppSubDir("backdata") + "b1";
         writeBackup(c, "acc_test", backup_);
         // What a restore of the backup takes away again.
@@ -40,6 +36,16 @@ protected:
             c.switchDatabase(name);
             runsql(c, "INSERT INTO userpw (uname, password, isadmin) VALUES ('marker', '!', 0)");
         }
+        c.switchDatabase("");
+    }
+
+    // A listed account set whose manager admin has the password "pw".
+    void listedSet(const QString &name) {
+        Connection &c = dm->ADOCon;
+        if (!c.databaseExists(name)) createAccountSet(c, name);
+        runsql(c, "INSERT INTO master.materialdblist (accname, dbname, remark) VALUES ('工地', ?, '')", {name});
+        c.switchDatabase(name);
+        runsql(c, "UPDATE userpw SET password = ?, isadmin = 1 WHERE uname = 'admin'", {HashUserPassword("pw")});
         c.switchDatabase("");
     }
 
@@ -96,6 +102,19 @@ TEST_P(AccountSetInUseTest, ARestoreOrDeleteIsRefusedWhileAnotherInstanceIsLogge
     EXPECT_FALSE(marked(c, "acc_test"));
     EXPECT_EQ(refusal([&] { drop(c, "acc_test"); }), "");
     EXPECT_FALSE(c.databaseExists("acc_test"));
+}
+
+// Names whose 32-bit hashes were one (as these two were) keep each other from
+// nothing: each set is held by its own name.
+TEST_P(AccountSetInUseTest, ASetInUseKeepsFromBeingReplacedOnlyItself) {
+    Connection &c = dm->ADOCon;
+    for (const char *name : {"set73946", "set960020"}) listedSet(name);
+    auto peer = loggedInPeer("set73946");
+    EXPECT_EQ(refusal([&] { restoreAccountSetOver(c, backup_, "set960020"); }), "");
+    EXPECT_EQ(refusal([&] { drop(c, "set960020"); }), "");
+    EXPECT_EQ(refusal([&] { drop(c, "set73946"); }), kInUse);
+    letGo(*peer);
+    EXPECT_EQ(refusal([&] { drop(c, "set73946"); }), "");
 }
 
 TEST_P(AccountSetInUseTest, TheOwnLoginGivesWayToItsOwnRestoreAndHoldsTheSetAgainAfterIt) {
@@ -171,6 +190,66 @@ TEST_P(AccountSetHoldTest, ALoginHoldsItsSetUntilAnotherLoginOrTheEndAndIsRefuse
     EXPECT_EQ(dm->ADOCon.select("SELECT count(*) AS n FROM master.materialdblist").value(0, "n").toInt(), 2);
     EXPECT_NE(dm->ADOCon.dialect().sessionTag(dm->ADOCon), pid);
     EXPECT_FALSE(aloneByOther("acc_two"));
+}
+
+// A login whose session the server dropped takes its hold back only on the
+// set it logged into: one that a second instance restored, or another
+// connection deleted, meanwhile ends the login with a box, and the login's
+// next write reaches neither the set there now nor anything else. A new login
+// works in it again.
+TEST_P(AccountSetHoldTest, ALostSessionWhoseSetWasReplacedMeanwhileEndsTheLogin) {
+    Connection other;
+    other.open(database->settings());
+    const struct {
+        const char *dbname;
+        bool restored;  // else deleted
+    } cases[] = {{"acc_test", true}, {"acc_two", false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.dbname);
+        accdbname = k.dbname;
+        isloggedin = bmanager = true;
+        dm->OpenindicatinnDB(accdbname);
+        dm->holdaccountset(accdbname);
+        dm->loginended(accdbname, true);
+        const QString pid = dm->ADOCon.dialect().sessionTag(dm->ADOCon);
+        ASSERT_TRUE(other.select("SELECT pg_terminate_backend(?, 5000) AS t", {pid.toLongLong()}).value(0, "t").toBool());
+        if (k.restored) {
+            QProcess peer;
+            peer.setProcessEnvironment(workerEnvironment(database->settings()));
+            peer.start(VELLUMARK_LOGIN_PEER, workerArguments(database->settings()) << accdbname << "restore" << backup_);
+            ASSERT_TRUE(peer.waitForFinished(30000));
+            ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+            EXPECT_EQ(peer.readAllStandardOutput().trimmed(), "restored");
+        } else {
+            EXPECT_EQ(refusal([&] { drop(other, k.dbname); }), "");
+        }
+        messages->shown.clear();
+        bool written = false;
+        try {
+            written = dm->execsql("INSERT INTO userpw (uname, password, isadmin) VALUES ('old login', '!', 1)");
+        } catch (const DbError &) {
+        }
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(isloggedin);
+        EXPECT_FALSE(bmanager);
+        for (int i = 0; i < 100 && messages->shown.isEmpty(); ++i) QCoreApplication::processEvents();
+        const QString box = SetReplaced(k.dbname).message();
+        EXPECT_EQ(std::count_if(messages->shown.begin(), messages->shown.end(), [&](const auto &m) { return m.text == box; }), 1);
+        EXPECT_EQ(refusal([&] { dm->OpenindicatinnDB(accdbname); }), box);
+        if (k.restored) {
+            EXPECT_FALSE(marked(other, k.dbname));
+            other.switchDatabase(k.dbname);
+            EXPECT_EQ(other.select("SELECT 1 FROM userpw WHERE uname = 'old login'").rowCount(), 0);
+            other.switchDatabase("");
+            // A new login into the restored set.
+            dm->holdaccountset(accdbname);
+            dm->loginended(accdbname, true);
+            dm->OpenindicatinnDB(accdbname);
+            EXPECT_EQ(dm->ADOCon.select("SELECT 1 FROM userpw WHERE uname = 'admin'").rowCount(), 1);
+        }
+    }
+    dm->releaseaccountset();
+    accdbname.clear();
 }
 
 TEST_P(AccountSetHoldTest, AStatementOfARestoreOrDeleteThatWaitsForAnotherConnectionTimesOutInTheClerksWords) {

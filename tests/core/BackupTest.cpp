@@ -5,6 +5,7 @@
 #include "BackupFile.h"
 #include "DbError.h"
 #include "DbTest.h"
+#include "PasswordHash.h"
 #include "SampleRows.h"
 #include "SchemaDdl.h"
 
@@ -380,6 +381,26 @@ TEST_P(BackupTest, AFileThatIsNotPlainDataOrIsOverTheBoundsIsRefusedAndTheSetSta
     expectRefusedAsNoBackup(files);
     con->switchDatabase("acc");
     EXPECT_EQ(con->select("SELECT count(*) AS n FROM dptlist").value(0, "n").toLongLong(), 2);
+}
+
+// A password hash that another made, of other parameters or another
+// algorithm, is refused with the file: no login ever verifies it. The
+// program's own hashes and the built-in users' "!" restore.
+TEST_P(BackupTest, ABackupHoldingAPasswordHashNotOfTheProgramsOwnIsRefused) {
+    fillAccountSet();
+    const QString good = backdata + "good";
+    writeBackup(*con, "acc", good);
+    const QString own = HashUserPassword("pw");
+    const QString salt = own.section('$', 4);
+    QStringList files;
+    for (const QString &head : {QString("$argon2id$v=19$m=65536,t=4000000000,p=1"), QString("$argon2i$v=19$m=65536,t=2,p=1"),
+                                QString("$argon2id$v=19$m=65536,t=2")})
+        files << resealedCopy(good, "hash" + QString::number(files.size()),
+                              {"UPDATE userpw SET password = '" + head + "$" + salt + "' WHERE fid = (SELECT min(fid) FROM userpw)"});
+    expectRefusedAsNoBackup(files);
+    const QString kept = resealedCopy(good, "own", {"UPDATE userpw SET password = '!'",
+                                                    "UPDATE userpw SET password = '" + own + "' WHERE fid = (SELECT min(fid) FROM userpw)"});
+    EXPECT_NO_THROW(restoreBackup(*con, kept, "copy"));
 }
 
 // The plan the engine makes for a select, with sequential scans off so that

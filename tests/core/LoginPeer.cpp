@@ -1,9 +1,17 @@
-// A second program instance logged into an account set: it logs in as the
-// login dialog does (the set current and held), prints "logged in" and stays
-// until its standard input closes.
+// A second program instance on the workstation.
 //   login_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME
+// logs into the account set DBNAME as the login dialog does (the set current
+// and held), prints "logged in" and stays until its standard input closes.
+//   login_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME restore FILE
+// restores the backup FILE over DBNAME, prints "restored" and ends.
+//   login_peer delay PROGRAMFOLDER
+// prints the failed password checks of the workstation and the wait left in
+// milliseconds, as an instance started in that program folder sees them.
 // The connection comes as WorkerArguments.h says.
+#include "AccountSetAdmin.h"
 #include "DM.h"
+#include "LoginDelay.h"
+#include "ProgramFolder.h"
 #include "WorkerArguments.h"
 #include "frmconst.h"
 
@@ -14,10 +22,22 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     try {
+        if (args.value(1) == "delay") {
+            setProgramFolder(args.value(2));
+            std::printf("%d %lld\n", workstationLoginDelay().failures(),
+                        static_cast<long long>(workstationLoginDelay().remaining().count()));
+            return 0;
+        }
         TrmtDM dm;
         rmtDM = &dm;
         dm.ADOCon.open(settingsFromWorkerArguments(args));
         accdbname = args.value(7);
+        if (args.value(8) == "restore") {
+            restoreAccountSetOver(dm.ADOCon, args.value(9), accdbname);
+            std::printf("restored\n");
+            rmtDM = nullptr;
+            return 0;
+        }
         dm.OpenindicatinnDB(accdbname);
         dm.holdaccountset(accdbname);
         dm.loginended(accdbname, true);

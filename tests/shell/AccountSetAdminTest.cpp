@@ -9,12 +9,14 @@
 #include "DmTest.h"
 #include "DropManager.h"
 #include "InputBox.h"
+#include "LoginDelay.h"
 #include "MasterList.h"
 #include "PasswordHash.h"
 #include "RealBoxes.h"
 #include "frmconst.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -40,8 +42,13 @@ protected:
         bconnected = true;
         bmanager = true;
         accname = "测试帐套";
+        // Every reading ten seconds on: no wait after failed tries is left.
+        workstationLoginDelay() = LoginDelay([t = std::chrono::system_clock::time_point()]() mutable {
+            return t += std::chrono::seconds(10);
+        });
     }
     void TearDown() override {
+        workstationLoginDelay() = LoginDelay();
         setInputBoxAnswerer({});
         bconnected = false;
         bmanager = false;
@@ -194,9 +201,11 @@ TEST_P(AccountSetAdminTest, CreatingOverAnExistingDatabaseFailsAndLeavesItUntouc
     dialog.Edit5->setText("ACC_test");
     dialog.Edit6->setText("备注");
     dialog.Button1->click();
-    // The database is in no list: asked whether to remove it, the user says no;
-    // the dialog stays open with what was typed.
-    EXPECT_EQ(lastText(), "创建新帐套失败！");
+    // The database is in no list, but holds a user a new set has not: it is
+    // not offered for removal, the failure says why, and the dialog stays
+    // open with what was typed.
+    EXPECT_TRUE(lastText().contains(QStringLiteral("其中存有数据"))) << lastText().toStdString();
+    for (const auto &shown : messages->shown) EXPECT_NE(shown.kind, MsgKind::Confirmation) << shown.text.toStdString();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Edit5->text(), "ACC_test");
     EXPECT_EQ(users("kept"), 1);
@@ -381,6 +390,50 @@ TEST_P(AccountSetAdminTest, DeletingAnotherSetAsksForAManagerOfThatSet) {
     EXPECT_FALSE(dm->ADOCon.databaseExists("other"));
 }
 
+// The manager check of a deletion is a password check like the login's: a
+// manager whose stored hash is not of the program's own parameters answers at
+// once as a wrong password, the failures count with the login's, and after
+// three the next try waits under the wait cursor with the dialog open.
+TEST_P(AccountSetAdminTest, TheManagerCheckOfADeletionWaitsAfterFailuresAsTheLoginDoes) {
+    newSet("other");  // its manager: u / p
+    dm->ADOCon.switchDatabase("other");
+    runsql(dm->ADOCon, "INSERT INTO userpw (uname, password, isadmin) VALUES ('slow', ?, 1)",
+           {"$argon2id$v=19$m=65536,t=4000000000,p=1$" + HashUserPassword("p").section('$', 4)});
+    dm->ADOCon.switchDatabase("acc_test");
+    auto now = std::chrono::system_clock::time_point() + std::chrono::hours(1);
+    workstationLoginDelay() = LoginDelay([&now] { return now; });
+    TCMainform main;
+    setInputBoxAnswerer([](const QString &, const QString &, const QString &) { return QString("other"); });
+    for (const QString &user : {QString("nobody"), QString("slow"), QString("u")}) {
+        messages->answers = {MbYes};
+        const ManagerAnswer manager(user, user == "slow" ? "p" : "wrong");
+        main.N2->trigger();
+        EXPECT_TRUE(lastText().contains(QStringLiteral("只有这个帐套的管理员才能删除它"))) << user.toStdString();
+    }
+    EXPECT_EQ(workstationLoginDelay().failures(), 3);
+    EXPECT_EQ(workstationLoginDelay().remaining().count(), 1000);
+
+    bool waited = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TfrmDropManager *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !dialog->Edit1->text().isEmpty()) return;
+        QTest::keyClicks(dialog->Edit1, "u");
+        QTest::keyClicks(dialog->Edit2, "p");
+        QTest::keyClick(dialog->Button1, Qt::Key_Space);
+        waited = dialog->isVisible() && QApplication::overrideCursor()
+                 && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        now += std::chrono::seconds(1);
+    });
+    answer.start();
+    messages->answers = {MbYes};
+    main.N2->trigger();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(lastText(), "数据库***other***总算把干掉了，呵呵！");
+    EXPECT_EQ(workstationLoginDelay().failures(), 0);
+}
+
 // 确定 without a user name says so in a real box while the edits live; the
 // dialog stays for the name.
 TEST_P(AccountSetAdminTest, TheManagerDialogWithoutAUserNameAsksForItAgain) {
@@ -520,6 +573,58 @@ TEST_P(AccountSetAdminTest, OnlyALeftoverAccountSetIsOfferedForDropping) {
     EXPECT_EQ(messages->shown.first().kind, MsgKind::Confirmation);
 }
 
+
+// An unlisted set counts as what a failed creation left only while every row
+// is a new set's, compared value by value: its manager may have any name,
+// that of a template user too, but an added user, a changed system value or
+// counter, or rows numbered and removed again are someone's work, kept and said.
+TEST_P(AccountSetAdminTest, AnUnlistedSetIsOfferedForDroppingOnlyWithExactlyANewSetsRows) {
+    const QString clerk = "INSERT INTO userpw (uname, password, isadmin) VALUES ('clerk', '!', 0)";
+    const QString month = "UPDATE systemset SET ivalue = 5 WHERE name = 'monthid'";
+    const struct {
+        const char *dbname, *manager;
+        QStringList sql;
+    } cases[] = {
+        {"asadmin", "admin", {}},
+        {"asnew", "boss", {}},
+        {"clerkmonth", "admin", {clerk, month}},
+        {"clerk", "admin", {clerk}},
+        {"month", "boss", {month}},
+        {"counter", "boss", {"UPDATE IDlist SET id = 7 WHERE IDname = 'IID'"}},
+        {"twomanagers", "boss", {"UPDATE userpw SET isadmin = 1 WHERE uname = 'user'"}},
+        {"renumbered", "admin", {"INSERT INTO dptlist (dptname) VALUES ('d')", "DELETE FROM dptlist"}},
+    };
+    for (const auto &c : cases) {
+        newAccountSet(dm->ADOCon, GetAppSubDir("vlmdata") + "materialdb", {c.manager, "p", "公司", c.dbname, "备注"});
+        unlist(c.dbname);
+        dm->ADOCon.switchDatabase(c.dbname);
+        for (const QString &sql : c.sql) runsql(dm->ADOCon, sql);
+    }
+    dm->ADOCon.switchDatabase("acc_test");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dbname);
+        messages->shown.clear();
+        messages->answers = {MbYes};
+        if (c.sql.isEmpty()) {
+            EXPECT_TRUE(createaccountset("u", "p", "公司", c.dbname, "备注"));
+            ASSERT_FALSE(messages->shown.isEmpty());
+            EXPECT_EQ(messages->shown.first().kind, MsgKind::Confirmation);
+            dm->ADOCon.switchDatabase(c.dbname);
+            EXPECT_EQ(users("u"), 1);
+            dm->ADOCon.switchDatabase("acc_test");
+            continue;
+        }
+        try {
+            createaccountset("u", "p", "公司", c.dbname, "备注");
+            ADD_FAILURE() << "made";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("其中存有数据"))) << e.message().toStdString();
+        }
+        for (const auto &shown : messages->shown) EXPECT_NE(shown.kind, MsgKind::Confirmation) << shown.text.toStdString();
+        EXPECT_THROW(dropUnlistedDatabase(dm->ADOCon, c.dbname), DbError);
+        EXPECT_TRUE(dm->ADOCon.databaseExists(c.dbname));
+    }
+}
 }
 
 VELLUMARK_ON_ENGINES(AccountSetAdminTest);

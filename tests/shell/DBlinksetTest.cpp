@@ -294,11 +294,11 @@ protected:
     void SetUp() override { rmtDM = &dm; }
     void TearDown() override { rmtDM = nullptr; }
 
-    void store(quint16 port) {
+    void store(quint16 port, const QString &ssl = "prefer") {
         IniFile ini(settingsPath(), QFile::ReadOwner | QFile::WriteOwner);
         for (const auto &[key, value] : QList<std::pair<QString, QString>>{
                  {"Engine", "PostgreSQL"}, {"Server Name", "localhost"}, {"Port", QString::number(port)},
-                 {"Database", "stores"}, {"SSL Mode", "prefer"}, {"Security Info", "True"}, {"User ID", "clerk"},
+                 {"Database", "stores"}, {"SSL Mode", ssl}, {"Security Info", "True"}, {"User ID", "clerk"},
                  {"Password", EncipherPassword(kStored)}, {"ConnectTimeOut", "3"}})
             ini.WriteString("Login", key, value);
     }
@@ -358,6 +358,34 @@ TEST_F(DBlinksetTrapTest, TheStoredPasswordGoesOnlyWhereItWasSaved) {
                     : QList<QByteArray>{"md5" + md5Hex(md5Hex(QByteArray(c.sent) + user) + PasswordTrap::kSalt)};
             EXPECT_EQ(trap.passwords(), expected);
         }
+    }
+}
+
+// The stored password is bound to the SSL mode it was saved with too: a
+// weaker one drops it as a changed server does, a stronger one keeps it.
+TEST_F(DBlinksetTrapTest, AWeakerSslModeThanTheSavedOneNeverReceivesTheStoredPassword) {
+    PasswordTrap trap(PasswordTrap::Ask::Clear);
+    const struct {
+        const char *saved, *shown;
+        QList<QByteArray> sent;
+    } cases[] = {{"require", "disable", {}}, {"verify-full", "prefer", {}}, {"disable", "prefer", {kStored.toUtf8()}},
+                 {"prefer", "allow", {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.saved) + " to " + c.shown);
+        trap.clear();
+        messages.shown.clear();
+        store(trap.port(), c.saved);
+        TfrmDBlinkset dialog;
+        dialog.show();
+        dialog.ComboBoxSSLMode->setCurrentText(c.shown);
+        EXPECT_EQ(dialog.Edit4->placeholderText().isEmpty(), c.sent.isEmpty());
+        dialog.Button3->click();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_FALSE(trap.received().isEmpty()) << "the test reached the fake server";
+        if (c.sent.isEmpty()) EXPECT_FALSE(trap.received().contains(kStored.toUtf8()));
+        EXPECT_EQ(trap.passwords(), c.sent);
+        dialog.Button1->click();
+        EXPECT_EQ(DecipherPassword(setting("Password")), c.sent.isEmpty() ? QString() : kStored);
     }
 }
 

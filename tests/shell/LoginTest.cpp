@@ -9,6 +9,7 @@
 #include "PanelStatusBar.h"
 #include "PasswordHash.h"
 #include "RealBoxes.h"
+#include "TempProgramFolder.h"
 #include "frmconst.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ protected:
         isloggedin = bmanager = false;
         curpid = 0;
         // Every reading ten seconds on: no wait after failed tries is left.
-        workstationLoginDelay() = LoginDelay([t = std::chrono::steady_clock::time_point()]() mutable {
+        workstationLoginDelay() = LoginDelay([t = std::chrono::system_clock::time_point()]() mutable {
             return t += std::chrono::seconds(10);
         });
     }
@@ -267,11 +268,37 @@ TEST_P(LoginTest, AnAccountSetWhoseDatabaseIsGoneReportsTheErrorAndKeepsTheEarli
     EXPECT_EQ(dm->ADOCon.currentDatabase(), "acc_test");
 }
 
+// A stored hash of parameters the program never uses is not verified: its
+// user is refused at once as with a wrong password. Of several rows of one
+// name only the first with a hash of the program's own is tried.
+TEST_P(LoginTest, AForeignHashIsAWrongPasswordAndOneRowOfANameIsTried) {
+    Connection &c = dm->ADOCon;
+    c.switchDatabase("acc_test");
+    runsql(c, "INSERT INTO userpw (uname, password, isadmin) VALUES ('slow', ?, 0)",
+           {"$argon2id$v=19$m=65536,t=4000000000,p=1$" + HashUserPassword("clerk").section('$', 4)});
+    for (const char *password : {"!", "first", "second"})
+        runsql(c, "INSERT INTO userpw (uname, password, isadmin) VALUES ('twice', ?, 0)",
+               {QString(password) == "!" ? QString("!") : HashUserPassword(password)});
+    c.switchDatabase("");
+    const struct {
+        const char *user, *password;
+        bool in;
+    } tries[] = {{"slow", "clerk", false}, {"twice", "second", false}, {"twice", "first", true}};
+    for (const auto &t : tries) {
+        messages->shown.clear();
+        TfrmLogin dialog(&mainform);
+        login(dialog, 0, t.user, t.password);
+        EXPECT_EQ(isloggedin, t.in) << t.user << " " << t.password;
+        EXPECT_EQ(messages->shown.isEmpty(), t.in);
+        if (!t.in) EXPECT_EQ(messages->shown.last().text, QStringLiteral("用户不存在"));
+    }
+}
+
 // After three failed tries the next check waits a second under the wait
 // cursor, the dialog open and taking keys; 确定 pressed again meanwhile is the
 // same try, and what is in the fields when the wait ends is checked.
 TEST_P(LoginTest, AfterThreeFailuresTheNextTryWaitsWithoutLosingKeys) {
-    auto now = std::chrono::steady_clock::time_point();
+    auto now = std::chrono::system_clock::time_point();
     workstationLoginDelay() = LoginDelay([&now] { return now; });
     for (int i = 0; i < 3; ++i) {
         TfrmLogin dialog(&mainform);
@@ -306,8 +333,9 @@ TEST(LoginDelayTest, WaitsASecondAfterThreeFailuresGrowingToFive) {
     for (int failures = 0; failures < int(std::size(waits)); ++failures)
         EXPECT_EQ(LoginDelay::after(failures).count(), waits[failures]) << failures;
 
-    auto now = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
-    LoginDelay delay([&now] { return now; });
+    auto now = std::chrono::system_clock::time_point() + std::chrono::hours(1);
+    const TempProgramFolder folder;
+    LoginDelay delay([&now] { return now; }, [&folder] { return folder.path() + "logindelay.ini"; });
     for (int i = 0; i < 4; ++i) delay.failed();
     EXPECT_EQ(delay.remaining().count(), 2000);
     now += std::chrono::milliseconds(1500);

@@ -1,0 +1,23 @@
+#pragma once
+#include <QPointer>
+#include <QPushButton>
+#include <memory>
+
+class SqlWaitCursor;
+
+// The wait after failed password checks on this workstation
+// (workstationLoginDelay) before a dialog checks a password: it runs under
+// the wait cursor with the dialog taking keys; the button pressed meanwhile
+// is the same try, and when the wait ends the button is pressed for it, so
+// that what is in the fields then is checked.
+class PasswordWait {
+public:
+    explicit PasswordWait(QPushButton *button);
+    ~PasswordWait();
+    // True while the check must wait: a wait begun now or one under way.
+    bool waiting();
+
+private:
+    QPointer<QPushButton> button_;
+    std::unique_ptr<SqlWaitCursor> cursor_;
+};
