@@ -34,7 +34,9 @@ LoginDelay::Count LoginDelay::read() const {
         kept.failures = std::max(0, ini.ReadInteger(kSection, "Failures", 0));
         kept.last = ini.ReadString(kSection, "LastFailure", "0").toLongLong();
     } catch (const std::exception &e) {
-        if (!writeToLog(QStringLiteral("登录失败次数的记录无法读取：") + e.what())) qWarning("%s", e.what());
+        if (const QString refused = writeToLog(QStringLiteral("登录失败次数的记录无法读取：") + e.what());
+            !refused.isEmpty())
+            qWarning("%s (%s)", e.what(), qUtf8Printable(refused));
     }
     return kept.last > own_.last ? kept : own_;
 }
@@ -46,7 +48,9 @@ void LoginDelay::write(const Count &count) {
         ini.WriteInteger(kSection, "Failures", count.failures);
         ini.WriteString(kSection, "LastFailure", QString::number(count.last));
     } catch (const std::exception &e) {
-        if (!writeToLog(QStringLiteral("登录失败次数的记录无法写入：") + e.what())) qWarning("%s", e.what());
+        if (const QString refused = writeToLog(QStringLiteral("登录失败次数的记录无法写入：") + e.what());
+            !refused.isEmpty())
+            qWarning("%s (%s)", e.what(), qUtf8Printable(refused));
     }
 }
 
