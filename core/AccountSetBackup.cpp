@@ -7,6 +7,7 @@
 #include "BillTypeCode.h"
 #include "Connection.h"
 #include "DbError.h"
+#include "References.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,8 @@ void writeFile(Connection &con, const QString &dbname, const QString &part) {
     if (con.dialect().copyToFile(con, part)) {
         out.openFile(part);
         out.beginTransaction();
+        // A backup holds rows, never anything that runs: the set's checks are made again when it is restored.
+        dropReferenceChecks(out);
     } else {
         out.openFile(part);
         out.beginTransaction();
@@ -97,6 +100,7 @@ void restoreBackup(Connection &con, const QString &file, const QString &dbname,
         [&] {
             const QByteArray found = copyAccountSet(in, con);
             if (!expected.isEmpty() && found != expected) throw damagedBackup(file);
+            createReferenceChecks(con, dbname);
             requireValidBillTypeCodes(con);
             if (finish) finish();
             if (marked) unmarkLeftover(con);
