@@ -91,6 +91,12 @@ QStringList referenceCheckObjects(Connection &con) {
 
 bool upgradeReferences(Connection &con, const QString &dbname) {
     const SchemaDef &schema = accountSetSchema();
+    // Only a set laid out as the program lays one out is upgraded; another fails where it is used.
+    QSet<QString> tables;
+    for (const Dialect::CatalogueObject &o : con.catalogue())
+        if (o.kind == "table") tables.insert(o.name.toLower());
+    for (const TableDef &t : schema.tables)
+        if (!tables.contains(t.name.toLower())) return false;
     const auto lacking = [&] {
         const QSet<QString> present = catalogueNames(con);
         for (const QString &n : referenceCheckObjects(con))
