@@ -3,6 +3,7 @@
 #include "AccountSetSchema.h"
 #include "Connection.h"
 #include "DbError.h"
+#include "References.h"
 #include "SchemaDdl.h"
 
 void makeAccountSetDatabase(Connection &con, const QString &dbname, const std::function<void()> &fill,
@@ -45,5 +46,6 @@ void createAccountSet(Connection &con, const QString &dbname) {
             con.continueIdentity(t.name, id->name, last);
         }
         createIndexesAndViews(con, schema.tables, schema);
+        createReferenceChecks(con, dbname);
     });
 }

@@ -8,6 +8,7 @@
 #include "Connection.h"
 #include "DbError.h"
 #include "OwnFile.h"
+#include "References.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,8 @@ void writeFile(Connection &con, const QString &dbname, const QString &part) {
     if (con.dialect().copyToFile(con, part)) {
         out.openFile(part);
         out.beginTransaction();
+        // A backup holds rows, never anything that runs: the set's checks are made again when it is restored.
+        dropReferenceChecks(out);
     } else {
         out.openFile(part);
         out.beginTransaction();
@@ -84,6 +87,7 @@ void restoreBackup(Connection &con, const QString &file, const QString &dbname,
         [&] {
             const QByteArray found = copyAccountSet(in, con);
             if (!expected.isEmpty() && found != expected) throw damagedBackup(file);
+            createReferenceChecks(con, dbname);
             requireValidBillTypeCodes(con);
             if (finish) finish();
             if (marked) unmarkLeftover(con);

@@ -1,5 +1,7 @@
 #include "AccountSetSchema.h"
 
+#include <algorithm>
+
 namespace {
 constexpr bool NotNull = true;
 constexpr bool Null = false;
@@ -94,6 +96,83 @@ void nameCounters(QVector<TableDef> &tables) {
             if (c.name == "mid") c.counter = "MID";
             for (const auto &u : uses)
                 if (t.name == u.table && c.name == u.column) c.counter = u.counter;
+        }
+}
+
+// Every column that names a row, with what names nothing, and what its rows
+// are to the user. The codes of the trees hold their parents' codes too: a
+// tree's row goes with every row below it.
+QVector<ReferenceDef> references() {
+    using N = ReferenceDef::None;
+    return {
+        {"breedlist", "pfid", "breedlist", N::ZeroOrNull, "下级分类"},
+        {"cflist", "pfid", "cflist", N::ZeroOrNull, "下级来源"},
+        {"mtrlist", "bid", "breedlist", N::Never, "材料"},
+        {"ibmaster", "cfid", "cflist", N::ZeroOrNull, "入库单"},
+        {"ibmaster", "ckid", "emylist", N::ZeroOrNull, "入库单"},
+        {"ibmaster", "cid", "currencyset", N::ZeroOrNull, "入库单"},
+        {"ebmaster", "dptid", "dptlist", N::ZeroOrNull, "出库单"},
+        {"ebmaster", "pjtid", "pjtlist", N::ZeroOrNull, "出库单"},
+        {"ebmaster", "rcid", "emylist", N::ZeroOrNull, "出库单"},
+        {"ibdetail", "iid", "ibmaster", N::Never, "入库单"},
+        {"ibdetail", "mid", "mtrlist", N::Never, "入库单"},
+        {"ibdetail", "idid", "ibdetail", N::NotPositive, "入库单"},
+        {"ebdetail", "eid", "ebmaster", N::Never, "出库单"},
+        {"ebdetail", "mid", "mtrlist", N::Never, "出库单"},
+        {"ebdetail", "rpid", "mrplist", N::ZeroOrNull, "出库单"},
+        {"ebdetail", "edid", "ebdetail", N::ZeroOrNull, "出库单"},
+        {"msrglist", "mid", "mtrlist", N::Never, "库存"},
+        {"imexsrglist", "mid", "mtrlist", N::Never, "库存"},
+        {"mrplist", "mid", "mtrlist", N::Never, "分批价格"},
+        {"maplist", "mid", "mtrlist", N::Never, "库存"},
+        {"mpplist", "mid", "mtrlist", N::Never, "计划价格"},
+        {"cyldb", "mid", "mtrlist", N::Never, "周转材料"},
+        {"cyldptlist", "mid", "mtrlist", N::Never, "周转材料"},
+        {"cyldptlist", "dptid", "dptlist", N::Never, "周转材料"},
+        {"cyldetaillist", "mid", "mtrlist", N::Never, "周转材料"},
+        {"cyldetaillist", "dptid", "dptlist", N::Never, "周转材料"},
+        {"premsrglist", "mid", "mtrlist", N::Never, "库存"},
+        {"precyldb", "mid", "mtrlist", N::Never, "周转材料"},
+        {"precyldptlist", "mid", "mtrlist", N::Never, "周转材料"},
+        {"precyldptlist", "dptid", "dptlist", N::Never, "周转材料"},
+        {"precyldetaillist", "mid", "mtrlist", N::Never, "周转材料"},
+        {"precyldetaillist", "dptid", "dptlist", N::Never, "周转材料"},
+    };
+}
+
+// Columns whose names read like references but that name no row kept.
+QVector<UnreferencedDef> unreferenced() {
+    const char *period = "a period by its number: the current one is no row, a closed one is never removed";
+    const char *history = "the bill line a lot, a ledger row or a use of turnover material came from: kept as "
+                          "history when the posting is cancelled and the unposted bill deleted";
+    const char *snapshot = "the id a master row had when its period was closed, kept with its name";
+    return {
+        {"ibmaster", "pid", period}, {"ebmaster", "pid", period}, {"mrplist", "pid", period},
+        {"imexsrglist", "pid", period}, {"cyldetaillist", "pid", period}, {"periodlist", "pid", period},
+        {"premsrglist", "pid", period}, {"precyldb", "pid", period}, {"precyldptlist", "pid", period},
+        {"precyldetaillist", "pid", period}, {"prebreedlist", "pid", period}, {"precflist", "pid", period},
+        {"predptlist", "pid", period}, {"prepjtlist", "pid", period},
+        {"ibmaster", "bcodeid", "a slot of the bill-number pool, which is made again for every period"},
+        {"ebmaster", "bcodeid", "a slot of the bill-number pool, which is made again for every period"},
+        {"ibdetail", "pfid", "kept at 0: names nothing"},
+        {"mrplist", "iid", history}, {"mrplist", "eid", history}, {"imexsrglist", "iid", history},
+        {"imexsrglist", "eid", history}, {"cyldetaillist", "eid", history},
+        {"prebreedlist", "fid", snapshot}, {"precflist", "fid", snapshot}, {"predptlist", "fid", snapshot},
+        {"prepjtlist", "fid", snapshot},
+        {"IDlist", "id", "the last id a counter gave"},
+    };
+}
+
+// A parent row's delete looks for the rows that name it: every naming
+// column leads an index.
+void indexReferences(QVector<TableDef> &tables, const QVector<ReferenceDef> &refs) {
+    for (const ReferenceDef &r : refs)
+        for (TableDef &t : tables) {
+            if (t.name != r.table || t.keyColumn == r.column) continue;
+            const bool led = std::any_of(t.indexes.begin(), t.indexes.end(), [&](const IndexDef &i) {
+                return i.column.split(',').first().compare(r.column, Qt::CaseInsensitive) == 0;
+            });
+            if (!led) t.indexes.append({"IX_" + t.name + "_" + r.column, r.column});
         }
 }
 
@@ -272,6 +351,9 @@ SchemaDef makeSchema() {
          "INNER JOIN breedlist ON mtrlist.bid = breedlist.fid"},
     };
     nameCounters(s.tables);
+    s.references = references();
+    s.unreferenced = unreferenced();
+    indexReferences(s.tables, s.references);
     return s;
 }
 }

@@ -4,6 +4,7 @@
 #include "AccountSetSchema.h"
 #include "BillTypeCode.h"
 #include "Connection.h"
+#include "References.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -102,9 +103,15 @@ QStringList BackupSchema::faults(Connection &con) const {
     QSet<QString> plainTables;
     const QVector<Dialect::CatalogueObject> objects = con.catalogue();
     if (use_ == Use::Database && objects.isEmpty()) return {};
+    // The engine's checks of the references are the program's own in a
+    // database; a backup file holds none.
+    QSet<QString> checks;
+    if (!file)
+        for (const QString &n : referenceCheckObjects(con)) checks.insert(n.toLower());
     for (const Dialect::CatalogueObject &o : objects) {
         const QString name = o.name.toLower();
         if (o.kind == "table") plainTables.insert(name);
+        if ((o.kind == "trigger" || o.kind == "other") && o.own && checks.contains(name)) continue;
         if (o.kind == "trigger" || o.kind == "other") {
             found << o.kind + " " + o.name;
             continue;

@@ -10,7 +10,8 @@ class Connection;
 // sizes of texts may be an older version's), the bill-number pool's columns
 // pool columns of bill-type codes, at most a sane number of them; no table of
 // the database may have a generated or hidden column, and nothing may run
-// (triggers, virtual tables, functions and the like).
+// (triggers, virtual tables, functions and the like) but, in a database, the
+// program's own checks of the references.
 class BackupSchema {
 public:
     enum class Use {

@@ -440,7 +440,8 @@ public:
     // holds it. loginended keeps the set of a login that succeeded and gives
     // up the previous login's; a failed login gives up the set it tried,
     // unless it is the previous login's. releaseaccountset gives up the set
-    // of the login that ends.
+    // of the login that ends. A held set that an earlier version made gets
+    // the indexes and reference checks it lacks (upgradeReferences).
     void holdaccountset(const QString &dbname);
     void loginended(const QString &dbname, bool succeeded);
     void releaseaccountset();

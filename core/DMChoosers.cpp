@@ -1,6 +1,7 @@
 // The rows that the material choosers offer: materials, stock, price lots and
 // the earlier bill lines that a return takes back.
 #include "DM.h"
+#include "AccountSetSchema.h"
 
 #include "DbError.h"
 #include "LikePattern.h"
@@ -148,16 +149,10 @@ DataPacket TrmtDM::getissuereturnlines(qlonglong dptid, const QString &code, int
 }
 
 bool TrmtDM::materialinuse(qlonglong mid) {
-    static const char *const tables[] = {"ibdetail",      "ebdetail",   "msrglist",    "mrplist",   "imexsrglist",
-                                         "maplist",       "mpplist",    "cyldb",       "cyldptlist", "cyldetaillist",
-                                         "premsrglist",   "precyldb",   "precyldptlist", "precyldetaillist"};
-    // Tables of every period's rows are found through their index that leads with the period.
-    static const QStringList byperiod{"imexsrglist", "premsrglist", "precyldb"};
     QStringList selects;
     QVariantList params;
-    for (const char *table : tables) {
-        const QString periods = byperiod.contains(table) ? ADOCon.dialect().inSelect("pid", everyperiod()) + " and " : "";
-        selects << QString("select 1 as used from %1 where %2mid=?").arg(table, periods);
+    for (const ReferenceDef &r : accountSetSchema().referencesTo("mtrlist")) {
+        selects << QString("select 1 as used from %1 where %2=?").arg(r.table, r.column);
         params << mid;
     }
     OpenindicatinnDB(accdbname);

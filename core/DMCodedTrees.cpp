@@ -28,11 +28,11 @@ QVariant valueof(const CodedTreeWrite::Columns &columns, const QString &name) {
 
 qlonglong integerof(const QVariant &value) { return toFieldType(value, FieldType::Integer).toLongLong(); }
 
-// A category whose valuation mode the write changes.
-bool changesvaluation(const QString &table, const CodedTreeWrite &w) {
+// A category whose valuation mode or kind (the column) the write changes.
+bool changescategory(const QString &table, const CodedTreeWrite &w, const char *column) {
     if (table.compare("breedlist", Qt::CaseInsensitive) != 0 || w.kind != CodedTreeWrite::Kind::Update) return false;
-    const QVariant written = valueof(w.columns, "pricemodal");
-    return written.isValid() && integerof(written) != integerof(valueof(w.read, "pricemodal"));
+    const QVariant written = valueof(w.columns, column);
+    return written.isValid() && integerof(written) != integerof(valueof(w.read, column));
 }
 
 // A stored row that the write leaves without children.
@@ -73,12 +73,21 @@ TrmtDM::DeltaWrite TrmtDM::writecodednode(const QString &table, const CodedTreeW
         sql = "update " + table + " set " + names.join(',') + " where " + (QStringList{"fid=?"} + where).join(" and ");
         values << w.fid << params;
         break;
-    case CodedTreeWrite::Kind::Delete:
-        sql = "with recursive sub(fid) as (select fid from " + table + " where "
-            + (QStringList{"fid=?"} + where).join(" and ") + " union select t.fid from " + table
-            + " t inner join sub on t.pfid=sub.fid) delete from " + table + " where fid in (select fid from sub)";
+    case CodedTreeWrite::Kind::Delete: {
+        // The rows below go first, the deepest first: no row is left naming
+        // a parent that is gone, not even within the statement.
         values << w.fid << params;
-        break;
+        const DataPacket sub = ADOCon.select(
+            "with recursive sub(fid, depth) as (select fid, 0 from " + table + " where "
+                + (QStringList{"fid=?"} + where).join(" and ") + " union select t.fid, sub.depth+1 from " + table
+                + " t inner join sub on t.pfid=sub.fid) select fid, max(depth) from sub group by fid order by 2 desc, 1",
+            values);
+        if (sub.rowCount() == 0) return DeltaWrite::Changed;
+        for (const PacketRow &r : sub.rows)
+            if (execboundrows("delete from " + table + " where fid=?", {integerof(r.values[0])}) < 0)
+                return DeltaWrite::Failed;
+        return DeltaWrite::Done;
+    }
     }
     const int rows = execboundrows(sql, values);
     if (rows < 0) return DeltaWrite::Failed;
@@ -109,8 +118,9 @@ TrmtDM::TreeSave TrmtDM::savecodedtree(const QString &table, const QVector<Coded
     SaveRules rules;
     qlonglong checked = 0;
     for (const CodedTreeWrite &w : writes) {
-        const bool deleted = w.kind == CodedTreeWrite::Kind::Delete, valuation = changesvaluation(table, w);
-        if (!deleted && !valuation) continue;
+        const bool deleted = w.kind == CodedTreeWrite::Kind::Delete;
+        const bool valuation = changescategory(table, w, "pricemodal"), kind = changescategory(table, w, "breedtype");
+        if (!deleted && !valuation && !kind) continue;
         rules.add(SaveRules::When::BeforeWrites, [&checked, fid = w.fid] {
             checked = fid;
             return QString();
@@ -119,10 +129,7 @@ TrmtDM::TreeSave TrmtDM::savecodedtree(const QString &table, const QVector<Coded
             rules.deleting(*this, table, w.fid);
             continue;
         }
-        rules.lockrows(table, {w.fid});
-        rules.lockwhere("mtrlist", "bid=?", {w.fid});
-        rules.add(SaveRules::When::BeforeWrites,
-                  [this, fid = w.fid] { return categoryholdsstock(fid) ? kValuationInStock : QString(); });
+        rules.changingcategory(*this, w.fid, valuation, kind);
     }
     const bool saved = runInTransaction([&] {
         if (const QString why = rules.lockandcheck(*this); !why.isEmpty()) return refuse(checked, why);

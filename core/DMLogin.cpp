@@ -3,6 +3,7 @@
 
 #include "DataProcess.h"
 #include "ProgramLog.h"
+#include "References.h"
 #include "frmconst.h"
 #include "SetInUse.h"
 
@@ -14,7 +15,11 @@ DataPacket TrmtDM::getloginusers(const QString &uname) {
     return getsqldata("select * from userpw", "fid", "fid", "uname=" + VarToSqlText(uname), 20);
 }
 
-void TrmtDM::holdaccountset(const QString &dbname) { ADOCon.dialect().holdShared(ADOCon, dbname); }
+void TrmtDM::holdaccountset(const QString &dbname) {
+    ADOCon.dialect().holdShared(ADOCon, dbname);
+    // The log tells what was made; the result says nothing more.
+    (void)upgradeReferences(ADOCon, dbname);
+}
 
 void TrmtDM::loginended(const QString &dbname, bool succeeded) {
     if (dbname.compare(loginset_, Qt::CaseInsensitive) == 0) return;

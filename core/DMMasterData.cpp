@@ -2,6 +2,7 @@
 // descriptions, the rules that keep referenced rows from being deleted, the
 // user list with its password hashes, and the planned-price reads.
 #include "DM.h"
+#include "AccountSetSchema.h"
 #include "DataProcess.h"
 #include "DbError.h"
 #include "Dialect.h"
@@ -23,24 +24,12 @@ QString containspattern(const QString &text) {
     return '%' + escaped + '%';
 }
 
-struct Reference {
-    const char *table;
-    const char *column;
-    const char *what;
-};
-
-// The rows that refer to a master row, by the master table.
-QVector<Reference> referencesof(const QString &table) {
-    const QString t = table.toLower();
-    if (t == "dptlist")
-        return {{"ebmaster", "dptid", "出库单"}, {"cyldptlist", "dptid", "周转材料"}, {"cyldetaillist", "dptid", "周转材料"}};
-    if (t == "pjtlist") return {{"ebmaster", "pjtid", "出库单"}};
-    if (t == "emylist") return {{"ibmaster", "ckid", "入库单"}, {"ebmaster", "rcid", "出库单"}};
-    if (t == "cflist") return {{"ibmaster", "cfid", "入库单"}};
-    if (t == "mtrlist")
-        return {{"ibdetail", "mid", "入库单"}, {"ebdetail", "mid", "出库单"}, {"msrglist", "mid", "库存"},
-                {"mrplist", "mid", "分批价格"}, {"cyldb", "mid", "周转材料"}};
-    return {};
+// The references to a table's rows from other tables (a tree's rows go
+// with the rows below them), as the schema declares them.
+QVector<ReferenceDef> referencesof(const QString &table) {
+    QVector<ReferenceDef> found = accountSetSchema().referencesTo(table);
+    found.removeIf([](const ReferenceDef &r) { return r.selfReference(); });
+    return found;
 }
 
 QString tablecaption(const QString &table) {
@@ -109,12 +98,11 @@ QString TrmtDM::deleterefusal(const QString &TableName, qlonglong fid) {
         return QString();
     }
     QStringList users;
-    auto refer = [&](const QVector<Reference> &references, const QVector<qlonglong> &ids) {
-        for (const Reference &r : references) {
-            const QString what = QString::fromUtf8(r.what);
-            if (users.contains(what)) continue;
+    auto refer = [&](const QVector<ReferenceDef> &references, const QVector<qlonglong> &ids) {
+        for (const ReferenceDef &r : references) {
+            if (users.contains(r.what)) continue;
             if (countrows(QString("select count(*) from %1 where %2 in (%3)").arg(r.table, r.column, idlist(ids))) > 0)
-                users << what;
+                users << r.what;
         }
     };
     if (table == "breedlist") {
@@ -123,7 +111,9 @@ QString TrmtDM::deleterefusal(const QString &TableName, qlonglong fid) {
         QVector<qlonglong> materials;
         for (const PacketRow &row : ADOCon.select("select fid from mtrlist where bid in (" + idlist(categories) + ")").rows)
             materials << row.values[0].toLongLong();
-        if (!materials.isEmpty()) refer(referencesof("mtrlist"), materials);
+        if (materials.isEmpty()) return QString();
+        refer(referencesof("mtrlist"), materials);
+        if (users.isEmpty()) return SaveRules::kCategoryHoldsMaterials;
     } else if (table == "cflist") {
         refer(referencesof(table), subtreeids("cflist", fid));
     } else {
@@ -220,10 +210,7 @@ bool TrmtDM::ApplyUserDelta(const DataPacket &delta, QString &reason) {
 
 bool TrmtDM::categoryholdsstock(qlonglong bid) {
     OpenindicatinnDB(accdbname);
-    return countrows("select count(*) from mtrlist a, msrglist b where a.fid=b.mid and a.bid=? "
-                     "and (b.qty<>0 or b.cost<>0)",
-                     {bid})
-        > 0;
+    return countrows("select count(*) from mtrlist a where a.bid=? and " + SaveRules::holdings("a.fid"), {bid}) > 0;
 }
 
 DataPacket TrmtDM::getplanlist(const QString &code) {

@@ -2,8 +2,10 @@
 
 #include "DM.h"
 #include "DataPacket.h"
+#include "AccountSetSchema.h"
 #include "DbError.h"
 #include "Dialect.h"
+#include "References.h"
 #include "frmconst.h"
 
 #include <QSet>
@@ -13,6 +15,9 @@
 const QString SaveRules::kMaterialInUse = QStringLiteral("该材料已有票据、库存或价格记录，不能删除！");
 const QString SaveRules::kLastManager = QStringLiteral("不能删除最后一个帐套管理员！");
 const QString SaveRules::kMovedInStock = QStringLiteral("该材料还有库存，不能移到计价方式不同的分类！");
+const QString SaveRules::kMovedKindInStock = QStringLiteral("该材料还有库存或在用数，不能移到材料种类不同的分类！");
+const QString SaveRules::kKindInStock = QStringLiteral("该分类的材料还有库存或在用数，不能改变材料种类！");
+const QString SaveRules::kCategoryHoldsMaterials = QStringLiteral("该材料分类或其下级分类下还有材料，不能删除！");
 
 namespace {
 // Master tables in the order their rows are locked.
@@ -38,6 +43,10 @@ QString SaveRules::mastername(const QString &table) {
     if (t == "emylist") return QStringLiteral("往来人员");
     if (t == "cflist") return QStringLiteral("材料来源");
     if (t == "breedlist") return QStringLiteral("材料分类");
+    if (t == "currencyset") return QStringLiteral("币种");
+    if (t == "ibmaster" || t == "ibdetail") return QStringLiteral("入库单");
+    if (t == "ebmaster" || t == "ebdetail") return QStringLiteral("出库单");
+    if (t == "mrplist") return QStringLiteral("分批价格");
     return QStringLiteral("材料");
 }
 
@@ -62,6 +71,12 @@ void SaveRules::lockwhere(const QString &table, const QString &condition, const 
     locks_ << Lock{table.toLower(), condition, params};
 }
 
+void SaveRules::sharerows(const QString &table, const QVector<qlonglong> &fids) {
+    if (fids.isEmpty()) return;
+    lockrows(table, fids);
+    locks_.last().shared = true;
+}
+
 void SaveRules::add(When when, Check check) { checks_ << Guard{when, std::move(check)}; }
 
 void SaveRules::add(const QString &table, const QVector<qlonglong> &fids, Check check, When when) {
@@ -74,18 +89,20 @@ QString SaveRules::lockandcheck(TrmtDM &dm) const {
     // Where a transaction that writes holds the whole database, it already
     // waited for every other writer when it began.
     if (!d.writeHoldsDatabase()) {
-        // One statement a table, its rows in fid order, the tables in lock order.
-        std::map<int, std::map<QString, QPair<QStringList, QVariantList>>> tables;
+        // One statement a table and kind of lock (its own rows first), its
+        // rows in fid order, the tables in lock order.
+        std::map<int, std::map<QString, std::map<bool, QPair<QStringList, QVariantList>>>> tables;
         for (const Lock &l : locks_) {
-            auto &[conditions, params] = tables[lockrank(l.table)][l.table];
+            auto &[conditions, params] = tables[lockrank(l.table)][l.table][l.shared];
             conditions << "(" + l.condition + ")";
             params << l.params;
         }
         for (const auto &[rank, bytable] : tables)
-            for (const auto &[table, where] : bytable)
-                dm.ADOCon.select("select fid from " + table + " where " + where.first.join(" or ") + " order by fid"
-                                     + d.forUpdate(),
-                                 where.second);
+            for (const auto &[table, bykind] : bytable)
+                for (const auto &[shared, where] : bykind)
+                    dm.ADOCon.select("select fid from " + table + " where " + where.first.join(" or ")
+                                         + " order by fid" + (shared ? d.forShare() : d.forUpdate()),
+                                     where.second);
     }
     return check(When::BeforeWrites);
 }
@@ -99,6 +116,7 @@ QString SaveRules::check(When when) const {
 
 void SaveRules::deleting(TrmtDM &dm, const QString &table, qlonglong fid) {
     const QString t = table.toLower();
+    if (accountSetSchema().referencesTo(t).isEmpty()) return;
     if (t == "mtrlist") {
         add(t, {fid}, [&dm, fid] { return dm.materialinuse(fid) ? kMaterialInUse : QString(); });
         return;
@@ -129,46 +147,98 @@ void SaveRules::keepmanager(TrmtDM &dm) {
     });
 }
 
+void SaveRules::naming(TrmtDM &dm, const QString &table, const QVector<QPair<QString, qlonglong>> &values) {
+    for (const ReferenceDef &r : accountSetSchema().referencesFrom(table))
+        for (const auto &[column, value] : values) {
+            if (column.compare(r.column, Qt::CaseInsensitive) != 0) continue;
+            const bool names = r.none == ReferenceDef::None::Never || (r.none == ReferenceDef::None::ZeroOrNull ? value != 0 : value > 0);
+            if (!names) continue;
+            sharerows(r.parent, {value});
+            add(When::BeforeWrites, [&dm, r, value] {
+                return dm.ADOCon.select("select fid from " + r.parent + " where fid=?", {value}).rowCount()
+                    ? QString()
+                    : referenceMissingText(r);
+            });
+        }
+}
+
+QString SaveRules::holdings(const QString &mid) {
+    return "(exists (select 1 from msrglist s where s.mid=" + mid + " and (s.qty<>0 or s.cost<>0))"
+           " or exists (select 1 from mrplist l where l.mid=" + mid + " and (l.qty<>0 or l.dprice<>0))"
+           " or exists (select 1 from cyldb c where c.mid=" + mid
+        + " and (c.qty<>0 or c.cost<>0 or c.srgqty<>0 or c.srgcost<>0 or c.eqty<>0 or c.ecost<>0))"
+          " or exists (select 1 from cyldptlist h where h.mid=" + mid + " and (h.qty<>0 or h.cost<>0))"
+          " or exists (select 1 from cyldetaillist u where u.mid=" + mid + " and (u.qty<>0 or u.cost<>0)))";
+}
+
 void SaveRules::movingmaterial(TrmtDM &dm, qlonglong mid, qlonglong frombid, qlonglong tobid) {
     lockrows("breedlist", {frombid, tobid});
     add("mtrlist", {mid}, [&dm, mid, tobid] {
         // The stored category, as the locked row holds it now.
         const DataPacket p = dm.ADOCon.select(
-            "select count(*) from mtrlist a, breedlist f, breedlist t, msrglist s where a.fid=? and f.fid=a.bid"
-            " and t.fid=? and f.pricemodal<>t.pricemodal and s.mid=a.fid and (s.qty<>0 or s.cost<>0)",
+            "select case when f.pricemodal<>t.pricemodal then 1 else 0 end from mtrlist a, breedlist f, breedlist t"
+            " where a.fid=? and f.fid=a.bid and t.fid=? and (f.pricemodal<>t.pricemodal or f.breedtype<>t.breedtype)"
+            " and " + holdings("a.fid"),
             {mid, tobid});
-        return p.rowCount() && idof(p.rows[0].values[0]) > 0 ? kMovedInStock : QString();
+        if (!p.rowCount()) return QString();
+        return toFieldType(p.rows[0].values[0], FieldType::Flag).toBool() ? kMovedInStock : kMovedKindInStock;
+    });
+}
+
+void SaveRules::changingcategory(TrmtDM &dm, qlonglong bid, bool valuation, bool kind) {
+    if (!valuation && !kind) return;
+    lockrows("breedlist", {bid});
+    lockwhere("mtrlist", "bid=?", {bid});
+    add(When::BeforeWrites, [&dm, bid, valuation] {
+        if (!dm.categoryholdsstock(bid)) return QString();
+        return valuation ? TrmtDM::kValuationInStock : kKindInStock;
     });
 }
 
 SaveRules SaveRules::ofchangelog(TrmtDM &dm, const DataPacket &delta, const QString &table) {
     SaveRules rules;
     const QString t = table.toLower();
-    static const QStringList referred{"dptlist", "pjtlist", "emylist", "cflist", "breedlist", "mtrlist"};
-    const bool users = t == "userpw";
-    if (delta.isNull() || (!users && !referred.contains(t))) return rules;
+    const SchemaDef &schema = accountSetSchema();
+    const bool users = t == "userpw", named = !schema.referencesTo(t).isEmpty();
+    const QVector<ReferenceDef> naming = schema.referencesFrom(t);
+    if (delta.isNull() || (!users && !named && naming.isEmpty())) return rules;
     const int key = delta.fieldIndex("fid"), bid = delta.fieldIndex("bid"), admin = delta.fieldIndex("isadmin");
-    if (key < 0) return rules;
+    const int pricemodal = delta.fieldIndex("pricemodal"), breedtype = delta.fieldIndex("breedtype");
+    if (key < 0 && (users || named)) return rules;
     const PacketRow *old = nullptr;
     for (const PacketRow &row : delta.rows) {
+        const auto changed = [&](int field) {
+            return field >= 0 && (field < row.changed.size() ? row.changed.testBit(field)
+                                                             : !isNullValue(row.values[field]));
+        };
+        // The reference columns the row writes, with their values.
+        const auto written = [&] {
+            QVector<QPair<QString, qlonglong>> values;
+            for (const ReferenceDef &r : naming)
+                if (const int field = delta.fieldIndex(r.column);
+                    field >= 0 && (row.status == RowStatus::Inserted || changed(field)))
+                    values.append({r.column, idof(row.values[field])});
+            return values;
+        };
         switch (row.status) {
         case RowStatus::Deleted:
             if (users) rules.deletinguser(dm, idof(row.values[key]));
-            else rules.deleting(dm, t, idof(row.values[key]));
+            else if (named) rules.deleting(dm, t, idof(row.values[key]));
             break;
         case RowStatus::ModifiedOld: old = &row; break;
         case RowStatus::ModifiedNew: {
-            const auto changed = [&](int field) {
-                return field >= 0 && (field < row.changed.size() ? row.changed.testBit(field)
-                                                                 : !isNullValue(row.values[field]));
-            };
             if (!old) break;
-            if (t == "mtrlist" && changed(bid) && idof(old->values[bid]) != idof(row.values[bid]))
+            rules.naming(dm, t, written());
+            const auto differs = [&](int field) {
+                return changed(field) && idof(old->values[field]) != idof(row.values[field]);
+            };
+            if (t == "mtrlist" && differs(bid))
                 rules.movingmaterial(dm, idof(old->values[key]), idof(old->values[bid]), idof(row.values[bid]));
+            if (t == "breedlist") rules.changingcategory(dm, idof(old->values[key]), differs(pricemodal), differs(breedtype));
             if (users && changed(admin)) rules.keepmanager(dm);
             break;
         }
-        case RowStatus::Inserted:
+        case RowStatus::Inserted: rules.naming(dm, t, written()); break;
         case RowStatus::Unmodified: break;
         }
     }

@@ -36,6 +36,8 @@ public:
     // a condition (with ? marks for params).
     void lockrows(const QString &table, const QVector<qlonglong> &fids);
     void lockwhere(const QString &table, const QString &condition, const QVariantList &params = {});
+    // Rows held against writers (other readers may hold them too): by id.
+    void sharerows(const QString &table, const QVector<qlonglong> &fids);
     // A check, run in the order added within its phase.
     void add(When when, Check check);
     // A rule: its rows locked exclusively, then its check.
@@ -49,24 +51,34 @@ public:
     // The checks of one phase; the first refusal, "" when all hold.
     [[nodiscard]] QString check(When when) const;
 
-    // The rules one change log of a master table must keep: a deleted
-    // department, project, employee, source, category or material is referred
-    // to by nothing; a material that holds stock keeps its valuation mode when
-    // it moves to another category; a user list keeps its logged-in user and
-    // one manager. None for other tables.
+    // The rules one change log of a table must keep, from the references
+    // the schema declares: a deleted row is named by nothing, an inserted or
+    // changed row names only rows that are there; a material that holds
+    // stock keeps its kind and valuation mode when it moves to another
+    // category, a category keeps both while its materials hold stock; a user
+    // list keeps its logged-in user and one manager.
     static SaveRules ofchangelog(TrmtDM &dm, const DataPacket &delta, const QString &table);
 
     // The single rules, for saves that build their own list.
-    // A master row deleted: nothing may refer to it (the text of
+    // A row deleted: nothing may refer to it (the text of
     // TrmtDM::deleterefusal; for materials kMaterialInUse). A category or
     // source locks the rows under it too, a category also their materials.
     void deleting(TrmtDM &dm, const QString &table, qlonglong fid);
+    // A row written with these values of its columns: every row they name
+    // is there (held until the save ends), else the reference's refusal.
+    void naming(TrmtDM &dm, const QString &table, const QVector<QPair<QString, qlonglong>> &values);
     // A user deleted: not the logged-in one; after the writes, one manager is left.
     void deletinguser(TrmtDM &dm, qlonglong fid);
     void keepmanager(TrmtDM &dm);
-    // A material moved from one category to another: while it holds stock
-    // the two categories' valuation modes must agree.
+    // A material moved from one category to another: while it holds stock,
+    // lots or holdings the two categories' valuation modes and kinds must agree.
     void movingmaterial(TrmtDM &dm, qlonglong mid, qlonglong frombid, qlonglong tobid);
+    // A category whose valuation mode or kind changes: its materials hold
+    // no stock, lots or holdings.
+    void changingcategory(TrmtDM &dm, qlonglong bid, bool valuation, bool kind);
+    // A condition that the material (an SQL operand) holds stock, lots, or
+    // turnover material in store, in use or with a department.
+    static QString holdings(const QString &mid);
 
     // A master row that a bill names: its table and id (0 names nothing).
     struct Named {
@@ -90,12 +102,16 @@ public:
     static const QString kMaterialInUse;
     static const QString kLastManager;
     static const QString kMovedInStock;
+    static const QString kMovedKindInStock;
+    static const QString kKindInStock;
+    static const QString kCategoryHoldsMaterials;
 
 private:
     struct Lock {
         QString table;
         QString condition;
         QVariantList params;
+        bool shared = false;
     };
     struct Guard {
         When when;

@@ -80,9 +80,56 @@ struct ViewDef {
     QString from;
 };
 
+// A column that names a row of another table (or of its own, for a tree):
+// the row whose fid holds its value. Both engines keep it: a row may name
+// only a row that is there, and a named row is not deleted.
+struct ReferenceDef {
+    // The values that name nothing.
+    enum class None {
+        Never,       // every value names a row
+        ZeroOrNull,  // 0 or NULL
+        NotPositive, // NULL, 0 or below
+    };
+    QString table;
+    QString column;
+    QString parent;
+    None none = None::ZeroOrNull;
+    QString what;  // the naming rows as the user reads them ("入库单", "库存", …)
+
+    // A condition over value (an SQL operand) that holds when it names a row.
+    QString names(const QString &value) const;
+    bool selfReference() const { return table.compare(parent, Qt::CaseInsensitive) == 0; }
+    // The name of the engine's checks of this reference (a trigger, a function), before their suffix.
+    QString checkName() const { return "ref_" + table.toLower() + "_" + column.toLower(); }
+};
+
+// A column whose name reads like a reference but that names no row kept, and why.
+struct UnreferencedDef {
+    QString table;
+    QString column;
+    QString why;
+};
+
 struct SchemaDef {
     QVector<TableDef> tables;
     QVector<ViewDef> views;
+    QVector<ReferenceDef> references;
+    QVector<UnreferencedDef> unreferenced;
+
+    // The references that name rows of a table, in their declared order.
+    QVector<ReferenceDef> referencesTo(const QString &parent) const {
+        QVector<ReferenceDef> found;
+        for (const ReferenceDef &r : references)
+            if (r.parent.compare(parent, Qt::CaseInsensitive) == 0) found << r;
+        return found;
+    }
+    // The references of a table's own columns.
+    QVector<ReferenceDef> referencesFrom(const QString &table) const {
+        QVector<ReferenceDef> found;
+        for (const ReferenceDef &r : references)
+            if (r.table.compare(table, Qt::CaseInsensitive) == 0) found << r;
+        return found;
+    }
 
     const TableDef *table(const QString &name) const {
         for (const TableDef &t : tables)
@@ -90,3 +137,12 @@ struct SchemaDef {
         return nullptr;
     }
 };
+
+inline QString ReferenceDef::names(const QString &value) const {
+    switch (none) {
+    case None::Never: return value + " IS NOT NULL";
+    case None::ZeroOrNull: return value + " <> 0";
+    case None::NotPositive: return value + " > 0";
+    }
+    return value + " IS NOT NULL";
+}

@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "ManagerCheck.h"
+#include "SaveRules.h"
 #include "Messages.h"
 #include "ShowModal.h"
 #include "breednodeprocess.h"
@@ -144,9 +145,11 @@ void Tfrmbreedset_M::Button1Click() {
     }
     auto *node = static_cast<TbreedNode *>(TCodedNodes::nodeof(FTreenode));
     if (!node) return;
-    // The price records of materials in stock follow their valuation mode; it stays while they hold stock.
-    if (RadioGroup1->checkedId() != node->pricemodal && node->rnstate != NodeState::New && rmtDM->categoryholdsstock(node->fid)) {
-        showMessage(MsgKind::Warning, QString(), TrmtDM::kValuationInStock);
+    // The price and turnover records of materials in stock follow their valuation mode and kind; both
+    // stay while they hold stock.
+    const bool valuation = RadioGroup1->checkedId() != node->pricemodal, kind = RadioGroup2->checkedId() != node->breedtype;
+    if ((valuation || kind) && node->rnstate != NodeState::New && rmtDM->categoryholdsstock(node->fid)) {
+        showMessage(MsgKind::Warning, QString(), valuation ? TrmtDM::kValuationInStock : SaveRules::kKindInStock);
         return;
     }
     TbreedNode changed("breedlist");

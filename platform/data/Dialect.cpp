@@ -47,7 +47,22 @@ bool Dialect::lockTimedOut(const QString &engineMessage) {
         || engineMessage.contains(QStringLiteral("database table is locked"));
 }
 
+// A reference check refuses with its name and its text in brackets, so
+// that the text is told from the engine's own words around it.
+QString Dialect::referenceRefusalLiteral(const QString &name, const QString &text) {
+    QString quoted = checkedIdent(name) + '[' + text + ']';
+    return '\'' + quoted.replace('\'', "''") + '\'';
+}
+
+QString Dialect::referenceRefusal(const QString &engineMessage) {
+    static const QRegularExpression re("\\bref_[A-Za-z0-9_]+\\[([^\\]]*)\\]");
+    const QRegularExpressionMatch m = re.match(engineMessage);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 void refuseStatement(const QString &engineMessage, const QString &sql) {
+    const QString reference = Dialect::referenceRefusal(engineMessage);
+    if (!reference.isEmpty()) throw DbError(reference, sql);
     const QString tooLong = Dialect::tooLongColumn(engineMessage);
     if (!tooLong.isEmpty()) throw DbError(QStringLiteral("字段 %1 的内容太长！").arg(tooLong), sql);
     throw EngineError(engineMessage, sql);

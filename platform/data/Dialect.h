@@ -61,6 +61,27 @@ public:
     // An index column in ascending order with nulls first, as "order by
     // column nulls first" reads it.
     virtual QString nullsFirstIndexColumn(const QString &column) const = 0;
+    // A reference the engine keeps: a row of table whose column names a row
+    // (named: a condition over NEW.column) names a row of parent that is
+    // there, by its column fid; a row of parent is neither deleted nor given
+    // another fid while a row names it. name: the prefix of the names of the
+    // engine's objects that keep it (referenceCheckObjects); the texts are
+    // the refusals, which referenceRefusal reads back.
+    struct ReferenceCheck {
+        QString name;
+        QString table;
+        QString column;
+        QString parent;
+        QString named;
+        QString missingText;  // a row names a row that is not there
+        QString inUseText;    // a named row deleted or renumbered
+    };
+    virtual QStringList referenceChecks(const ReferenceCheck &check) const = 0;
+    virtual QStringList dropReferenceChecks(const ReferenceCheck &check) const = 0;
+    // The names of the triggers (and functions) that keep a reference.
+    virtual QStringList referenceCheckObjects(const QString &name) const = 0;
+    // The text a reference check refused a statement with, "" for another refusal.
+    static QString referenceRefusal(const QString &engineMessage);
     // A statement, run outside a transaction, that makes the room of a
     // table's deleted rows usable again; "" where the engine reuses it itself.
     virtual QString reclaimDeletedRows(const QString &table) const = 0;
@@ -156,4 +177,6 @@ protected:
     static QString lengthCheckPrefix();
     // The length check of a text column that names the column.
     static QString lengthCheck(const QString &column, int size, const QString &lengthFunction);
+    // A refusal text as a reference check raises it, an SQL literal.
+    static QString referenceRefusalLiteral(const QString &name, const QString &text);
 };

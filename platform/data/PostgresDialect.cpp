@@ -326,3 +326,43 @@ WHERE n.oid = ns.oid AND pg_get_userbyid(n.nspowner) <> current_user)";
         objects.append({r.values[0].toString(), r.values[1].toString(), r.values[2].toString(), r.values[3].toBool()});
     return objects;
 }
+
+// A row that names a parent share-locks it the way a foreign key does, so
+// that a delete of the parent by another session waits for the naming
+// row's transaction and then finds the row (each statement of a function
+// sees what was committed before it began).
+QStringList PostgresDialect::referenceChecks(const ReferenceCheck &c) const {
+    const QString t = checkedIdent(c.table), col = checkedIdent(c.column), p = checkedIdent(c.parent);
+    const QStringList n = referenceCheckObjects(c.name);
+    const auto raise = [&](const QString &text) {
+        return "RAISE EXCEPTION USING MESSAGE = " + referenceRefusalLiteral(c.name, text) + ", ERRCODE = '23503'; ";
+    };
+    return {
+        "CREATE FUNCTION " + n[4] + "() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN PERFORM 1 FROM " + p
+            + " WHERE fid = NEW." + col + " FOR KEY SHARE; IF NOT FOUND THEN " + raise(c.missingText)
+            + "END IF; RETURN NEW; END $f$",
+        "CREATE FUNCTION " + n[5] + "() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF EXISTS (SELECT 1 FROM " + t
+            + " WHERE " + col + " = OLD.fid) THEN " + raise(c.inUseText)
+            + "END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $f$",
+        "CREATE TRIGGER " + n[0] + " BEFORE INSERT ON " + t + " FOR EACH ROW WHEN (" + c.named + ") EXECUTE FUNCTION "
+            + n[4] + "()",
+        "CREATE TRIGGER " + n[1] + " BEFORE UPDATE OF " + col + " ON " + t + " FOR EACH ROW WHEN (NEW." + col
+            + " IS DISTINCT FROM OLD." + col + " AND (" + c.named + ")) EXECUTE FUNCTION " + n[4] + "()",
+        "CREATE TRIGGER " + n[2] + " BEFORE DELETE ON " + p + " FOR EACH ROW EXECUTE FUNCTION " + n[5] + "()",
+        "CREATE TRIGGER " + n[3] + " BEFORE UPDATE OF fid ON " + p
+            + " FOR EACH ROW WHEN (NEW.fid IS DISTINCT FROM OLD.fid) EXECUTE FUNCTION " + n[5] + "()",
+    };
+}
+
+QStringList PostgresDialect::dropReferenceChecks(const ReferenceCheck &c) const {
+    const QStringList n = referenceCheckObjects(c.name);
+    const QString t = checkedIdent(c.table), p = checkedIdent(c.parent);
+    return {"DROP TRIGGER IF EXISTS " + n[0] + " ON " + t, "DROP TRIGGER IF EXISTS " + n[1] + " ON " + t,
+            "DROP TRIGGER IF EXISTS " + n[2] + " ON " + p, "DROP TRIGGER IF EXISTS " + n[3] + " ON " + p,
+            "DROP FUNCTION IF EXISTS " + n[4] + "()", "DROP FUNCTION IF EXISTS " + n[5] + "()"};
+}
+
+QStringList PostgresDialect::referenceCheckObjects(const QString &name) const {
+    const QString n = checkedIdent(name);
+    return {n + "_ins", n + "_upd", n + "_del", n + "_key", n + "_named", n + "_used"};
+}

@@ -30,6 +30,10 @@ public:
 
     // Each statement sees what was committed before it started, whatever the
     // server's default: a read after a row lock sees the holder's last writes.
+    QStringList referenceChecks(const ReferenceCheck &check) const override;
+    QStringList dropReferenceChecks(const ReferenceCheck &check) const override;
+    QStringList referenceCheckObjects(const QString &name) const override;
+
     QString beginWrite() const override { return "BEGIN ISOLATION LEVEL READ COMMITTED"; }
     QString beginReadSnapshot() const override { return "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"; }
     bool failureEndsTransaction() const override { return true; }

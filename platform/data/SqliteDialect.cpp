@@ -273,3 +273,37 @@ QVector<Dialect::CatalogueObject> SqliteDialect::catalogue(Connection &con) {
     }
     return objects;
 }
+
+// Triggers check every row a statement writes, before it is written. A
+// statement that removes parent rows and the rows naming them removes the
+// naming ones first.
+QStringList SqliteDialect::referenceChecks(const ReferenceCheck &c) const {
+    const QString t = checkedIdent(c.table), col = checkedIdent(c.column), p = checkedIdent(c.parent);
+    const QString missing = "NOT EXISTS (SELECT 1 FROM " + p + " WHERE fid = NEW." + col + ")";
+    const QString used = "EXISTS (SELECT 1 FROM " + t + " WHERE " + col + " = OLD.fid)";
+    const auto raise = [](const QString &name, const QString &text) {
+        return " BEGIN SELECT RAISE(ABORT, " + referenceRefusalLiteral(name, text) + "); END";
+    };
+    const QStringList n = referenceCheckObjects(c.name);
+    return {
+        "CREATE TRIGGER " + n[0] + " BEFORE INSERT ON " + t + " FOR EACH ROW WHEN (" + c.named + ") AND " + missing
+            + raise(c.name, c.missingText),
+        "CREATE TRIGGER " + n[1] + " BEFORE UPDATE OF " + col + " ON " + t + " FOR EACH ROW WHEN NEW." + col
+            + " IS NOT OLD." + col + " AND (" + c.named + ") AND " + missing + raise(c.name, c.missingText),
+        "CREATE TRIGGER " + n[2] + " BEFORE DELETE ON " + p + " FOR EACH ROW WHEN " + used
+            + raise(c.name, c.inUseText),
+        "CREATE TRIGGER " + n[3] + " BEFORE UPDATE OF fid ON " + p + " FOR EACH ROW WHEN NEW.fid IS NOT OLD.fid AND "
+            + used + raise(c.name, c.inUseText),
+    };
+}
+
+QStringList SqliteDialect::dropReferenceChecks(const ReferenceCheck &c) const {
+    QStringList sql;
+    for (const QString &n : referenceCheckObjects(c.name)) sql << "DROP TRIGGER IF EXISTS " + n;
+    return sql;
+}
+
+QStringList SqliteDialect::referenceCheckObjects(const QString &name) const {
+    const QString n = checkedIdent(name);
+    return {n + "_ins", n + "_upd", n + "_del", n + "_key"};
+}

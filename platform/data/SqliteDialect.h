@@ -29,6 +29,10 @@ public:
     // Freed pages go to the file's free list and take the next rows.
     QString reclaimDeletedRows(const QString &) const override { return {}; }
 
+    QStringList referenceChecks(const ReferenceCheck &check) const override;
+    QStringList dropReferenceChecks(const ReferenceCheck &check) const override;
+    QStringList referenceCheckObjects(const QString &name) const override;
+
     QString beginWrite() const override { return "BEGIN IMMEDIATE"; }
     QString beginReadSnapshot() const override { return "BEGIN DEFERRED"; }
     bool failureEndsTransaction() const override { return false; }

@@ -47,7 +47,7 @@ TEST_P(AccountSetTest, NewAccountSetHoldsExactlyTheSeedRows) {
 }
 
 TEST_P(AccountSetTest, ServerNumbersContinuePastTheSeedsAndNeverGiveAnIdTwice) {
-    freshAccountSet();
+    uncheckedAccountSet();
     for (const TableDef &t : accountSetSchema().tables) {
         SCOPED_TRACE(t.name.toStdString());
         const ColumnDef *id = t.identityColumn();
@@ -67,7 +67,7 @@ TEST_P(AccountSetTest, ServerNumbersContinuePastTheSeedsAndNeverGiveAnIdTwice) {
 }
 
 TEST_P(AccountSetTest, ViewsGiveTheirColumnsInOrderAndJoinAsDescribed) {
-    freshAccountSet();
+    uncheckedAccountSet();
     const QStringList ibmaster = {"fid", "pid", "cid", "billnum", "bdate", "cfid", "ivoicenum", "ckid", "lister",
                                   "assessor", "dirctor", "remark", "brecorded", "breverse", "bcodeid", "bcode", "cfcode"};
     const QStringList ibdetail = {"fid", "iid", "pfid", "idid", "mid", "qty", "reqty", "rprice", "expense", "amount",
@@ -108,7 +108,7 @@ TEST_P(AccountSetTest, ViewsGiveTheirColumnsInOrderAndJoinAsDescribed) {
 }
 
 TEST_P(AccountSetTest, DeclaredTypesGiveTheFieldTypes) {
-    freshAccountSet();
+    uncheckedAccountSet();
     runsql(*con, "INSERT INTO ibmaster (fid, bdate, brecorded) VALUES (2, '2026-03-04 05:06:07', 1)");
     runsql(*con, "INSERT INTO ibdetail (iid, mid, qty) VALUES (2, 1, 12.5)");
     const struct {

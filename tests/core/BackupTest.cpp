@@ -24,7 +24,7 @@ protected:
     // The account set "acc": every table with a full and a sparse row, a
     // bill-number pool, and a deleted last department id.
     void fillAccountSet() {
-        freshAccountSet("acc");
+        uncheckedAccountSet("acc");
         int n = 0;
         for (const TableDef &t : accountSetSchema().tables) {
             insertSample(*con, t, ++n);
@@ -236,7 +236,7 @@ TEST_P(BackupTest, AFileDeclaringWhatTheProgramNeverWritesIsRefusedBeforeItsRows
 // A counter that lags the ids of its rows is moved past them, one ahead stays
 // ahead; an id, counter or integer at or past its column's range is refused.
 TEST_P(BackupTest, ARestoreMovesEveryCounterPastTheIdsItRestoredAndRefusesOnesAtTheirEnd) {
-    freshAccountSet("acc");
+    uncheckedAccountSet("acc");
     for (const char *sql : {"INSERT INTO dptlist (dptname) VALUES ('a'), ('b'), ('c')",
                             "INSERT INTO mtrlist (fid, bid, code, mname) VALUES (7, 1, '0', 'steel')",
                             "INSERT INTO ibmaster (fid, pid) VALUES (5, 9)",

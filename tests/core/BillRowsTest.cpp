@@ -77,6 +77,7 @@ TEST_P(BillRowsTest, SavesOnlyAnUnpostedBillAndMovesItsSlotInTheSameStep) {
     ASSERT_TRUE(book->cancel(bill));
     const DataPacket change = remarkchange("c");
     const Read before = read(bill.fid);
+    ASSERT_TRUE(dm->execsql("delete from ibdetail"));
     ASSERT_TRUE(dm->execsql("delete from ibmaster"));
     EXPECT_EQ(dm->savebill("ibmaster", change, "ibdetail", DataPacket(), bill.fid, other, "img"),
               TrmtDM::BillWrite::Missing);

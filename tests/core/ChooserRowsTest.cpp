@@ -1,4 +1,5 @@
 #include "PostingFixture.h"
+#include "References.h"
 
 #include "DataProcess.h"
 #include "frmconst.h"
@@ -162,6 +163,8 @@ TEST_P(ChooserRows, EveryReturnLineOnceOverSeveralPages) {
 }
 
 TEST_P(ChooserRows, IssueLinesOfferedForReturn) {
+    // Issue lines of made-up lots: the engine checks no reference.
+    dropReferenceChecks(dm->ADOCon);
     curpid = 4;
     subcategory(7, 2, 0);
     material(20, 7, "子材料", "027");

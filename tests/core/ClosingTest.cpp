@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "DmTest.h"
+#include "References.h"
 #include "frmconst.h"
 
 namespace {
@@ -12,6 +13,9 @@ class ClosingTest : public DmTest {
 protected:
     void SetUp() override {
         DmTest::SetUp();
+        // Made-up stock rows of materials no list holds: no reference is checked.
+        dm->OpenindicatinnDB(accdbname);
+        dropReferenceChecks(dm->ADOCon);
         curpid = 1;
         setClockNow(QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
     }

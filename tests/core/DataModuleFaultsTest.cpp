@@ -1,6 +1,7 @@
 #include "AccountSet.h"
 #include "DbError.h"
 #include "DmTest.h"
+#include "References.h"
 #include "ReplyDropper.h"
 #include "frmconst.h"
 
@@ -45,6 +46,7 @@ TEST_P(DataModuleFaults, AFailedStatementInATransactionIsShownAfterItEndsWithIts
 // before it reaches the engine, with the place of the value, on both engines.
 TEST_P(DataModuleFaults, WritesRefuseATextWithANulAndStoreNothing) {
     const QString nul = QString("钢") + QChar(0) + "管";
+    ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (7,1,'07','m7')"));
     ASSERT_TRUE(dm->execsql("insert into mrplist (mid,bnum,qty) values (7,'R1','5')"));
     const qlonglong lot = dm->GetLargeData("select fid from mrplist", 0).value(0, "fid").toLongLong();
     const QDateTime day(QDate(2026, 12, 1), QTime(0, 0));
@@ -69,6 +71,9 @@ TEST_P(DataModuleFaults, WritesRefuseATextWithANulAndStoreNothing) {
 
 TEST_P(DataModuleFaults, ACycleInTheCategoryTreeEndsTheSubtreeSums) {
     const char *insert = "insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype) values ";
+    // A tree an earlier version damaged: the engine keeps its references no more.
+    dm->OpenindicatinnDB(accdbname);
+    dropReferenceChecks(dm->ADOCon);
     ASSERT_TRUE(dm->execsql(QString(insert) + "(11,12,'01',1,1,'a',0,0)"));
     ASSERT_TRUE(dm->execsql(QString(insert) + "(12,11,'0101',2,0,'b',0,0)"));
     ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (7,12,'M7','m')"));

@@ -28,27 +28,6 @@ protected:
         ASSERT_TRUE(dm->execsql("insert into userpw (uname,password,isadmin) values ('mgr2','',1)"));
     }
 
-    // The change log of one edit of a table's rows as this workstation read them.
-    static DataPacket edited(TrmtDM &on, const QString &table, const std::function<void(ClientDataSet &)> &edit) {
-        ClientDataSet rows;
-        rows.setData(table == "userpw" ? on.getuserlist() : on.gettabledata(table, "fid", "1=1", 20));
-        edit(rows);
-        return rows.Delta();
-    }
-    static std::function<void(ClientDataSet &)> removing(const char *field, QVariant value) {
-        return [=](ClientDataSet &rows) {
-            ASSERT_TRUE(rows.Locate(field, value));
-            rows.Delete();
-        };
-    }
-    // Saves a change log as its window does; the refusal, "" when saved.
-    static QString save(TrmtDM &on, const QString &table, const DataPacket &delta) {
-        QString reason;
-        const bool saved = table == "userpw" ? on.ApplyUserDelta(delta, reason) : on.ApplyUpdateDelta(delta, table, "fid");
-        if (saved) return QString();
-        return table == "userpw" ? reason : on.saverefusal();
-    }
-
     // Posts a receipt of a material on the other workstation; its line's lot.
     qlonglong stockup(qlonglong mid, const char *qty, const char *price, qlonglong ckid = 0, qlonglong cfid = 2) {
         const BillRef r = otherbook->receipt({line(mid, qty, price)}, cfid);
@@ -102,7 +81,9 @@ TEST_P(GuardedSaves, ASaveIsRefusedByWhatAnotherWorkstationWroteAfterItsEarlyChe
          [&] { stockup(4, "1", "3", 0, 3); }, "该材料来源或其下级已被入库单引用，不能删除；可以改为不在票据中显示。",
          "fid=3"},
         {"a category a receipt of its material is posted for", "breedlist",
-         [&] { return dm->deleterefusal("breedlist", 6); }, removing("fid", 6), [&] { stockup(6, "1", "3"); },
+         // The early word names only the material standing under it.
+         [&] { return dm->deleterefusal("breedlist", 6) == SaveRules::kCategoryHoldsMaterials ? QString() : "?"; },
+         removing("fid", 6), [&] { stockup(6, "1", "3"); },
          "该材料分类或其下级分类的材料已被入库单、库存、周转材料引用，不能删除；可以改为不在票据中显示。", "fid=6"},
         {"one of two managers while the other deletes the second", "userpw",
          [&] { return dm->deleterefusal("userpw", 1); }, removing("uname", "admin"),
@@ -166,13 +147,15 @@ TEST_P(GuardedSaves, SavesThatKeepTheirRulesAreWritten) {
 }
 
 // The other way round: the master row went first, then a bill naming it is
-// saved or posted from what that workstation still shows.
+// saved from what that workstation still shows; a row a stored bill names
+// is not deleted at all.
 TEST_P(GuardedSaves, ABillNamingARowDeletedMeanwhileIsNeitherSavedNorPosted) {
-    const BillRef posted = book->issue({line(3, "1", "1")}, 2, 3);
-    ASSERT_TRUE(dm->execsql("delete from pjtlist where fid=3"));
-    EXPECT_FALSE(otherbook->post(posted));
-    EXPECT_EQ(other.lastError(), "票据所用的使用项目已在别处删除！");
-    EXPECT_FALSE(otherbook->recorded(posted));
+    // A stored bill's project is not deleted, whatever statement tries.
+    const BillRef stored = book->issue({line(3, "1", "1")}, 2, 3);
+    EXPECT_FALSE(dm->execsql("delete from pjtlist where fid=3"));
+    EXPECT_EQ(dm->lastError(), "该使用项目已被出库单引用，不能删除！");
+    EXPECT_EQ(count("pjtlist", "fid=3"), 1);
+    EXPECT_EQ(count("ebmaster", "fid=" + n(stored.fid)), 1);
     ASSERT_EQ(save(*dm, "mtrlist", edited(*dm, "mtrlist", removing("fid", 7))), "");
 
     ClientDataSet head, lines;

@@ -1,4 +1,5 @@
 #include "DmTest.h"
+#include "SaveRules.h"
 #include "PasswordHash.h"
 #include "frmconst.h"
 
@@ -55,7 +56,7 @@ TEST_P(MasterDataTest, RowsThatBillsStockOrTurnoverReferToCannotBeDeleted) {
     ASSERT_TRUE(dm->execsql("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype) values (3,2,'023',2,0,'圆钢',0,0)"));
     ASSERT_TRUE(dm->execsql("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype) values (23,1,'023',1,0,'水泥',0,0)"));
     ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (7,3,'023','圆钢10')"));
-    EXPECT_EQ(dm->deleterefusal("breedlist", 2), "");
+    EXPECT_EQ(dm->deleterefusal("breedlist", 2), SaveRules::kCategoryHoldsMaterials);
     EXPECT_FALSE(dm->categoryholdsstock(3));
     ASSERT_TRUE(dm->execsql("insert into msrglist (mid,qty,cost) values (7,2,20)"));
     EXPECT_NE(dm->deleterefusal("breedlist", 2).indexOf("库存"), -1);

@@ -1,4 +1,5 @@
 #include "PostingFixture.h"
+#include "References.h"
 #include "StockInvariants.h"
 
 #include "ClientDataSet.h"
@@ -140,6 +141,8 @@ TEST_P(PostingGuards, LinesChangedElsewhereInOneValueAreNotPosted) {
 }
 
 TEST_P(PostingGuards, BillsThatCannotMoveWhatTheySayAreRefused) {
+    // Bills an earlier version stored, naming lots that are not there: the engine checks no reference.
+    dropReferenceChecks(dm->ADOCon);
     const BillRef planned = book->receipt({line(4, "5", "8")});
     const BillRef fifo = book->receipt({line(2, "5", "10")});
     ASSERT_TRUE(book->post(planned));

@@ -1,4 +1,5 @@
 #include "DmTest.h"
+#include "References.h"
 #include "frmconst.h"
 #include "NativeStatement.h"
 
@@ -8,6 +9,9 @@ class StatisticsTest : public DmTest {
 protected:
     void SetUp() override {
         DmTest::SetUp();
+        // Made-up bills and stock naming masters no list holds: no reference is checked.
+        dm->OpenindicatinnDB(accdbname);
+        dropReferenceChecks(dm->ADOCon);
         curpid = 1;
         category(2, 1, "02");
         category(5, 2, "025");

@@ -1,9 +1,12 @@
 #include "PostingFixture.h"
+#include "References.h"
 
 class StockRecords : public PostingFixture {};
 VELLUMARK_ON_ENGINES(StockRecords);
 
 TEST_P(StockRecords, CategoryAndPriceLookups) {
+    // A material an earlier version left under no category: the engine checks no reference.
+    dropReferenceChecks(dm->ADOCon);
     book->material(9, 99, "无类别");
     ASSERT_TRUE(dm->execsql("update breedlist set adminrate=5 where fid=2"));
     const struct {

@@ -1,5 +1,6 @@
 #include "CodedTreeWrite.h"
 #include "PostingFixture.h"
+#include "SaveRules.h"
 #include "StockInvariants.h"
 
 #include "frmconst.h"
@@ -21,29 +22,6 @@ protected:
     void TearDown() override {
         otherbook.reset();
         PostingFixture::TearDown();
-    }
-    // A node's stored columns as a tree reads them.
-    CodedTreeWrite::Columns readnode(const QString &table, qlonglong fid) {
-        const QStringList names = QStringList{"code", "tlevel", "bparent", "prtname", "prtcode", "remark"}
-            + (table == "breedlist" ? QStringList{"pricemodal", "breedtype", "adminrate"} : QStringList{"visibled"});
-        const DataPacket p = dm->gettabledata(table, "fid", "fid=" + n(fid), 20);
-        CodedTreeWrite::Columns read;
-        for (const QString &name : names) read << qMakePair(name, p.value(0, name));
-        return read;
-    }
-    // The read columns with some of them set to new values.
-    static CodedTreeWrite::Columns with(CodedTreeWrite::Columns columns, const CodedTreeWrite::Columns &set) {
-        for (const auto &[name, value] : set)
-            for (auto &column : columns)
-                if (column.first == name) column.second = value;
-        return columns;
-    }
-    CodedTreeWrite update(const QString &table, qlonglong fid, const CodedTreeWrite::Columns &set) {
-        const CodedTreeWrite::Columns read = readnode(table, fid);
-        return {CodedTreeWrite::Kind::Update, fid, with(read, set), read};
-    }
-    CodedTreeWrite remove(const QString &table, qlonglong fid) {
-        return {CodedTreeWrite::Kind::Delete, fid, {}, readnode(table, fid)};
     }
     // Every row that names a row which is not there.
     QStringList dangling() { return danglingrefs(); }
@@ -92,26 +70,28 @@ TEST_P(TreeSaveRules, WhatAnotherWorkstationDidSinceTheEarlyCheckRefusesTheWhole
     };
     const Case cases[] = {
         {"a source named by a receipt posted meanwhile", "cflist", [&] { return dm->deleterefusal("cflist", 7).isEmpty(); },
-         [&] { return QVector{remove("cflist", 7)}; }, received(2, 7), TrmtDM::TreeSave::Refused, "入库单", 7,
+         [&] { return QVector{treeremove("cflist", 7)}; }, received(2, 7), TrmtDM::TreeSave::Refused, "入库单", 7,
          "select fid from cflist where fid=7"},
         {"a category whose sub-category's material was received meanwhile", "breedlist",
-         [&] { return dm->deleterefusal("breedlist", 10).isEmpty(); }, [&] { return QVector{remove("breedlist", 10)}; },
+         // The early word names only the material standing under it.
+         [&] { return dm->deleterefusal("breedlist", 10) == SaveRules::kCategoryHoldsMaterials; },
+         [&] { return QVector{treeremove("breedlist", 10)}; },
          received(12, 2), TrmtDM::TreeSave::Refused, "库存", 10, "select fid from breedlist where fid in (10,11) order by fid"},
         {"the valuation mode of a category whose material was received meanwhile", "breedlist",
-         [&] { return !dm->categoryholdsstock(13); }, [&] { return QVector{update("breedlist", 13, {{"pricemodal", 1}})}; },
+         [&] { return !dm->categoryholdsstock(13); }, [&] { return QVector{treeupdate("breedlist", 13, {{"pricemodal", 1}})}; },
          received(14, 2), TrmtDM::TreeSave::Refused, "该分类的材料还有库存，不能改变计价方式！", 13,
          "select pricemodal from breedlist where fid=13"},
         {"a node renamed elsewhere, in the case of one letter", "cflist", [] { return true; },
-         [&] { return QVector{update("cflist", 15, {{"remark", "备"}})}; },
-         [&] { savedelsewhere("cflist", {update("cflist", 15, {{"prtname", "s15"}})}); }, TrmtDM::TreeSave::Changed,
+         [&] { return QVector{treeupdate("cflist", 15, {{"remark", "备"}})}; },
+         [&] { savedelsewhere("cflist", {treeupdate("cflist", 15, {{"prtname", "s15"}})}); }, TrmtDM::TreeSave::Changed,
          "此记录已在别处修改！", 15, "select prtname,remark from cflist where fid=15"},
         {"a node removed elsewhere", "cflist", [] { return true; },
-         [&] { return QVector{update("cflist", 15, {{"prtname", "新"}})}; },
-         [&] { savedelsewhere("cflist", {remove("cflist", 15)}); }, TrmtDM::TreeSave::Changed, "此记录已在别处修改！", 15,
+         [&] { return QVector{treeupdate("cflist", 15, {{"prtname", "新"}})}; },
+         [&] { savedelsewhere("cflist", {treeremove("cflist", 15)}); }, TrmtDM::TreeSave::Changed, "此记录已在别处修改！", 15,
          "select fid from cflist where fid=15"},
         // The only child goes here, the parent turning leaf, while another child is added elsewhere.
         {"a parent made a leaf while a child was added elsewhere", "cflist", [] { return true; },
-         [&] { return QVector{update("cflist", 16, {{"bparent", false}}), remove("cflist", 17)}; },
+         [&] { return QVector{treeupdate("cflist", 16, {{"bparent", false}}), treeremove("cflist", 17)}; },
          [&] {
              savedelsewhere("cflist", {{CodedTreeWrite::Kind::Insert, 18,
                                         {{"fid", 18}, {"pfid", 16}, {"code", "01618"}, {"tlevel", 2}, {"bparent", false},
@@ -144,13 +124,13 @@ TEST_P(TreeSaveRules, TheSameSavesPassWhenNothingHappenedElsewhere) {
     book->category(20, 0, 0);
     QString reason;
     qlonglong refused = 0;
-    EXPECT_EQ(dm->savecodedtree("breedlist", {update("breedlist", 13, {{"pricemodal", 1}}), remove("breedlist", 20)},
+    EXPECT_EQ(dm->savecodedtree("breedlist", {treeupdate("breedlist", 13, {{"pricemodal", 1}}), treeremove("breedlist", 20)},
                                 reason, refused),
               TrmtDM::TreeSave::Done)
         << reason.toStdString();
     EXPECT_EQ(row("select pricemodal from breedlist where fid=13"), QStringList{"1"});
     EXPECT_EQ(count("breedlist", "fid=20"), 0);
-    EXPECT_EQ(dm->savecodedtree("cflist", {remove("cflist", 7), update("cflist", 2, {{"prtname", "S1'"}})}, reason, refused),
+    EXPECT_EQ(dm->savecodedtree("cflist", {treeremove("cflist", 7), treeupdate("cflist", 2, {{"prtname", "S1'"}})}, reason, refused),
               TrmtDM::TreeSave::Done)
         << reason.toStdString();
     EXPECT_EQ(row("select prtname from cflist where fid=2"), QStringList{"S1'"});

@@ -148,7 +148,6 @@ TEST_P(TreeEditorsTest, ASaveRefusedByWhatWasPostedMeanwhileSaysWhyAndKeepsTheOt
     ASSERT_TRUE(dm->execsql("update breedlist set bparent=1 where fid=1"));
     ASSERT_TRUE(dm->execsql("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype) values (2,1,'02',1,0,'钢材',0,0)"));
     ASSERT_TRUE(dm->execsql("insert into breedlist (fid,pfid,code,tlevel,bparent,prtname,pricemodal,breedtype) values (3,1,'03',1,0,'水泥',0,0)"));
-    ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (7,2,'02','钢板')"));
     ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (8,3,'03','散装')"));
     auto editor = openWindow<Tfrmbreedset>("Tfrmbreedset");
     const auto rename = [](const char *name, int pricemodal) {
@@ -165,7 +164,9 @@ TEST_P(TreeEditorsTest, ASaveRefusedByWhatWasPostedMeanwhileSaysWhyAndKeepsTheOt
     editor->TreeView1->setCurrentItem(item(editor->TreeView1, "水泥"));
     setModalDriver(rename("水泥类", 0));
     editor->editClick();
-    ASSERT_TRUE(dm->execsql("insert into msrglist (mid,qty,cost) values (7,1,10)"));  // received elsewhere
+    // A material filed under the deleted category and received elsewhere.
+    ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (7,2,'02','钢板')"));
+    ASSERT_TRUE(dm->execsql("insert into msrglist (mid,qty,cost) values (7,1,10)"));
 
     editor->Button1->click();
     EXPECT_EQ(messages->shown.last().kind, MsgKind::Warning);

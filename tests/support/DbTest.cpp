@@ -1,6 +1,7 @@
 #include "DbTest.h"
 
 #include "AccountSet.h"
+#include "References.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -96,5 +97,11 @@ void DbTest::TearDown() {
 QString DbTest::freshAccountSet(const QString &name) {
     createAccountSet(*con, name);
     con->switchDatabase(name);
+    return name;
+}
+
+QString DbTest::uncheckedAccountSet(const QString &name) {
+    freshAccountSet(name);
+    dropReferenceChecks(*con);
     return name;
 }

@@ -40,6 +40,9 @@ protected:
     // A new account set made from the schema with its seed rows, made the
     // current database; gives its name.
     QString freshAccountSet(const QString &name = "acc");
+    // The same as an earlier version made it, its references kept by no
+    // check of the engine: made-up rows of every table go in as they are.
+    QString uncheckedAccountSet(const QString &name = "acc");
 
     std::unique_ptr<TempProgramFolder> folder;
     std::unique_ptr<FreshDatabase> database;

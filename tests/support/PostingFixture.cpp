@@ -1,5 +1,7 @@
 #include "PostingFixture.h"
 
+#include "References.h"
+
 #include "frmconst.h"
 
 void PostingFixture::SetUp() {
@@ -51,16 +53,50 @@ qlonglong PostingFixture::lotof(const QString &keyfield, qlonglong line) {
 }
 
 QStringList PostingFixture::danglingrefs() {
-    const struct {
-        const char *table, *column, *master;
-    } links[] = {{"ebmaster", "dptid", "dptlist"},  {"ebmaster", "pjtid", "pjtlist"},   {"ebmaster", "rcid", "emylist"},
-                 {"ibmaster", "ckid", "emylist"},   {"ibmaster", "cfid", "cflist"},     {"ibdetail", "mid", "mtrlist"},
-                 {"ebdetail", "mid", "mtrlist"},    {"msrglist", "mid", "mtrlist"},     {"mrplist", "mid", "mtrlist"},
-                 {"cyldb", "mid", "mtrlist"},       {"cyldptlist", "mid", "mtrlist"},   {"cyldptlist", "dptid", "dptlist"},
-                 {"cyldetaillist", "dptid", "dptlist"}, {"mtrlist", "bid", "breedlist"}};
     QStringList found;
-    for (const auto &l : links)
-        if (count(l.table, QString("%1 is not null and %1<>0 and %1 not in (select fid from %2)").arg(l.column, l.master)))
-            found << QString("%1.%2").arg(l.table, l.column);
+    for (const DanglingRows &d : danglingReferences(dm->ADOCon)) found << d.reference.table + "." + d.reference.column;
     return found;
+}
+
+DataPacket PostingFixture::edited(TrmtDM &on, const QString &table, const std::function<void(ClientDataSet &)> &edit) {
+    ClientDataSet rows;
+    rows.setData(table == "userpw" ? on.getuserlist() : on.gettabledata(table, "fid", "1=1", 20));
+    edit(rows);
+    return rows.Delta();
+}
+
+std::function<void(ClientDataSet &)> PostingFixture::removing(const char *field, QVariant value) {
+    return [=](ClientDataSet &rows) {
+        ASSERT_TRUE(rows.Locate(field, value));
+        rows.Delete();
+    };
+}
+
+QString PostingFixture::save(TrmtDM &on, const QString &table, const DataPacket &delta) {
+    QString reason;
+    const bool saved = table == "userpw" ? on.ApplyUserDelta(delta, reason) : on.ApplyUpdateDelta(delta, table, "fid");
+    if (saved) return QString();
+    return table == "userpw" ? reason : on.saverefusal();
+}
+
+CodedTreeWrite::Columns PostingFixture::readnode(const QString &table, qlonglong fid) {
+    const QStringList names = QStringList{"code", "tlevel", "bparent", "prtname", "prtcode", "remark"}
+        + (table == "breedlist" ? QStringList{"pricemodal", "breedtype", "adminrate"} : QStringList{"visibled"});
+    const DataPacket p = dm->gettabledata(table, "fid", "fid=" + n(fid), 20);
+    CodedTreeWrite::Columns read;
+    for (const QString &name : names) read << qMakePair(name, p.value(0, name));
+    return read;
+}
+
+CodedTreeWrite PostingFixture::treeupdate(const QString &table, qlonglong fid, const CodedTreeWrite::Columns &set) {
+    const CodedTreeWrite::Columns read = readnode(table, fid);
+    CodedTreeWrite::Columns written = read;
+    for (const auto &[name, value] : set)
+        for (auto &column : written)
+            if (column.first == name) column.second = value;
+    return {CodedTreeWrite::Kind::Update, fid, written, read};
+}
+
+CodedTreeWrite PostingFixture::treeremove(const QString &table, qlonglong fid) {
+    return {CodedTreeWrite::Kind::Delete, fid, {}, readnode(table, fid)};
 }
