@@ -152,8 +152,9 @@ public:
     // The end of a bill write: done, refused because the header is posted (or
     // gone) or a row is no longer what was read of it, failed and rolled
     // back, or lost with the connection before the server's reply (stored or
-    // not); Stale: a new bill of a period closed since it was started, whose
-    // number is void (the program's copies of the period and month are read again).
+    // not); Stale: a closing since made the number void (a new bill of the
+    // closed period, or a bill of a closed period given a number of the new
+    // pool), the program's copies of the period and month read again.
     enum class BillWrite { Done, Posted, Missing, Changed, Failed, Lost, Stale };
     // Writes the header and line changes of one bill in one transaction, only
     // while its header is unposted; the slot the stored header held is given
@@ -170,12 +171,10 @@ public:
     // The current period and bill month as the account set holds them, read
     // inside the caller's transaction and held there (shared) until it ends,
     // so that no closing comes between the read and the write that depends on
-    // it. The program's copies (curpid, monthid) follow; moved tells whether
-    // they were stale.
+    // it. The program's copies (curpid, monthid) follow.
     struct SetState {
         qlonglong pid = 0;
         int month = 0;
-        bool moved = false;
     };
     [[nodiscard]] SetState heldstate();
     // A slot of the pool with the period and bill month it was drawn in.

@@ -41,7 +41,6 @@ TrmtDM::SetState TrmtDM::heldstate() {
     state.pid = storedperiod();
     const DataPacket m = ADOCon.select(month);
     state.month = m.rowCount() ? int(toFieldType(m.rows[0].values[0], FieldType::Integer).toLongLong()) : 0;
-    state.moved = state.pid != curpid || state.month != monthid;
     curpid = int(state.pid);
     monthid = state.month;
     return state;
