@@ -151,8 +151,11 @@ public:
     BillRow getbillstate(const QString &table, qlonglong fid);
     // The end of a bill write: done, refused because the header is posted (or
     // gone) or a row is no longer what was read of it, failed and rolled
-    // back, or lost with the connection before the server's reply (stored or not).
-    enum class BillWrite { Done, Posted, Missing, Changed, Failed, Lost };
+    // back, or lost with the connection before the server's reply (stored or
+    // not); Stale: a closing since made the number void (a new bill of the
+    // closed period, or a bill of a closed period given a number of the new
+    // pool), the program's copies of the period and month read again.
+    enum class BillWrite { Done, Posted, Missing, Changed, Failed, Lost, Stale };
     // Writes the header and line changes of one bill in one transaction, only
     // while its header is unposted; the slot the stored header held is given
     // back in it when the bill now holds another. Nothing to write is done.
@@ -165,9 +168,29 @@ public:
     // since; otherwise nothing is deleted (Changed).
     [[nodiscard]] BillWrite deletebill(const QString &mtable, const QString &dtable, const QString &linkField, qlonglong fid,
                          const DataPacket &head, const DataPacket &lines);
+    // The current period and bill month as the account set holds them, read
+    // inside the caller's transaction and held there (shared) until it ends,
+    // so that no closing comes between the read and the write that depends on
+    // it. The program's copies (curpid, monthid) follow.
+    struct SetState {
+        qlonglong pid = 0;
+        int month = 0;
+    };
+    [[nodiscard]] SetState heldstate();
+    // A slot of the pool with the period and bill month it was drawn in.
+    struct BillNumber {
+        qlonglong slot = 0;
+        qlonglong pid = 0;
+        int month = 0;
+    };
     // Takes the lowest free slot of a pool column, adding slots when none is
-    // free; 0 when none could be had.
-    [[nodiscard]] qlonglong reservebillcode(const QString &code);
+    // free, in one transaction with the period and month; slot 0 when none
+    // could be had.
+    [[nodiscard]] BillNumber reservebillcode(const QString &code);
+    // Gives a slot drawn in period pid back, in its own transaction, only while
+    // that period is still the current one: a closing made the pool again, and
+    // the same slot of the new pool may be another bill's.
+    [[nodiscard]] bool releasebillcode(const QString &code, qlonglong slot, qlonglong pid);
 
     // System values and single-value lookups.
     int getsystemvalue(const QString &strname);
@@ -505,10 +528,19 @@ private:
     std::shared_ptr<StatisticsKept> keptstatistics_;  // while a StatisticsScope lives
     // Runs work in the caller's transaction, or in one of its own that a failure rolls back.
     template <class Work> auto joinorown(Work work) -> decltype(work());
-    // The posted flag and slot of a stored bill header (no slot for a bill of
-    // an earlier period), locked until the transaction ends; false when there
-    // is no such header.
-    bool lockbillhead(const QString &table, qlonglong fid, bool &recorded, qlonglong &bcodeid, QString &bcode);
+    // A stored bill header, locked until the transaction ends: found, posted,
+    // of the current period as held (only then is its slot one of the pool,
+    // which is made again at each closing), and its slot.
+    struct StoredHead {
+        bool found = false;
+        bool recorded = false;
+        bool current = false;
+        qlonglong bcodeid = 0;
+        QString bcode;
+    };
+    StoredHead lockbillhead(const QString &table, qlonglong fid, qlonglong period);
+    // False, with the reason, when a new header's period is not the current one as held.
+    bool newbillcurrent(const DataPacket &mdelta, const PacketRow &inserted, qlonglong period);
     [[nodiscard]] BillWrite writebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
                         const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode);
     // Runs the worker of a bill write in one transaction: Done only once the

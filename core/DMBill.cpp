@@ -37,38 +37,59 @@ TrmtDM::BillRow TrmtDM::getbillstate(const QString &table, qlonglong fid) {
     return q->FieldByName("brecorded").AsInteger() != 0 ? BillRow::Posted : BillRow::Unposted;
 }
 
-bool TrmtDM::lockbillhead(const QString &table, qlonglong fid, bool &recorded, qlonglong &bcodeid, QString &bcode) {
+TrmtDM::StoredHead TrmtDM::lockbillhead(const QString &table, qlonglong fid, qlonglong period) {
     const TransientQuery q(createadoquery());
     Topensql(q.get(), "select brecorded,bcodeid,bcode,pid from " + table + " where fid=" + idtext(fid)
                           + ADOCon.dialect().forUpdate())
         .Execute();
-    if (q->IsEmpty()) return false;
-    recorded = q->FieldByName("brecorded").AsInteger() != 0;
+    StoredHead head;
+    if (q->IsEmpty()) return head;
+    head.found = true;
+    head.recorded = q->FieldByName("brecorded").AsInteger() != 0;
     // The pool is made again when a period closes: a slot of an earlier
-    // period's bill is no longer in it.
-    const bool current = q->FieldByName("pid").AsInteger() == curpid;
-    bcodeid = current ? q->FieldByName("bcodeid").AsInteger() : 0;
-    bcode = current ? q->FieldByName("bcode").AsString() : QString();
-    return true;
+    // period's bill is no longer in it, whatever this workstation last saw.
+    head.current = q->FieldByName("pid").AsInteger() == period;
+    head.bcodeid = q->FieldByName("bcodeid").AsInteger();
+    head.bcode = q->FieldByName("bcode").AsString();
+    return head;
 }
 
 namespace {
-bool insertsrow(const DataPacket &delta) {
+const PacketRow *insertedrow(const DataPacket &delta) {
     for (const PacketRow &r : delta.rows)
-        if (r.status == RowStatus::Inserted) return true;
-    return false;
+        if (r.status == RowStatus::Inserted) return &r;
+    return nullptr;
 }
+}
+
+// A new header belongs to the period its number was drawn in, which must
+// still be the current one: a closing since then made the pool again.
+bool TrmtDM::newbillcurrent(const DataPacket &mdelta, const PacketRow &inserted, qlonglong period) {
+    const int field = mdelta.fieldIndex("pid");
+    const qlonglong pid = field < 0 ? 0 : toFieldType(inserted.values[field], FieldType::Integer).toLongLong();
+    if (pid == period) return true;
+    lastError_ = QStringLiteral("本期已在别处扎帐，已重新读取本期；这张新票据的编号作废，请重新选择票据编号后再保存！");
+    return false;
 }
 
 TrmtDM::BillWrite TrmtDM::writebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
                                     const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode) {
-    bool recorded = false;
-    qlonglong heldid = 0;
-    QString held;
-    if (lockbillhead(mtable, fid, recorded, heldid, held)) {
-        if (recorded) return BillWrite::Posted;
-    } else if (!insertsrow(mdelta)) {
+    const qlonglong period = heldstate().pid;
+    const StoredHead head = lockbillhead(mtable, fid, period);
+    const bool renumbered =
+        head.found && (head.bcode.compare(bcode, Qt::CaseInsensitive) != 0 || head.bcodeid != bcodeid);
+    if (head.found) {
+        if (head.recorded) return BillWrite::Posted;
+        // A number drawn now is one of the current pool, whose slots the
+        // bills of the current period hold: a bill of a closed period keeps its own.
+        if (renumbered && !head.current) {
+            lastError_ = QStringLiteral("本期已扎帐，这张票据属于已扎帐的期间，不能换用本期的票据编号！已恢复原编号。");
+            return BillWrite::Stale;
+        }
+    } else if (const PacketRow *inserted = insertedrow(mdelta); !inserted) {
         return BillWrite::Missing;
+    } else if (!newbillcurrent(mdelta, *inserted, period)) {
+        return BillWrite::Stale;
     }
     int statements = 0;
     for (const auto &[delta, table] : {std::pair{&mdelta, &mtable}, std::pair{&ddelta, &dtable}})
@@ -83,8 +104,7 @@ TrmtDM::BillWrite TrmtDM::writebill(const QString &mtable, const DataPacket &mde
         return BillWrite::Failed;
     }
     // The stored header's slot goes back only now that the header names another.
-    const bool moved = !held.isEmpty() && (held.compare(bcode, Qt::CaseInsensitive) != 0 || heldid != bcodeid);
-    if (moved && !ESCbillcodeid(heldid, held)) return BillWrite::Failed;
+    if (renumbered && !ESCbillcodeid(head.bcodeid, head.bcode)) return BillWrite::Failed;
     return BillWrite::Done;
 }
 
@@ -107,11 +127,9 @@ TrmtDM::BillWrite TrmtDM::deletebill(const QString &mtable, const QString &dtabl
                                      qlonglong fid, const DataPacket &head, const DataPacket &lines) {
     if (!safe(mtable) || !safe(dtable) || !safe(linkField) || head.rowCount() != 1) return BillWrite::Failed;
     return billwrite([&] {
-        bool recorded = false;
-        qlonglong bcodeid = 0;
-        QString bcode;
-        if (!lockbillhead(mtable, fid, recorded, bcodeid, bcode)) return BillWrite::Missing;
-        if (recorded) return BillWrite::Posted;
+        const StoredHead stored = lockbillhead(mtable, fid, heldstate().pid);
+        if (!stored.found) return BillWrite::Missing;
+        if (stored.recorded) return BillWrite::Posted;
         int statements = 0;
         const auto gone = [&](const DataPacket &rows, const QString &table) {
             const DeltaWrite written = writedelta(asdeleted(rows), table, "fid", &statements);
@@ -125,7 +143,7 @@ TrmtDM::BillWrite TrmtDM::deletebill(const QString &mtable, const QString &dtabl
             return BillWrite::Changed;
         }
         if (const BillWrite w = gone(head, mtable); w != BillWrite::Done) return w;
-        return ESCbillcodeid(bcodeid, bcode) ? BillWrite::Done : BillWrite::Failed;
+        return !stored.current || ESCbillcodeid(stored.bcodeid, stored.bcode) ? BillWrite::Done : BillWrite::Failed;
     });
 }
 
@@ -146,12 +164,31 @@ TrmtDM::BillWrite TrmtDM::billwrite(const std::function<BillWrite()> &worker) {
     return result;
 }
 
-qlonglong TrmtDM::reservebillcode(const QString &code) {
+TrmtDM::BillNumber TrmtDM::reservebillcode(const QString &code) {
+    BillNumber drawn;
     try {
-        const qlonglong slot = getbillcodeid(code);
-        if (slot != 0) return slot;
-        return Addnewcodeidline(code) ? getbillcodeid(code) : 0;
+        OpenindicatinnDB(accdbname);
+        const bool committed = runInTransaction([&] {
+            const SetState state = heldstate();
+            drawn = {getbillcodeid(code), state.pid, state.month};
+            if (drawn.slot == 0 && Addnewcodeidline(code)) drawn.slot = getbillcodeid(code);
+            return drawn.slot != 0;
+        });
+        if (!committed) drawn.slot = 0;
     } catch (...) {
-        return 0;
+        failed(std::current_exception());
+        drawn.slot = 0;
+    }
+    return drawn;
+}
+
+bool TrmtDM::releasebillcode(const QString &code, qlonglong slot, qlonglong pid) {
+    if (code.isEmpty()) return true;
+    try {
+        OpenindicatinnDB(accdbname);
+        return runInTransaction([&] { return heldstate().pid != pid || ESCbillcodeid(slot, code); });
+    } catch (...) {
+        failed(std::current_exception());
+        return false;
     }
 }

@@ -80,7 +80,9 @@ bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, con
     Topensql(locked.get(), "select id from IDlist where IDname='pid'" + ADOCon.dialect().forUpdate()).Execute();
     const qlonglong old = locked->IsEmpty() ? 0 : locked->FieldByName("id").AsInteger();
     if (old != curpid) {
+        // The program's copies follow the stored ones for the next try.
         curpid = int(old);
+        monthid = getsystemvalue("monthid");
         lastError_ = "本期已在其他工作站扎帐！";
         return false;
     }
@@ -106,7 +108,7 @@ bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, con
 
     const QStringList steps = {
         // Period list.
-        "insert into periodlist (pid,crtdate,enddate) values (" + o + "," + VarToSqlText(pbdate) + ","
+        "insert into periodlist (pid,crtdate,enddate) values (" + o + "," + VarToSqlText(start.isValid() ? start : pbdate) + ","
             + VarToSqlText(pedate) + ")",
         // 4. Opening ledger rows of the new period, dated today.
         "insert into imexsrglist (mid,Pid,bdate,Comment,srgQty,srgcost) select mid," + n + ","

@@ -2,6 +2,9 @@
 // workstations apart, and the time spent waiting for them.
 #include "DM.h"
 
+#include "DataProcess.h"
+#include "frmconst.h"
+
 #include <QElapsedTimer>
 
 namespace {
@@ -30,6 +33,17 @@ void TrmtDM::holdperiod(bool alone) {
     const QString sql = ADOCon.dialect().lockTable("currentpid", alone);
     // A lock statement changes no rows; a failure throws and ends the work.
     if (!sql.isEmpty()) waitingfor([&] { (void)ADOCon.exec(sql); });
+}
+
+TrmtDM::SetState TrmtDM::heldstate() {
+    static const Statement month("select ivalue from systemset where name='monthid'");
+    SetState state;
+    state.pid = storedperiod();
+    const DataPacket m = ADOCon.select(month);
+    state.month = m.rowCount() ? int(toFieldType(m.rows[0].values[0], FieldType::Integer).toLongLong()) : 0;
+    curpid = int(state.pid);
+    monthid = state.month;
+    return state;
 }
 
 // The engine's busy wait lets whichever writer tries first in, so a closing

@@ -36,6 +36,7 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     const qlonglong current = storedperiod();
     if (pid != current) {
         curpid = int(current);
+        monthid = getsystemvalue("monthid");
         lastError_ = post ? "不允许审核非本期的票据！！！" : "不允许反审核结转过的票据！！！";
         notify(MsgKind::Plain, lastError_);
         return false;

@@ -138,7 +138,8 @@ OpeningStockSave saveopeningstock(TrmtDM &dm, const OpeningCategory &category, c
     const int total = int(rows.size());
     const bool saved = dm.runInTransaction([&] {
         try {
-            const qlonglong period = dm.GetID("pid");
+            // Held until the commit: a closing waits, and does not miss these rows.
+            const qlonglong period = dm.heldstate().pid;
             const qlonglong first = newmaterialids(dm.ADOCon, rows.size());
             OpeningWriter writer(dm.ADOCon, listonly);
             for (int i = 0; i < total; ++i) {

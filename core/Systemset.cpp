@@ -172,8 +172,9 @@ bool rebuildbillpool(TrmtDM &dm, const QStringList &codes) {
     if (!dm.rebuildbilltypelist(codes)) return false;
     QStringList columns;
     for (const QString &code : codes) columns << ("im" + code).toLower() << ("ex" + code).toLower();
-    // The slots the bills of the current period hold, by pool column.
-    const QString period = VarToSqlText(curpid);
+    // The slots the bills of the current period hold, by pool column: the
+    // period as stored, whatever this workstation last saw.
+    const QString period = VarToSqlText(dm.heldstate().pid);
     const DataPacket held = dm.GetLargeData(
         "select bcode,bcodeid from ibmaster where pid=" + period + " and bcodeid>0 union all "
         "select bcode,bcodeid from ebmaster where pid=" + period + " and bcodeid>0", 0);

@@ -177,32 +177,46 @@ bool BillDocument::choosebillcode(const QString &typecode, const QString &typeNa
     const QString column = (billtype ? "ex" : "im") + typecode;
     if (!code.isEmpty() && code.compare(column, Qt::CaseInsensitive) == 0) return false;
     const qlonglong base = dm_.getbillcodebnum(typecode, billtype);
-    // The month and the period of a new bill are read from the account set at
-    // the same moment, never from what the login once copied.
-    const int month = dm_.getsystemvalue("monthid");
-    const qlonglong period = dm_.GetID("pid");
-    const qlonglong slot = dm_.reservebillcode(column);
-    if (slot == 0) {
+    // The slot, the month and the period of a new bill are read from the
+    // account set in one step, never from what the login once copied.
+    const TrmtDM::BillNumber drawn = dm_.reservebillcode(column);
+    if (drawn.slot == 0) {
         say(MsgKind::Error, QStringLiteral("票据编号已用完，又无法增加新编号，请稍后再试！"));
         return false;
     }
     if (cdsmaster.state() == ClientDataSet::State::Browse) cdsmaster.Edit();
-    if (FbtnState == BillState::New) cdsmaster.FieldByName("pid").setValue(period);
-    cdsmaster.FieldByName("billnum").setValue(typeName + " " + QString::number(month) + "-"
-                                              + QString::number(base + slot - 1));
+    if (FbtnState == BillState::New) cdsmaster.FieldByName("pid").setValue(drawn.pid);
+    cdsmaster.FieldByName("billnum").setValue(typeName + " " + QString::number(drawn.month) + "-"
+                                              + QString::number(base + drawn.slot - 1));
     releasenew();
-    fid = slot;
+    fid = drawn.slot;
     code = column;
+    drawnpid_ = drawn.pid;
     return true;
 }
 
 void BillDocument::releasenew() {
     if (code.isEmpty()) return;
     if (code.compare(heldcode_, Qt::CaseInsensitive) == 0 && fid == heldfid_) return;
-    // A slot not given back stays taken: a gap in the numbers, never a number given twice.
-    (void)dm_.ESCbillcodeid(fid, code);
+    // A slot not given back stays taken: a gap in the numbers, never a number
+    // given twice. One drawn before a closing is not given back at all.
+    (void)dm_.releasebillcode(code, fid, drawnpid_);
     code = heldcode_;
     fid = heldfid_;
+}
+
+void BillDocument::staleperiod() {
+    say(MsgKind::Warning, dm_.lastError());
+    // The number drawn goes back only while its period is still the current
+    // one; the bill keeps its edits and the number it had, or none when new,
+    // and a new bill takes the current period as the data module read it.
+    releasenew();
+    if (cdsmaster.state() == ClientDataSet::State::Browse) cdsmaster.Edit();
+    if (FbtnState == BillState::New) cdsmaster.FieldByName("pid").setValue(curpid);
+    cdsmaster.FieldByName("billnum").setValue(readhead_.rowCount() ? readhead_.value(0, "billnum") : QVariant());
+    cdsmaster.FieldByName("bcode").setValue(code);
+    cdsmaster.FieldByName("bcodeid").setValue(fid);
+    cdsmaster.Post();
 }
 
 bool BillDocument::FormCloseQuery() {
@@ -285,6 +299,9 @@ void BillDocument::notwritten(TrmtDM::BillWrite written, bool deleting) {
     case TrmtDM::BillWrite::Lost:
         // The server may hold the write or not: the window shows what it holds.
         postedelsewhere(dm_.lastError());
+        return;
+    case TrmtDM::BillWrite::Stale:
+        staleperiod();
         return;
     case TrmtDM::BillWrite::Failed: {
         // Nothing was stored; the window keeps its state and its edits.

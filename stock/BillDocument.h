@@ -119,6 +119,10 @@ private:
     bool stillunposted(const QString &postedtext);
     // Gives back the number this bill holds unless it is the stored header's.
     void releasenew();
+    // A save refused because a closing elsewhere voided the number chosen:
+    // says so and drops that number, keeping the edits for another number
+    // and another save.
+    void staleperiod();
     void CDSdetailAfterInsert();
     void CDSdetailAfterPost();
 
@@ -132,5 +136,6 @@ private:
     DataPacket readhead_, readlines_;
     QString heldcode_;     // the stored header's pool column and slot
     qlonglong heldfid_ = 0;
+    qlonglong drawnpid_ = 0;  // the period the number not yet stored was drawn in
     BillState buttonsprestate_ = BillState::None;
 };

@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         PostingFixture::SetUp();
         ASSERT_TRUE(dm->rebuildbilltypelist({"g"}));
-        slot = dm->reservebillcode("img");
+        slot = dm->reservebillcode("img").slot;
         ASSERT_EQ(slot, 1);
         bill = book->receipt({line(2, "1", "5")}, 2);
         ASSERT_TRUE(dm->execsql("update ibmaster set bcode='img',bcodeid=1 where fid=" + n(bill.fid)));
@@ -58,7 +58,7 @@ TEST_P(BillRowsTest, ReadsABillAndItsLinesByIdAndTheEmptyShapeOfANewOne) {
 }
 
 TEST_P(BillRowsTest, SavesOnlyAnUnpostedBillAndMovesItsSlotInTheSameStep) {
-    const qlonglong other = dm->reservebillcode("img");
+    const qlonglong other = dm->reservebillcode("img").slot;
     EXPECT_EQ(dm->savebill("ibmaster", remarkchange("a"), "ibdetail", DataPacket(), bill.fid, other, "img"),
               TrmtDM::BillWrite::Done);
     EXPECT_EQ(row("select remark from ibmaster").join(""), "a");
@@ -91,7 +91,7 @@ TEST_P(BillRowsTest, DeletesLinesHeaderAndSlotTogether) {
 
     // A bill of an earlier period holds no slot of the pool made since.
     const BillRef old = book->receipt({line(2, "1", "5")}, 2, 0, 7);
-    ASSERT_EQ(dm->reservebillcode("img"), 1);
+    ASSERT_EQ(dm->reservebillcode("img").slot, 1);
     ASSERT_TRUE(dm->execsql("update ibmaster set bcode='img',bcodeid=1 where fid=" + n(old.fid)));
     EXPECT_EQ(deleteas(old.fid, read(old.fid)), TrmtDM::BillWrite::Done);
     EXPECT_EQ(count("billtypelist", "img=1"), 1);

@@ -1,5 +1,6 @@
 #include "BillFixture.h"
 #include "DataGrid.h"
+#include "DrivenBill.h"
 #include "GridFooter.h"
 #include "IssueBill.h"
 #include "RealBoxes.h"
@@ -307,4 +308,57 @@ TEST_P(TypingTest, TheIssueBillOpensOnItsFirstFieldWithItsKeysShown) {
     EXPECT_EQ(w.sbauditing->toolTip(), "记帐 (F9)");
     EXPECT_EQ(w.sbexit->toolTip(), "退出 (Esc)");
     EXPECT_TRUE(w.SpeedButton1->toolTip().endsWith("(F4)"));
+}
+
+// A receipt window that has not seen another workstation's closing: the
+// number it drew (F4) came from the pool the closing made again, so Ctrl+S is
+// refused in a real box, the slot is not given back (the same slot of the new
+// pool is the other workstation's), and the bill keeps its line, takes the
+// new period and is numbered again from the new pool and the new month.
+TEST_P(TypingTest, AWindowThatMissedAClosingIsToldAndNumbersTheBillAgain) {
+    ASSERT_TRUE(dm->execsql("update currentpid set crtdate='2026-01-01 00:00:00'"));
+    Driven<Tfrmbasicimbill> w;
+    w.answer = picktype("gancai", "钢材");
+    w.newbill();
+    showactive(w);
+    ReceiptBill &bill = w.bill();
+    key(Qt::Key_F4);
+    EXPECT_EQ(bill.cdsmaster.FieldByName("billnum").AsString(), "钢材 3-4");
+    bill.setsource(2, "S1", "02");
+    addline(bill, 2, {{"mname", QStringLiteral("钢筋")}, {"qty", d("2")}, {"rprice", d("5")}});
+    said();
+
+    TrmtDM other;
+    other.ADOCon.open(database->settings());
+    other.OpenindicatinnDB(accdbname);
+    const QDateTime end(QDate(2026, 1, 4), QTime(0, 0));
+    ASSERT_TRUE(other.billbalance(QDateTime(QDate(2026, 1, 1), QTime(0, 0)), end, end.addDays(1)));
+    ASSERT_EQ(other.reservebillcode("imgancai").slot, 1);
+    curpid = 1;  // what this workstation last saw
+    monthid = 3;
+    {
+        RealBoxes boxes;
+        boxes.answers << "确定";
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        settle(boxes);
+        EXPECT_EQ(boxes.texts, QStringList{"本期已在别处扎帐，已重新读取本期；这张新票据的编号作废，请重新选择票据编号后再保存！"});
+    }
+    EXPECT_EQ(count("ibmaster", "fid=" + n(bill.BillID)), 0);
+    EXPECT_EQ(pool("imgancai"), "100");
+    EXPECT_EQ(bill.FbtnState, BillState::New);
+    EXPECT_EQ(bill.cdsmaster.FieldByName("billnum").AsString(), "");
+    EXPECT_EQ(QString("%1 %2").arg(curpid).arg(monthid), "2 4");
+    key(Qt::Key_F4);
+    EXPECT_EQ(bill.cdsmaster.FieldByName("billnum").AsString(), "钢材 4-5");
+    {
+        RealBoxes boxes;
+        boxes.answers << "确定";
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        settle(boxes);
+        EXPECT_EQ(boxes.texts, QStringList{"哈哈，保存成功！"});
+    }
+    EXPECT_EQ(row("select pid,bcodeid,billnum from ibmaster where fid=" + n(bill.BillID)).join(" "), "2 2 钢材 4-5");
+    EXPECT_EQ(row("select qty from ibdetail where iid=" + n(bill.BillID)).join(" "), "2");
+    EXPECT_EQ(pool("imgancai"), "110");
+    w.close();
 }
