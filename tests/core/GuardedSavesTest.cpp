@@ -173,6 +173,14 @@ TEST_P(GuardedSaves, ABillNamingARowDeletedMeanwhileIsNeitherSavedNorPosted) {
     EXPECT_FALSE(otherbook->post(posted));
     EXPECT_EQ(other.lastError(), "票据所用的使用项目已在别处删除！");
     EXPECT_FALSE(otherbook->recorded(posted));
+    // A material of one line gone: the posting finds it missing on its read of the lines' materials.
+    const BillRef receipt = book->receipt({line(2, "1", "1"), line(8, "1", "1")}, 2);
+    ASSERT_TRUE(dm->execsql("delete from mtrlist where fid=8"));
+    const int ledger = count("imexsrglist");
+    EXPECT_FALSE(otherbook->post(receipt));
+    EXPECT_EQ(other.lastError(), "票据所用的材料已在别处删除！");
+    EXPECT_FALSE(otherbook->recorded(receipt));
+    EXPECT_EQ(count("imexsrglist"), ledger);
     ASSERT_EQ(save(*dm, "mtrlist", edited(*dm, "mtrlist", removing("fid", 7))), "");
 
     ClientDataSet head, lines;
