@@ -173,11 +173,15 @@ TEST_P(GuardedSaves, ABillNamingARowDeletedMeanwhileIsNeitherSavedNorPosted) {
     EXPECT_FALSE(otherbook->post(posted));
     EXPECT_EQ(other.lastError(), "票据所用的使用项目已在别处删除！");
     EXPECT_FALSE(otherbook->recorded(posted));
-    // A material of one line gone: the posting finds it missing on its read of the lines' materials.
+    // The material of one line goes after the other workstation read the bill:
+    // its posting finds it missing on its read of the lines' materials.
     const BillRef receipt = book->receipt({line(2, "1", "1"), line(8, "1", "1")}, 2);
+    ClientDataSet readhead, readlines;
+    readhead.setData(other.GetLargeData("select * from vibmaster where fid=" + n(receipt.fid), 0));
+    readlines.setData(other.GetLargeData("select * from vibdetail where iid=" + n(receipt.fid) + " order by fid", 0));
     ASSERT_TRUE(dm->execsql("delete from mtrlist where fid=8"));
     const int ledger = count("imexsrglist");
-    EXPECT_FALSE(otherbook->post(receipt));
+    EXPECT_FALSE(other.imbillrecord(readhead, readlines));
     EXPECT_EQ(other.lastError(), "票据所用的材料已在别处删除！");
     EXPECT_FALSE(otherbook->recorded(receipt));
     EXPECT_EQ(count("imexsrglist"), ledger);
