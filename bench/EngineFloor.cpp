@@ -37,6 +37,13 @@ std::string textOf(const QVariant &v) {
 
 bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
+// The statement as a write alone: one that gives back what it wrote
+// (RETURNING) writes the same rows without reading them back.
+std::string writeOnly(const QString &sql) {
+    const qsizetype returning = sql.lastIndexOf(QLatin1String(" returning "), -1, Qt::CaseInsensitive);
+    return (returning < 0 ? sql : sql.left(returning)).toStdString();
+}
+
 bool isInteger(const QVariant &v) {
     const int id = v.metaType().id();
     return id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::UInt || id == QMetaType::Bool;
@@ -74,8 +81,8 @@ public:
     void write(const QString &sql, const QVariantList &values) override {
         sqlite3_stmt *&stmt = statements_[sql];
         if (!stmt) {
-            const QByteArray text = sql.toUtf8();
-            if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+            const std::string text = writeOnly(sql);
+            if (sqlite3_prepare_v3(db_, text.data(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
                 != SQLITE_OK)
                 throw std::runtime_error(std::string("floor: ") + sqlite3_errmsg(db_));
         }
@@ -112,7 +119,7 @@ public:
         auto found = statements_.find(sql);
         if (found == statements_.end()) {
             const std::string name = "floor" + std::to_string(statements_.size());
-            check(PQprepare(pg_, name.c_str(), numbered(sql).c_str(), 0, nullptr), name);
+            check(PQprepare(pg_, name.c_str(), numbered(writeOnly(sql)).c_str(), 0, nullptr), name);
             found = statements_.emplace(sql, name).first;
         }
         std::vector<std::string> texts(size_t(values.size()));
@@ -129,11 +136,11 @@ public:
 
 private:
     // '?' marks as $1, $2, …, outside quoted text.
-    static std::string numbered(const QString &sql) {
+    static std::string numbered(const std::string &sql) {
         std::string out;
         int n = 0;
         bool quoted = false;
-        for (const char c : sql.toStdString()) {
+        for (const char c : sql) {
             if (c == '\'') quoted = !quoted;
             if (c == '?' && !quoted) out += "$" + std::to_string(++n);
             else out += c;

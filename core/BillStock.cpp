@@ -8,6 +8,11 @@ MaterialStock &BillStock::material(qlonglong mid) {
     return m;
 }
 
+bool BillStock::missesmaterial() const {
+    return std::any_of(materials_.begin(), materials_.end(),
+                       [](const auto &m) { return m.first != 0 && !m.second.found; });
+}
+
 const BillStock::Positions *BillStock::positions(LotKey key, qlonglong value) const {
     const auto &byvalue = bykey_[std::size_t(key)];
     const auto found = byvalue.find(value);

@@ -14,6 +14,7 @@
 // the lines name.
 struct MaterialStock {
     qlonglong mid = 0;
+    bool found = false;  // its material row was read
     int pricemodal = 0, breedtype = 0;
     bool stocked = false;  // a stock row; qty and cost are what it holds
     Decimal qty, cost;
@@ -35,6 +36,8 @@ struct PriceLot {
 class BillStock {
 public:
     MaterialStock &material(qlonglong mid);
+    // A material the lines name (not 0) whose row was not found.
+    bool missesmaterial() const;
     // The lot of lowest id with the key, or a lot this bill wrote; null when none.
     const PriceLot *lot(LotKey key, qlonglong value) const;
     bool lotofmaterial(LotKey key, qlonglong value, qlonglong mid) const;

@@ -176,6 +176,13 @@ int TrmtDM::execboundrows(const Statement &statement, const QVariantList &params
     return runstatement(statement.sql(), nullptr, [&] { return ADOCon.exec(statement, params); });
 }
 
+int TrmtDM::execwrittenrows(const Statement &statement, const QVariantList &params, DataPacket &written) {
+    return runstatement(statement.sql(), nullptr, [&] {
+        written = ADOCon.written(statement, params);
+        return int(written.rowCount());
+    });
+}
+
 int TrmtDM::execboundrows(const QString &sql, const QVariantList &params) {
     return runstatement(sql, nullptr, [&] { return ADOCon.exec(sql, params); });
 }

@@ -585,6 +585,9 @@ private:
     [[nodiscard]] bool execbound(const Statement &statement, const QVariantList &params);
     [[nodiscard]] int execboundrows(const QString &sql, const QVariantList &params);
     [[nodiscard]] int execboundrows(const Statement &statement, const QVariantList &params);
+    // A statement that changes rows and gives back what it wrote, run as
+    // execsql runs one: the rows it changed (their values in written), or -1.
+    [[nodiscard]] int execwrittenrows(const Statement &statement, const QVariantList &params, DataPacket &written);
     // One node of a tree save, inside its transaction.
     DeltaWrite writecodednode(const QString &table, const CodedTreeWrite &write);
     // Runs work (giving the rows changed) as execsql runs a statement; reason,
@@ -598,9 +601,10 @@ private:
     // The scope and name conditions of a chooser filter, with their values.
     void chooserconditions(const ChooserFilter &filter, QString &condition, QVariantList &params);
 
-    // The columns of the first row that meets the condition, locked until the
-    // transaction ends; NULL and a missing row read as 0.
-    QVector<Decimal> lockedvalues(const QString &table, const QString &condition, const QStringList &columns);
+    // The columns of the first row that meets the condition (its ? marks bound
+    // to params), locked until the transaction ends; NULL and a missing row read as 0.
+    QVector<Decimal> lockedvalues(const QString &table, const QString &condition, const QVariantList &params,
+                                  const QStringList &columns);
     QVector<Decimal> lockedstock(qlonglong materialid);  // qty and cost of the stock row
     [[nodiscard]] bool movestorage(qlonglong materialid, Decimal quantity, Decimal cost);
     [[nodiscard]] bool addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid, const QString &billnum,
@@ -615,9 +619,10 @@ private:
     [[nodiscard]] int avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost);
     // Sets the values of the lots the statement finds by its key.
     [[nodiscard]] bool setlotvalues(const Statement &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
-    // Moves a turnover material's store part and its total ("") or in-use ("e")
-    // part by the given quantities and costs, in one statement.
-    [[nodiscard]] int movecycledbrows(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part, Decimal partqty,
+    // Moves a turnover material's store part and its total or in-use part by
+    // the given quantities and costs, in one statement that gives back what
+    // the row then holds, which must fit the columns.
+    [[nodiscard]] int movecycledbrows(qlonglong materialid, Decimal storeqty, Decimal storecost, bool inuse, Decimal partqty,
                         Decimal partcost);
     [[nodiscard]] int movecycledptlistrows(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost);
     // A row its update (giving the rows it changed, -1 on failure) found is
@@ -642,14 +647,14 @@ private:
     [[nodiscard]] bool newstock(MaterialStock &m, Decimal quantity, Decimal cost);
     // The turnover lines a closing of the period carries fit the columns.
     bool carriesfit(qlonglong pid);
-    // The bill line a posting writes now, as a refused figure names it; empty
-    // outside a posting, where the material is named by its id.
-    QString figureline_;
+    // The bill line a posting writes now, as a refused figure names it (made
+    // only then); empty outside a posting, where the material is named by its id.
+    std::function<QString()> figureline_;
     // True when a figure to be written is one both engines store exactly
     // (nullopt: too wide to be computed at all); otherwise tells which figure
     // of which line or material it is, and the write stops before it.
-    bool figurefits(const QString &figure, std::optional<Decimal> value, qlonglong mid);
-    bool figuresfit(std::initializer_list<std::pair<QString, Decimal>> figures, qlonglong mid);
+    bool figurefits(QStringView figure, std::optional<Decimal> value, qlonglong mid);
+    bool figuresfit(std::initializer_list<std::pair<QStringView, Decimal>> figures, qlonglong mid);
     // The frame of the workers: period check, the once-only mark, the locks
     // and the bill's read, every line in dataset order, the assessor.
     [[nodiscard]] bool runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
@@ -664,7 +669,7 @@ private:
     bool linefits(const ReceiptItem &l);
     bool linefits(const IssueItem &l);
     bool lotfits(qlonglong mid, Decimal qty, Decimal rdprice, Decimal dprice) {
-        return figuresfit({{"批次数量", qty}, {"批次采购币种复价", rdprice}, {"批次复价", dprice}}, mid);
+        return figuresfit({{u"批次数量", qty}, {u"批次采购币种复价", rdprice}, {u"批次复价", dprice}}, mid);
     }
     [[nodiscard]] bool receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptItem &l, bool post);
     [[nodiscard]] bool issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, bool post);

@@ -57,7 +57,7 @@ bool TrmtDM::carriesfit(qlonglong pid) {
     if (!wide.rowCount()) return true;
     const PacketRow &r = wide.rows[0];
     const qlonglong mid = r.values[0].toLongLong();
-    return figuresfit({{"结转数量", decimalof(r.values[1])}, {"结转金额", decimalof(r.values[2])}}, mid);
+    return figuresfit({{u"结转数量", decimalof(r.values[1])}, {u"结转金额", decimalof(r.values[2])}}, mid);
 }
 
 DataPacket TrmtDM::getcurrentperiod() { return gettabledata("currentpid", "periodid", "1=1", 20); }

@@ -40,8 +40,8 @@ struct TrmtDM::IssueItem {
 };
 
 bool TrmtDM::linefits(const IssueItem &l) {
-    return figuresfit({{"数量", l.qty}, {"单价", l.sprice}, {"复价", l.dprice}, {"采购币种单价", l.rsprice},
-                       {"采购币种复价", l.rdprice}},
+    return figuresfit({{u"数量", l.qty}, {u"单价", l.sprice}, {u"复价", l.dprice}, {u"采购币种单价", l.rsprice},
+                       {u"采购币种复价", l.rdprice}},
                       l.mid);
 }
 

@@ -13,6 +13,8 @@
 #include "StoredDecimal.h"
 #include "frmconst.h"
 
+#include <QScopeGuard>
+
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -70,38 +72,41 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     }
     const bool receipt = table == "ibmaster";
     if (!(post ? returnsfit(receipt, fid, detail) : noreturnsposted(receipt, fid))) return false;
-    // The rows the bill names stay while it posts: the header's before, its materials after their locks.
-    const auto held = [&](SaveRules::BillRows which) {
-        lastError_ = SaveRules::holdbill(*this, table, fid, which);
-        if (lastError_.isEmpty()) return true;
+    // The rows the bill names stay while it posts: the header's before, its
+    // materials after their locks, found by the read that follows them.
+    const auto gone = [&](const QString &refusal) {
+        lastError_ = refusal;
+        if (lastError_.isEmpty()) return false;
         notify(MsgKind::Plain, lastError_);
-        return false;
+        return true;
     };
-    if (!held(SaveRules::BillRows::Header)) return false;
+    if (gone(SaveRules::holdbill(*this, table, fid, SaveRules::BillRows::Header))) return false;
     BillStock stock = readbillstock(detail, table == "ibmaster", post, fid);
-    if (!held(SaveRules::BillRows::Materials)) return false;
+    if (stock.missesmaterial() && gone(SaveRules::gonerefusal("mtrlist"))) return false;
     bool written = true;
     bool named = false;
     const Field mname = detail.FindField("mname", &named), mid = detail.FieldByName("mid");
-    for (detail.First(); written && !detail.Eof(); detail.Next()) {
+    // The line a refused figure belongs to is named only then, from the line the dataset is on.
+    figureline_ = [&] {
         const QString name = named ? mname.AsString().trimmed() : QString();
         const QString material = name.isEmpty() ? "材料" + QString::number(mid.AsInteger()) : name;
-        figureline_ = QStringLiteral("第%1行“%2”的").arg(detail.RecNo()).arg(material);
-        written = line(stock);
-    }
-    figureline_.clear();
+        return QStringLiteral("第%1行“%2”的").arg(detail.RecNo()).arg(material);
+    };
+    const auto outside = qScopeGuard([this] { figureline_ = nullptr; });
+    for (detail.First(); written && !detail.Eof(); detail.Next()) written = line(stock);
     return written && setbillassessor(table, fid, post ? username : QString(""));
 }
 
-bool TrmtDM::figurefits(const QString &figure, std::optional<Decimal> value, qlonglong mid) {
+bool TrmtDM::figurefits(QStringView figure, std::optional<Decimal> value, qlonglong mid) {
     if (value && StoredDecimal::holds(*value)) return true;
-    const QString owner = figureline_.isEmpty() ? QStringLiteral("材料%1的").arg(mid) : figureline_;
-    lastError_ = StoredDecimal::refusal(owner + figure, value);
+    QString what = figureline_ ? figureline_() : QStringLiteral("材料%1的").arg(mid);
+    what += figure;
+    lastError_ = StoredDecimal::refusal(what, value);
     notify(MsgKind::Warning, lastError_);
     return false;
 }
 
-bool TrmtDM::figuresfit(std::initializer_list<std::pair<QString, Decimal>> figures, qlonglong mid) {
+bool TrmtDM::figuresfit(std::initializer_list<std::pair<QStringView, Decimal>> figures, qlonglong mid) {
     for (const auto &[figure, value] : figures)
         if (!figurefits(figure, value, mid)) return false;
     return true;
@@ -211,6 +216,7 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
                        {billid})
              .rows) {
         MaterialStock &m = stock.material(r.values[0].toLongLong());
+        m.found = true;
         m.pricemodal = categorynumber(r.values[1]);
         m.breedtype = categorynumber(r.values[2]);
         if (!isNullValue(r.values[3])) BillStock::place(m, decimalof(r.values[4]), decimalof(r.values[5]));
@@ -272,14 +278,14 @@ bool TrmtDM::lotofmaterial(BillStock &stock, LotKey key, qlonglong value, qlongl
 }
 
 bool TrmtDM::movestock(MaterialStock &m, Decimal quantity, Decimal cost) {
-    if (m.stocked && !figuresfit({{"库存数量", m.qty + quantity}, {"库存金额", m.cost + cost}}, m.mid)) return false;
+    if (m.stocked && !figuresfit({{u"库存数量", m.qty + quantity}, {u"库存金额", m.cost + cost}}, m.mid)) return false;
     if (!movestorage(m.mid, quantity, cost)) return false;
     BillStock::move(m, quantity, cost);
     return true;
 }
 
 bool TrmtDM::newstock(MaterialStock &m, Decimal quantity, Decimal cost) {
-    if (!figuresfit({{"库存数量", quantity}, {"库存金额", cost}}, m.mid)) return false;
+    if (!figuresfit({{u"库存数量", quantity}, {u"库存金额", cost}}, m.mid)) return false;
     if (!addnewstorage(m.mid, quantity, cost)) return false;
     BillStock::place(m, quantity, cost);
     return true;

@@ -32,21 +32,21 @@ std::optional<Decimal> averageprice(Decimal cost, Decimal quantity, int places) 
 }
 }
 
-QVector<Decimal> TrmtDM::lockedvalues(const QString &table, const QString &condition, const QStringList &columns) {
+// The values are bound, so the statement is prepared once on the connection.
+QVector<Decimal> TrmtDM::lockedvalues(const QString &table, const QString &condition, const QVariantList &params,
+                                      const QStringList &columns) {
     OpenindicatinnDB(accdbname);
-    const TransientQuery q(newquery());
     const Dialect &d = ADOCon.dialect();
-    Topensql(q.get(), "select " + columns.join(",") + " from " + table + " where " + condition + d.limit(1)
-                          + d.forUpdate())
-        .Execute();
+    const DataPacket p = ADOCon.select(
+        "select " + columns.join(",") + " from " + table + " where " + condition + d.limit(1) + d.forUpdate(), params);
     QVector<Decimal> values(columns.size());
-    if (!q->IsEmpty())
-        for (int i = 0; i < columns.size(); ++i) values[i] = q->Fields(i).AsDecimal();
+    if (p.rowCount())
+        for (int i = 0; i < columns.size(); ++i) values[i] = decimalof(p.rows[0].values[i]);
     return values;
 }
 
 QVector<Decimal> TrmtDM::lockedstock(qlonglong materialid) {
-    return lockedvalues("msrglist", "mid=" + idtext(materialid), {"qty", "cost"});
+    return lockedvalues("msrglist", "mid=?", {materialid}, {"qty", "cost"});
 }
 
 // Stock row
@@ -88,7 +88,7 @@ bool TrmtDM::addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, 
                                     "(mid,pid,eid,bdate,bnum,comment,dptprj,eqty,esprice,edprice,srgqty,srgcost,remark) "
                                     "values (?,?,?,?,?,?,?,?,?,?,?,?,?)");
     const Decimal srgqty = stockqty + (receipt ? qty : -qty), srgcost = stockcost + (receipt ? cost : -cost);
-    if (!figuresfit({{"结存数量", srgqty}, {"结存金额", srgcost}}, materialid)) return false;
+    if (!figuresfit({{u"结存数量", srgqty}, {u"结存金额", srgcost}}, materialid)) return false;
     return execbound(receipt ? receiptrow : issuerow,
                      {materialid, periodid, detailid, billdate, boundtext(billnum), boundtext(comment), boundtext(dptprj),
                       bound(qty), bound(price), bound(cost), bound(srgqty), bound(srgcost), boundtext(remark)});
@@ -209,7 +209,7 @@ int TrmtDM::avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost) {
     const std::optional<Decimal> price = quantity.isZero() ? Decimal() : averageprice(cost, quantity, places);
     // An average the columns cannot hold matters only where a row would hold it.
     if (!(price && StoredDecimal::holds(*price)) && existsrow("maplist", "mid", materialid) == 0) return 0;
-    if (!figurefits("移动平均价", price, materialid)) return -1;
+    if (!figurefits(u"移动平均价", price, materialid)) return -1;
     static const Statement sql("update maplist set maprice=? where mid=?");
     return execboundrows(sql, {formatdots(*price, places), materialid});
 }

@@ -10,51 +10,52 @@ bool TrmtDM::addnewcycledatabase(qlonglong materialid, Decimal totalqty, Decimal
     return execbound(sql, {materialid, bound(totalqty), bound(totalcost), bound(totalqty), bound(totalcost)});
 }
 
-int TrmtDM::movecycledbrows(qlonglong materialid, Decimal storeqty, Decimal storecost, const QString &part,
-                            Decimal partqty, Decimal partcost) {
+// The moves are relative: what the row holds after them (given back by the
+// update itself) must be what the columns hold, or the posting rolls back.
+int TrmtDM::movecycledbrows(qlonglong materialid, Decimal storeqty, Decimal storecost, bool inuse, Decimal partqty,
+                            Decimal partcost) {
     const auto text = [](const QString &part) {
         return "update cyldb set " + movedcolumn("srgqty") + "," + movedcolumn("srgcost") + ","
-            + movedcolumn(part + "qty") + "," + movedcolumn(part + "cost") + " where mid=?";
+            + movedcolumn(part + "qty") + "," + movedcolumn(part + "cost") + " where mid=? returning srgqty,srgcost,"
+            + part + "qty," + part + "cost";
     };
     static const Statement total(text("")), used(text("e"));
-    const QVariantList values{bound(storeqty), bound(storecost), bound(partqty), bound(partcost), materialid};
-    const int rows = part.isEmpty() || part == "e" ? execboundrows(part.isEmpty() ? total : used, values)
-                                                   : execboundrows(text(part), values);
+    DataPacket held;
+    const int rows = execwrittenrows(inuse ? used : total,
+                                     {bound(storeqty), bound(storecost), bound(partqty), bound(partcost), materialid}, held);
     if (rows <= 0) return rows;
-    // The moves are relative: what the row holds now must be what the columns
-    // hold, or the posting rolls back.
-    const QVector<Decimal> held = lockedvalues("cyldb", "mid=" + idtext(materialid),
-                                               {"srgqty", "srgcost", part + "qty", part + "cost"});
-    const QString kind = part.isEmpty() ? QStringLiteral("周转材料总") : QStringLiteral("周转材料在用");
-    return figuresfit({{"周转材料在库数量", held[0]}, {"周转材料在库金额", held[1]}, {kind + "数量", held[2]},
-                       {kind + "金额", held[3]}},
-                      materialid)
-        ? rows
-        : -1;
+    const QStringView qty = inuse ? QStringView(u"周转材料在用数量") : QStringView(u"周转材料总数量");
+    const QStringView cost = inuse ? QStringView(u"周转材料在用金额") : QStringView(u"周转材料总金额");
+    for (const PacketRow &r : held.rows)
+        if (!figuresfit({{u"周转材料在库数量", decimalof(r.values[0])}, {u"周转材料在库金额", decimalof(r.values[1])},
+                         {qty, decimalof(r.values[2])}, {cost, decimalof(r.values[3])}},
+                        materialid))
+            return -1;
+    return rows;
 }
 
 int TrmtDM::imcycledatabase(qlonglong materialid, Decimal imqty, Decimal imcost) {
-    return movecycledbrows(materialid, imqty, imcost, "", imqty, imcost);
+    return movecycledbrows(materialid, imqty, imcost, false, imqty, imcost);
 }
 
 bool TrmtDM::reverseimcycledb(qlonglong materialid, Decimal imqty, Decimal imcost) {
-    return movecycledbrows(materialid, -imqty, -imcost, "", -imqty, -imcost) >= 0;
+    return movecycledbrows(materialid, -imqty, -imcost, false, -imqty, -imcost) >= 0;
 }
 
 bool TrmtDM::excycledatabase(qlonglong materialid, Decimal exqty, Decimal excost) {
-    return movecycledbrows(materialid, -exqty, -excost, "e", exqty, excost) >= 0;
+    return movecycledbrows(materialid, -exqty, -excost, true, exqty, excost) >= 0;
 }
 
 bool TrmtDM::reverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost) {
-    return movecycledbrows(materialid, exqty, excost, "e", -exqty, -excost) >= 0;
+    return movecycledbrows(materialid, exqty, excost, true, -exqty, -excost) >= 0;
 }
 
 bool TrmtDM::bcylmexcycledatabase(qlonglong materialid, Decimal exqty, Decimal excost) {
-    return movecycledbrows(materialid, -exqty, -excost, "", -exqty, -excost) >= 0;
+    return movecycledbrows(materialid, -exqty, -excost, false, -exqty, -excost) >= 0;
 }
 
 bool TrmtDM::bcylmreverseexcycledb(qlonglong materialid, Decimal exqty, Decimal excost) {
-    return movecycledbrows(materialid, exqty, excost, "", exqty, excost) >= 0;
+    return movecycledbrows(materialid, exqty, excost, false, exqty, excost) >= 0;
 }
 
 bool TrmtDM::addnewcycledptlist(qlonglong departmentid, qlonglong materialid, Decimal imqty, Decimal imcost) {
@@ -64,12 +65,14 @@ bool TrmtDM::addnewcycledptlist(qlonglong departmentid, qlonglong materialid, De
 
 int TrmtDM::movecycledptlistrows(qlonglong departmentid, qlonglong materialid, Decimal qty, Decimal cost) {
     static const Statement sql("update cyldptlist set " + movedcolumn("qty") + "," + movedcolumn("cost")
-                               + " where dptid=? and mid=?");
-    const int rows = execboundrows(sql, {bound(qty), bound(cost), departmentid, materialid});
+                               + " where dptid=? and mid=? returning qty,cost");
+    DataPacket held;
+    const int rows = execwrittenrows(sql, {bound(qty), bound(cost), departmentid, materialid}, held);
     if (rows <= 0) return rows;
-    const QVector<Decimal> held = lockedvalues("cyldptlist", "dptid=" + idtext(departmentid) + " and mid=" + idtext(materialid),
-                                               {"qty", "cost"});
-    return figuresfit({{"部门在用数量", held[0]}, {"部门在用金额", held[1]}}, materialid) ? rows : -1;
+    for (const PacketRow &r : held.rows)
+        if (!figuresfit({{u"部门在用数量", decimalof(r.values[0])}, {u"部门在用金额", decimalof(r.values[1])}}, materialid))
+            return -1;
+    return rows;
 }
 
 int TrmtDM::excycledptlist(qlonglong departmentid, qlonglong materialid, Decimal exqty, Decimal excost) {

@@ -23,12 +23,6 @@ namespace {
 // Master tables in the order their rows are locked.
 const QStringList kLockOrder{"dptlist", "pjtlist", "emylist", "cflist", "breedlist", "mtrlist", "userpw"};
 
-QString idlist(const QList<qlonglong> &ids) {
-    QStringList parts;
-    for (const qlonglong id : ids) parts << QString::number(id);
-    return parts.join(',');
-}
-
 void requiresafe(const QString &table) {
     if (!Dialect::isSafeIdentifier(table)) throw DbError("not a table name: " + table);
 }
@@ -245,6 +239,12 @@ SaveRules SaveRules::ofchangelog(TrmtDM &dm, const DataPacket &delta, const QStr
     return rules;
 }
 
+QString SaveRules::gonerefusal(const QString &table) {
+    return QStringLiteral("票据所用的") + mastername(table) + QStringLiteral("已在别处删除！");
+}
+
+// One statement a table, its ids bound, so that it is prepared once on the
+// connection for every bill.
 QString SaveRules::holdnamed(TrmtDM &dm, QVector<Named> rows) {
     std::map<int, std::map<QString, QSet<qlonglong>>> tables;
     for (const Named &n : rows)
@@ -257,10 +257,11 @@ QString SaveRules::holdnamed(TrmtDM &dm, QVector<Named> rows) {
         for (const auto &[table, fids] : bytable) {
             QList<qlonglong> ids = fids.values();
             std::sort(ids.begin(), ids.end());
-            const DataPacket found = dm.ADOCon.select("select fid from " + table + " where fid in (" + idlist(ids)
-                                                      + ") order by fid" + d.forShare());
-            if (found.rowCount() != ids.size())
-                return QStringLiteral("票据所用的") + mastername(table) + QStringLiteral("已在别处删除！");
+            const QVariantList params(ids.begin(), ids.end());
+            const QString marks = ids.size() == 1 ? "=?" : " in (" + QStringList(ids.size(), "?").join(",") + ")";
+            const DataPacket found =
+                dm.ADOCon.select("select fid from " + table + " where fid" + marks + " order by fid" + d.forShare(), params);
+            if (found.rowCount() != ids.size()) return gonerefusal(table);
         }
     return QString();
 }
@@ -268,20 +269,17 @@ QString SaveRules::holdnamed(TrmtDM &dm, QVector<Named> rows) {
 QString SaveRules::holdbill(TrmtDM &dm, const QString &mtable, qlonglong fid, BillRows which) {
     const bool receipt = mtable.compare("ibmaster", Qt::CaseInsensitive) == 0;
     QVector<Named> named;
-    if (which != BillRows::Materials) {
-        const QStringList tables = receipt ? QStringList{"cflist", "emylist"} : QStringList{"dptlist", "pjtlist", "emylist"};
-        const DataPacket head = dm.ADOCon.select(
-            receipt ? "select cfid, ckid from ibmaster where fid=?" : "select dptid, pjtid, rcid from ebmaster where fid=?",
-            {fid});
-        if (head.rowCount())
-            for (int i = 0; i < tables.size(); ++i) named << Named{tables[i], idof(head.rows[0].values[i])};
-    }
-    if (which != BillRows::Header)
-        for (const PacketRow &r : dm.ADOCon
-                                      .select(receipt ? "select distinct mid from ibdetail where iid=?"
-                                                      : "select distinct mid from ebdetail where eid=?",
-                                              {fid})
-                                      .rows)
-            named << Named{"mtrlist", idof(r.values[0])};
-    return holdnamed(dm, named);
+    const QStringList tables = receipt ? QStringList{"cflist", "emylist"} : QStringList{"dptlist", "pjtlist", "emylist"};
+    static const Statement receipthead("select cfid, ckid from ibmaster where fid=?");
+    static const Statement issuehead("select dptid, pjtid, rcid from ebmaster where fid=?");
+    const DataPacket head = dm.ADOCon.select(receipt ? receipthead : issuehead, {fid});
+    if (head.rowCount())
+        for (int i = 0; i < tables.size(); ++i) named << Named{tables[i], idof(head.rows[0].values[i])};
+    if (const QString gone = holdnamed(dm, named); !gone.isEmpty() || which == BillRows::Header) return gone;
+    // The materials of the lines, all in one statement by the bill's id.
+    const QString lines = receipt ? " from ibdetail where iid=? and mid<>0" : " from ebdetail where eid=? and mid<>0";
+    const DataPacket wanted = dm.ADOCon.select("select count(distinct mid)" + lines, {fid});
+    const DataPacket found = dm.ADOCon.select(
+        "select fid from mtrlist where fid in (select mid" + lines + ") order by fid" + dm.ADOCon.dialect().forShare(), {fid});
+    return wanted.rowCount() && idof(wanted.rows[0].values[0]) == found.rowCount() ? QString() : gonerefusal("mtrlist");
 }

@@ -91,9 +91,12 @@ public:
     // The rows a stored bill names (receipt ibmaster: source and employee;
     // issue ebmaster: department, project and employee; and the materials of
     // its lines), held as holdnamed holds them. A posting holds the header's
-    // rows before it locks its materials for update, then checks those.
-    enum class BillRows { Header, Materials, Both };
+    // rows before it locks its materials for update, and checks those on the
+    // read that follows the locks (gonerefusal when one is missing).
+    enum class BillRows { Header, Both };
     [[nodiscard]] static QString holdbill(TrmtDM &dm, const QString &mtable, qlonglong fid, BillRows which);
+    // The refusal of a bill that names a row of the table deleted meanwhile.
+    static QString gonerefusal(const QString &table);
     // What a master table holds, as the user reads it ("领用单位", …; "材料" for materials).
     static QString mastername(const QString &table);
     // The place of a master table in the lock order (unknown tables last).

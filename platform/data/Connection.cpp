@@ -433,6 +433,11 @@ DataPacket Connection::select(const Statement &statement, const QVariantList &pa
     return selectRun(statement.sql(), params, maxRows, &statement);
 }
 
+DataPacket Connection::written(const Statement &statement, const QVariantList &params) {
+    if (writeObserver_) writeObserver_(statement.sql(), params);
+    return selectRun(statement.sql(), params, -1, &statement);
+}
+
 void Connection::scan(const QString &sql, const std::function<void(const ResultRow &)> &take) {
     guarded(sql, [&] {
         StatementRun r;

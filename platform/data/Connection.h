@@ -114,6 +114,9 @@ public:
     // The same for a kept statement, prepared once on this connection.
     [[nodiscard]] int exec(const Statement &statement, const QVariantList &params = {});
     DataPacket select(const Statement &statement, const QVariantList &params = {}, int maxRows = -1);
+    // A kept statement that changes rows and gives back what it wrote (its
+    // RETURNING columns): run as a write, its rows read as a select's.
+    [[nodiscard]] DataPacket written(const Statement &statement, const QVariantList &params = {});
     // Runs a select and hands each of its rows to take where the engine holds
     // it, without making values: long reads of ids and sums.
     void scan(const QString &sql, const std::function<void(const ResultRow &)> &take);
