@@ -30,6 +30,14 @@ std::optional<Decimal> averageprice(Decimal cost, Decimal quantity, int places) 
     if (units > INT64_MAX || units < INT64_MIN) return std::nullopt;
     return Decimal::fromUnits(int64_t(units));
 }
+
+// Averages are rounded to the unit-price decimals (all four when they are not set).
+int averageplaces() { return spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces; }
+
+// The average of a stock, 0 without a quantity.
+std::optional<Decimal> stockaverage(Decimal quantity, Decimal cost) {
+    return quantity.isZero() ? Decimal() : averageprice(cost, quantity, averageplaces());
+}
 }
 
 QVector<Decimal> TrmtDM::lockedvalues(const QString &table, const QString &condition, const QStringList &columns) {
@@ -205,13 +213,18 @@ bool TrmtDM::writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost)
 }
 
 int TrmtDM::avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost) {
-    const int places = spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces;
-    const std::optional<Decimal> price = quantity.isZero() ? Decimal() : averageprice(cost, quantity, places);
+    const int places = averageplaces();
+    const std::optional<Decimal> price = stockaverage(quantity, cost);
     // An average the columns cannot hold matters only where a row would hold it.
     if (!(price && StoredDecimal::holds(*price)) && existsrow("maplist", "mid", materialid) == 0) return 0;
     if (!figurefits("移动平均价", price, materialid)) return -1;
     static const Statement sql("update maplist set maprice=? where mid=?");
     return execboundrows(sql, {formatdots(*price, places), materialid});
+}
+
+bool TrmtDM::addavgpriceofstock(qlonglong materialid, Decimal quantity, Decimal cost) {
+    const std::optional<Decimal> price = stockaverage(quantity, cost);
+    return figurefits("移动平均价", price, materialid) && addnewavgprice(materialid, *price);
 }
 
 bool TrmtDM::addnewplanprice(qlonglong materialid, Decimal planprice) {
