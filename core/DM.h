@@ -273,6 +273,11 @@ public:
     // What a return may still take back of a receipt (true) or issue line:
     // its quantity less what posted returns linked to it took back.
     Decimal returnleft(bool receipt, qlonglong lineid);
+    // What posted returns left of a receipt line's quantity and freight.
+    struct ReceiptLeft {
+        Decimal qty, expense;
+    };
+    ReceiptLeft receiptleft(qlonglong lineid);
     // What the store still holds of what a receipt line brought in: the
     // line's lot for a material valued by lots, the material's stock otherwise.
     struct StoreHolding {
@@ -617,6 +622,9 @@ private:
     // the rows written, or -1 when the statement failed.
     [[nodiscard]] bool writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost);
     [[nodiscard]] int avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost);
+    // Makes the material's average row for a stock of quantity and cost: its
+    // value over its quantity, held to the range as the update holds it.
+    [[nodiscard]] bool addavgpriceofstock(qlonglong materialid, Decimal quantity, Decimal cost);
     // Sets the values of the lots the statement finds by its key.
     [[nodiscard]] bool setlotvalues(const Statement &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
     // Moves a turnover material's store part and its total or in-use part by

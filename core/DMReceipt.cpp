@@ -101,7 +101,7 @@ bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
             return false;
         if (m.pricemodal == PriceModal::MovingAverage
             && !updatedormade(avgpricerows(l.mid, m.qty + l.qty, m.cost + l.dprice),
-                              [&] { return addnewavgprice(l.mid, l.sprice); }))
+                              [&] { return addavgpriceofstock(l.mid, m.qty + l.qty, m.cost + l.dprice); }))
             return false;
         if (m.pricemodal == PriceModal::Planned && !m.planned) {
             if (!addnewplanprice(l.mid, l.sprice)) return false;

@@ -43,6 +43,15 @@ Decimal TrmtDM::returnleft(bool receipt, qlonglong lineid) {
     return decimalof(rows.rows[0].values[0]) + decimalof(rows.rows[0].values[1]);
 }
 
+TrmtDM::ReceiptLeft TrmtDM::receiptleft(qlonglong lineid) {
+    QString taken;
+    const QString left = returnleftcolumns(true, {"qty", "expense"}, taken);
+    OpenindicatinnDB(accdbname);
+    const DataPacket rows = ADOCon.select("select " + left + " from ibdetail c" + taken + " where c.fid=?", {lineid});
+    if (rows.rows.isEmpty()) return {};
+    return {decimalof(rows.rows[0].values[0]), decimalof(rows.rows[0].values[1])};
+}
+
 // The bills a return takes back from must stay posted while it is: their
 // headers are locked, so that a cancelling on another workstation, which
 // marks its header first, either finishes before this read or waits for it.
@@ -162,6 +171,6 @@ void TrmtDM::capatstore(DataPacket &lines) {
         r.values[dprice] = r.values[cost];
         for (const int f : {amount, expense})
             if (f >= 0 && !isNullValue(r.values[f]))
-                r.values[f] = QVariant::fromValue(rounddots(decimalof(r.values[f]) * held / left, dpricedots));
+                r.values[f] = QVariant::fromValue(proportion(decimalof(r.values[f]), held, left, dpricedots));
     }
 }

@@ -10,25 +10,22 @@
 #include "frmconst.h"
 
 #include <optional>
+#include <stdexcept>
 
 namespace {
 QString litid(qlonglong value) { return VarToSqlText(value); }
 
-// cost / quantity rounded once, half away from zero, to the given decimals;
-// nullopt when it is too wide for a decimal.
-std::optional<Decimal> averageprice(Decimal cost, Decimal quantity, int places) {
-    __int128 scale = 1;
-    for (int i = places; i < Decimal::kPlaces; ++i) scale *= 10;
-    __int128 n = __int128(cost.units()) * Decimal::kScale;
-    __int128 d = __int128(quantity.units()) * scale;
-    const bool negative = (n < 0) != (d < 0);
-    if (n < 0) n = -n;
-    if (d < 0) d = -d;
-    __int128 q = n / d;
-    if ((n % d) * 2 >= d) ++q;
-    const __int128 units = (negative ? -q : q) * scale;
-    if (units > INT64_MAX || units < INT64_MIN) return std::nullopt;
-    return Decimal::fromUnits(int64_t(units));
+// Averages are rounded to the unit-price decimals (all four when they are not set).
+int averageplaces() { return spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces; }
+
+// The average of a stock: cost / quantity rounded once, half away from zero;
+// 0 without a quantity, nullopt when it is too wide for a decimal.
+std::optional<Decimal> stockaverage(Decimal quantity, Decimal cost) {
+    try {
+        return proportion(cost, Decimal(1), quantity, averageplaces());
+    } catch (const std::overflow_error &) {
+        return std::nullopt;
+    }
 }
 }
 
@@ -205,13 +202,18 @@ bool TrmtDM::writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost)
 }
 
 int TrmtDM::avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost) {
-    const int places = spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces;
-    const std::optional<Decimal> price = quantity.isZero() ? Decimal() : averageprice(cost, quantity, places);
+    const int places = averageplaces();
+    const std::optional<Decimal> price = stockaverage(quantity, cost);
     // An average the columns cannot hold matters only where a row would hold it.
     if (!(price && StoredDecimal::holds(*price)) && existsrow("maplist", "mid", materialid) == 0) return 0;
     if (!figurefits(u"移动平均价", price, materialid)) return -1;
     static const Statement sql("update maplist set maprice=? where mid=?");
     return execboundrows(sql, {formatdots(*price, places), materialid});
+}
+
+bool TrmtDM::addavgpriceofstock(qlonglong materialid, Decimal quantity, Decimal cost) {
+    const std::optional<Decimal> price = stockaverage(quantity, cost);
+    return figurefits("移动平均价", price, materialid) && addnewavgprice(materialid, *price);
 }
 
 bool TrmtDM::addnewplanprice(qlonglong materialid, Decimal planprice) {

@@ -5,6 +5,8 @@
 #include "ProgramFolder.h"
 
 #include <QDir>
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 QString quoted(const QString &s) { return '\'' + QString(s).replace('\'', "''") + '\''; }
@@ -52,3 +54,20 @@ QString formatdots(const Decimal &value, int places) {
 }
 
 Decimal rounddots(const Decimal &value, int places) { return value.rounded(places); }
+
+Decimal proportion(const Decimal &amount, const Decimal &part, const Decimal &whole, int places) {
+    if (whole.isZero()) return Decimal();
+    __int128 scale = 1;
+    for (int i = std::clamp(places, 0, Decimal::kPlaces); i < Decimal::kPlaces; ++i) scale *= 10;
+    __int128 n = __int128(amount.units()) * part.units();
+    __int128 d = __int128(whole.units()) * scale;
+    const bool negative = (n < 0) != (d < 0);
+    if (n < 0) n = -n;
+    if (d < 0) d = -d;
+    __int128 q = n / d;
+    if ((n % d) * 2 >= d) ++q;
+    const __int128 units = (negative ? -q : q) * scale;
+    // Within the amount while the part is within the whole; beyond, refused as every operator refuses.
+    if (units > INT64_MAX || units < INT64_MIN) throw std::overflow_error("数值超出范围");
+    return Decimal::fromUnits(int64_t(units));
+}

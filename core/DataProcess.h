@@ -25,3 +25,7 @@ bool IsNumericStr(const QString &text);
 QString formatdots(const Decimal &value, int places);
 // A value rounded to n decimals by its pattern.
 Decimal rounddots(const Decimal &value, int places);
+// The part of an amount that goes with part of a quantity: amount * part /
+// whole, worked out exactly and rounded once to n decimals (half away from
+// zero), so that the whole quantity takes the whole amount; 0 without a whole.
+Decimal proportion(const Decimal &amount, const Decimal &part, const Decimal &whole, int places);

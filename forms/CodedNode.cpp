@@ -45,7 +45,10 @@ std::optional<CodedTreeWrite> TCodedNode::write() const {
     switch (rnstate) {
     case NodeState::New: return CodedTreeWrite{Kind::Insert, fid, Columns{{"fid", fid}, {"pfid", Pfid}} + columns(), {}};
     case NodeState::Changed: return CodedTreeWrite{Kind::Update, fid, columns(), read};
-    case NodeState::Deleted: return CodedTreeWrite{Kind::Delete, fid, {}, read};
+    case NodeState::Deleted:
+        // A node added and deleted again before any save has no row to remove.
+        if (read.isEmpty()) return std::nullopt;
+        return CodedTreeWrite{Kind::Delete, fid, {}, read};
     default: return std::nullopt;
     }
 }

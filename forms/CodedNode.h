@@ -34,7 +34,8 @@ public:
 
     // What saving writes of the node by its state: its row made, its stored
     // row's columns (while it holds what was read), its row removed with
-    // every row below it (while it holds what was read), or nothing.
+    // every row below it (while it holds what was read), or nothing (also
+    // for a deleted node that was never stored).
     std::optional<CodedTreeWrite> write() const;
     // After a save that wrote it: stored as it stands, unchanged.
     void saved();
@@ -54,6 +55,7 @@ protected:
 
 private:
     Columns columns() const;
-    // The stored columns as last read or saved, compared when the row is written.
+    // The stored columns as last read or saved, compared when the row is
+    // written; empty while the node has never been stored.
     Columns read;
 };

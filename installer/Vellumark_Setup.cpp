@@ -249,8 +249,8 @@ void TCSetup::Button4Click() {
 }
 
 void TCSetup::Button5Click() {
-    // Qt's own dialog, which speaks the program's language.
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择安装目录"), Edit1->text(),
+    // Qt's own dialog, which speaks the program's language; its caption is the installer's own.
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select Directory"), Edit1->text(),
                                                              QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (folder.isEmpty()) return;
     SetFilePath(QDir::toNativeSeparators(folder));

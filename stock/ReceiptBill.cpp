@@ -103,6 +103,7 @@ void ReceiptBill::CDSdetailqtyChange() {
         warncapped(capped);
         return;
     }
+    if (style() != 1) takefreightshare(dm_, CDSdetail, billdots(dpricedots));
     CDSdetailrpriceChange();
     takestoreamount(dm_, CDSdetail);
 }

@@ -1,6 +1,7 @@
 #include "ReturnCap.h"
 
 #include "ClientDataSet.h"
+#include "DataProcess.h"
 #include "DM.h"
 #include "Messages.h"
 
@@ -23,6 +24,16 @@ QString capreturnline(TrmtDM &dm, ClientDataSet &lines, bool receipt) {
             + QStringLiteral(")！");
     lines.FieldByName("qty").setValue(QVariant::fromValue(-std::max(Decimal(), std::min(left, held))));
     return text;
+}
+
+void takefreightshare(TrmtDM &dm, ClientDataSet &lines, int dots) {
+    const qlonglong returned = returnedline(lines, true);
+    if (returned <= 0) return;
+    const TrmtDM::ReceiptLeft left = dm.receiptleft(returned);
+    const Decimal taken = -lines.FieldByName("qty").AsDecimal();
+    // Only a part of what is left has a share; anything else keeps the freight it has.
+    if (taken < Decimal() || taken > left.qty) return;
+    lines.FieldByName("expense").setValue(QVariant::fromValue(-proportion(left.expense, taken, left.qty, dots)));
 }
 
 void takestoreamount(TrmtDM &dm, ClientDataSet &lines) {

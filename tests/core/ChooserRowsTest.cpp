@@ -91,7 +91,7 @@ TEST_P(ChooserRows, StockOfEachValuationModeWithItsPrice) {
     const DataPacket average = dm->getchooserstock(1, "03", {});
     EXPECT_EQ(column(average, "fid"), QStringList{"3"});
     EXPECT_EQ(column(average, "cost"), QStringList{"9.9999"});
-    EXPECT_EQ(column(average, "maprice"), QStringList{"3.3333"});
+    EXPECT_EQ(column(average, "maprice"), QStringList{"3.33"});  // 9.9999 / 3 at two decimals
     const DataPacket planned = dm->getchooserstock(2, "04", {});
     EXPECT_EQ(column(planned, "pprice"), QStringList{"7"});
     EXPECT_EQ(column(planned, "qty"), QStringList{"2"});

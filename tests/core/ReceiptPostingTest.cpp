@@ -1,4 +1,5 @@
 #include "PostingFixture.h"
+#include "StockInvariants.h"
 
 #include "frmconst.h"
 
@@ -48,7 +49,7 @@ TEST_P(ReceiptPosting, MovingAverageIsTakenOnTheStockBeforeEachLine) {
     const BillRef r2 = book->receipt({line(3, "10", "20")});
     const QString price = "select maprice from maplist where mid=3";
     ASSERT_TRUE(book->post(r1));
-    EXPECT_EQ(row(price), QStringList{"10"});  // the first receipt's unit price
+    EXPECT_EQ(row(price), QStringList{"10"});  // the first receipt's value over its quantity
     ASSERT_TRUE(book->post(r2));
     EXPECT_EQ(row(price), QStringList{"15"});
     EXPECT_EQ(count("mrplist") + count("mpplist"), 0);
@@ -92,6 +93,33 @@ TEST_P(ReceiptPosting, MovingAverageIsRoundedOnceToTheUnitPriceDecimals) {
         ASSERT_TRUE(book->post(book->receipt({second})));
         EXPECT_EQ(row("select maprice from maplist where mid=" + n(mid)), QStringList{Decimal::parse(c.average)->toString()})
             << c.average;
+    }
+}
+
+// The first receipt of a moving-average material makes its average what
+// every later one makes it: the stock's value over its quantity, whatever
+// unit price the line shows, so that the average prices the stock it has.
+TEST_P(ReceiptPosting, TheFirstAverageIsTheValueOverTheQuantity) {
+    const struct {
+        const char *qty, *sprice, *dprice;
+        int places;
+        const char *average;
+    } cases[] = {
+        {"0.004", "1", "0", 2, "0"},       // an amount of 0.00 at two decimals
+        {"3", "2", "7", 2, "2.33"},        // an amount typed apart from the price
+        {"3", "2", "7", 4, "2.3333"},
+        {"7", "3.33", "23.33", 2, "3.33"},
+    };
+    qlonglong mid = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " at " + c.dprice);
+        book->material(++mid, 3, "均价");
+        spricedots = c.places;
+        BillLine first = line(mid, c.qty, c.sprice);
+        first.dprice = dec(c.dprice);
+        ASSERT_TRUE(book->post(book->receipt({first})));
+        EXPECT_EQ(row("select maprice from maplist where mid=" + n(mid)), QStringList{c.average});
+        EXPECT_EQ(brokeninvariants(*dm), QStringList());
     }
 }
 

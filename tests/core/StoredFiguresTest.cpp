@@ -1,5 +1,7 @@
 #include "PostingFixture.h"
 
+#include "frmconst.h"
+
 // Stored figures are exact to four places on both engines: SQLite adds in
 // binary floating point, where 0.1 + 0.2 is not 0.3.
 class StoredFigures : public PostingFixture {};
@@ -46,6 +48,12 @@ TEST_P(StoredFigures, ReceiptsOfTenthsIssuedWholeLeaveExactlyNothing) {
 
 class FigureRange : public PostingFixture {
 protected:
+    // Unit prices of four decimals: an average of the largest amount over 1
+    // is that amount, which two decimals would round beyond the range.
+    void SetUp() override {
+        PostingFixture::SetUp();
+        spricedots = 4;
+    }
     // Every row of the records a posting writes, as text.
     Rows written() {
         Rows all;
@@ -103,6 +111,10 @@ TEST_P(FigureRange, ComputedFiguresOutsideTheRangeAreRefusedWithNothingWritten) 
     BillLine tiny = line(3, "0.0001", "1");
     tiny.dprice = dec(kLargest);
     refused(book->receipt({tiny}, 2), "第1行“材料3”的移动平均价");
+    // The same line as the first receipt of a material: its average is refused alike.
+    book->material(9, 3, "新均价");
+    tiny.mid = 9;
+    refused(book->receipt({tiny}, 2), "第1行“新均价”的移动平均价");
 
     // A turnover material received and issued in full, then received again:
     // what is in store and in use would be twice the largest amount.

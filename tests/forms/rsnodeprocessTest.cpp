@@ -239,6 +239,30 @@ TEST_P(TRSNodesTest, UnsavedNodesBelowADeletedOneAreNotWritten) {
     EXPECT_FALSE(nodes->setselectnode(20));
 }
 
+// Nodes added and deleted again before 保存 were never stored: the save has
+// nothing of them to remove and passes; the leaf they were added under is a
+// leaf again, and a stored node deleted beside them goes as before.
+TEST_P(TRSNodesTest, NodesAddedAndDeletedBeforeASaveAreNotWritten) {
+    smalltree();
+    QTreeWidgetItem *root = nodes->showboot();
+    nodes->showrschild(root);
+    QTreeWidgetItem *leaf = root->child(1);
+    nodes->addrsnode(leaf, newnode(20, *nodeof(leaf), "新"));
+    nodes->addrsnode(leaf->child(0), newnode(21, *nodeof(leaf->child(0)), "新下"));
+    nodes->deletersnode(leaf->child(0));
+    nodes->addrsnode(root, newnode(22, *nodeof(root), "又新"));
+    nodes->deletersnode(root->child(2));
+    nodes->showrschild(root->child(0));
+    nodes->deletersnode(root->child(0)->child(0));  // stored node 4
+    ASSERT_TRUE(nodes->saversnode()) << nodes->refusal().toStdString();
+    EXPECT_EQ(nodes->refusal(), "");
+    EXPECT_EQ(ids("cflist"), (QList<qlonglong>{1, 2, 3}));
+    EXPECT_EQ(value("select bparent from cflist where fid=3").toInt(), 0);
+    EXPECT_EQ(value("select bparent from cflist where fid=2").toInt(), 0);
+    // The next save has nothing left to write either.
+    ASSERT_TRUE(nodes->saversnode());
+}
+
 TEST_P(TRSNodesTest, AFailingStatementUndoesTheWholeSave) {
     smalltree();
     QTreeWidgetItem *root = nodes->showboot();

@@ -40,8 +40,14 @@ protected:
                                 "visibled) values (7,2,'027',2,0,'类7',1,0,0,1)"));
         book->material(7, 7, "材料7");
         ASSERT_TRUE(dm->execsql("update mtrlist set code='027' where fid=7"));
-        for (const qlonglong mid : {2, 3, 4, 5, 6, 7})
-            ASSERT_TRUE(book->post(book->receipt({line(mid, "20", "2.5"), line(mid, "7", "3.333")}, 2)));
+        // Receipts with freight, whose returns in parts take their shares of it.
+        for (const qlonglong mid : {2, 3, 4, 5, 6, 7}) {
+            const BillRef receipt = book->receipt({line(mid, "20", "2.5"), line(mid, "7", "3.333")}, 2);
+            const QVector<qlonglong> ids = book->lineids(receipt);
+            ASSERT_TRUE(dm->execsql("update ibdetail set rprice=2.4,expense=2,amount=50 where fid=" + n(ids[0])));
+            ASSERT_TRUE(dm->execsql("update ibdetail set rprice=3.2,expense=0.93,amount=23.33 where fid=" + n(ids[1])));
+            ASSERT_TRUE(book->post(receipt));
+        }
     }
     void TearDown() override {
         setModalDriver({});
@@ -114,6 +120,27 @@ protected:
         key(QApplication::focusWidget(), Qt::Key_Return);
     }
 
+    // A part of what a return line takes back typed into its quantity.
+    void typepart(Tfrmbasicbill &w) {
+        ClientDataSet &lines = w.document().CDSdetail;
+        const int link = lines.fieldIndex("idid");
+        if (link < 0 || lines.RecordCount() == 0) return;
+        const int row = below(lines.RecordCount());
+        if (!w.document().editing() || lines.valueAt(row, link).toLongLong() <= 0) return;
+        w.DBGridEh1->focusCell(row, {"qty"});
+        QApplication::processEvents();
+        if (QApplication::focusWidget() != w.DBGridEh1) return;
+        // The first key opens the cell's editor with it; the rest go to the editor.
+        const QString part = any({"1", "3", "0.5", "6.5", "19"});
+        QTest::keyClicks(w.DBGridEh1, "-");
+        QApplication::processEvents();
+        QWidget *editor = QApplication::focusWidget();
+        if (editor == w.DBGridEh1) return;
+        ++partreturns;
+        QTest::keyClicks(editor, part);
+        key(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
     // The bill of the window gets a number and its header.
     void header(Driven<Tfrmbasicimbill> &r, Driven<Tfrmbasicexbill> &e, bool receipt) {
         Tfrmbasicbill &w = receipt ? static_cast<Tfrmbasicbill &>(r) : e;
@@ -136,7 +163,7 @@ protected:
         Tfrmbasicbill &w = receipt ? static_cast<Tfrmbasicbill &>(r) : e;
         BillDocument &bill = w.document();
         const auto chosen = [this](QDialog &d) { return chooser(d); };
-        switch (below(17)) {
+        switch (below(18)) {
         case 0:
             messages->answers << any({MbYes, MbNo});  // an unsaved bill kept or dropped
             w.sbinsert->click();
@@ -155,6 +182,8 @@ protected:
             if (w.btlistadd->isEnabled()) {
                 w.btlistadd->click();
                 activate(w);
+                // Often only a part of what a return line came in with goes back.
+                if (receipt && below(2) == 0) typepart(w);
             }
             break;
         case 7:
@@ -171,6 +200,9 @@ protected:
             messages->answers << any({MbYes, MbNo});
             w.sbdelete->click();
             messages->answers.clear();
+            break;
+        case 16:
+            if (receipt) typepart(w);
             break;
         default: {
             // An earlier bill, as the queries open it, to cancel its posting or change it.
@@ -193,11 +225,19 @@ protected:
             const Decimal cost = Decimal::parse(r[1]).value_or(Decimal()), allowed = Decimal::fromUnits(50 * r[2].toLongLong());
             if (cost > allowed || -cost > allowed) found << "material " + r[0] + " holds " + r[1] + " without stock";
         }
+        // Nor a receipt's lot that came in with a quantity and has none left,
+        // beyond the rounding of what took from it.
+        for (const QStringList &r : rows("select l.fid,l.dprice,(select count(*) from ebdetail e where e.rpid=l.fid)"
+                                         "+(select count(*) from ibdetail i where i.idid=l.iid) from mrplist l "
+                                         "where l.qty=0 and l.orgqty<>0 and l.iid>0")) {
+            const Decimal value = Decimal::parse(r[1]).value_or(Decimal()), allowed = Decimal::fromUnits(50 * (1 + r[2].toLongLong()));
+            if (value > allowed || -value > allowed) found << "lot " + r[0] + " holds " + r[1] + " without a quantity";
+        }
         return found;
     }
 
     std::mt19937 rng;
-    int events = 0;
+    int events = 0, partreturns = 0;
 };
 VELLUMARK_ON_ENGINES(BillWalkTest);
 }
@@ -234,4 +274,5 @@ TEST_P(BillWalkTest, KeysAndClicksLeaveTheStockTrue) {
         EXPECT_GT(count("ibmaster", "brecorded=1 and breverse=1") + count("ebmaster", "brecorded=1 and breverse=1"), 0)
             << "the walk posted returns";
     }
+    EXPECT_GT(partreturns, 0) << "the walks typed parts of return lines";
 }

@@ -147,7 +147,7 @@ TEST_P(ChooserLogic, AMovingAverageRowBecomesALineAtOnce) {
     ASSERT_TRUE(c.DBGridEh1DblClick());
     EXPECT_FALSE(c.lotview);
     EXPECT_EQ(value(issuelines, "mid"), "3");
-    EXPECT_EQ(value(issuelines, "sprice"), "3.3333");
+    EXPECT_EQ(value(issuelines, "sprice"), "3.33");  // the average: 9.9999 / 3 at two decimals
     EXPECT_EQ(value(issuelines, "tempqty"), "3");
     EXPECT_EQ(value(issuelines, "tempdprice"), "9.9999");
     EXPECT_EQ(value(issuelines, "qty"), "3");

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -450,6 +451,56 @@ TEST_P(ChooserWindowTest, AReceiptReturnFromItsSourceBringsTheStockBack) {
     w.acAuditing->trigger();
     EXPECT_EQ(said(), (QStringList{"哈哈，保存成功！", "数据记帐成功！"}));
     EXPECT_EQ(stock(2), "12 17");  // 5 + 3 + 7 received, 3 taken back
+}
+
+// 2 of a line of 10 t at 4230 with 300 of freight, typed into the return
+// line with the keys: the return takes 60 of the freight, and the lot keeps
+// 8 t at 4230, which an issue of the 8 then takes out whole.
+TEST_P(ChooserWindowTest, APartReturnTypedInTakesItsShareOfTheFreight) {
+    imbilltype = 2;
+    const BillRef receipt = book->receipt({line(2, "10", "4230")}, 2);
+    ASSERT_TRUE(dm->execsql("update ibdetail set rprice=4200,expense=300,amount=42300 where iid=" + n(receipt.fid)));
+    ASSERT_TRUE(book->post(receipt));
+    const qlonglong lot = lotof("iid", book->lineids(receipt)[0]);
+
+    Driven<Tfrmbasicimbill> w;
+    numbered(w);
+    backto(w);
+    w.bill().setsource(2, "S1", "02");
+    w.DBCheckBox1->click();
+    ASSERT_TRUE(w.bill().cdsmaster.FieldByName("breverse").AsBoolean());
+    drive<Tfrmimdetail_R>(w, [&](Tfrmimdetail_R &c) {
+        ASSERT_TRUE(c.selectcategory(1));
+        ASSERT_EQ(c.DBGridEh1->model()->rowCount(), 1);
+        c.Button2->click();
+    });
+    w.btlistadd->click();
+    backto(w);
+    ClientDataSet &lines = w.document().CDSdetail;
+    ASSERT_EQ(lines.RecordCount(), 1);
+    const auto figures = [&] {
+        return value(lines, "qty") + " " + value(lines, "expense") + " " + value(lines, "amount") + " "
+            + value(lines, "sprice") + " " + value(lines, "dprice");
+    };
+    EXPECT_EQ(figures(), "-10 -300 -42300 4230 -42300");
+    // On the quantity cell, the first key opens its editor with the key typed.
+    w.DBGridEh1->focusCell(0, {"qty"});
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.DBGridEh1);
+    type("-");
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    type("2");
+    EXPECT_EQ(editor->text(), "-2");
+    key(Qt::Key_Return);
+    EXPECT_EQ(figures(), "-2 -60 -8460 4230 -8460");
+    w.acSave->trigger();
+    w.acAuditing->trigger();
+    EXPECT_EQ(said(), (QStringList{"哈哈，保存成功！", "数据记帐成功！"}));
+    EXPECT_EQ(row("select qty,dprice,sprice from mrplist where fid=" + n(lot)), (QStringList{"8", "33840", "4230"}));
+    ASSERT_TRUE(book->post(book->issue({line(2, "8", "4230", lot)}, 1, 2)));
+    EXPECT_EQ(row("select qty,dprice from mrplist where fid=" + n(lot)), (QStringList{"0", "0"}));
+    EXPECT_EQ(stock(2), "0 0");
 }
 
 TEST_P(ChooserWindowTest, AnIssueReturnOffersPostedIssuesOfTheDepartmentOnly) {

@@ -478,6 +478,79 @@ TEST_P(ReturnSources, AReceiptReturnIsCappedAtWhatTheStoreHolds) {
     }
 }
 
+// A part of a receipt line returned takes the part of its freight that goes
+// with its quantity, also when the quantity is typed again after the line
+// came in; the lot keeps the rest at its price, and the return of the rest
+// takes what is left of the freight to the last cent.
+TEST_P(ReturnSources, APartReturnedTakesItsShareOfTheFreight) {
+    const struct {
+        const char *qty, *rprice, *expense, *sprice, *amount;  // the line received
+        const char *part, *share, *partamount, *lotleft;       // a part returned
+    } cases[] = {
+        {"10", "4200", "300", "4230", "42300", "2", "-60", "-8460", "8 33840"},
+        {"3", "10", "1", "10.33", "31", "1", "-0.33", "-10.33", "2 20.67"},
+    };
+    qlonglong mid = 20;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " with " + c.expense);
+        ++mid;
+        book->material(mid, 2, "运" + n(mid));
+        const BillRef receipt = book->receipt({line(mid, c.qty, c.sprice)}, 2);
+        ASSERT_TRUE(dm->execsql(QString("update ibdetail set rprice=%1,expense=%2,amount=%3,dprice=%3 where iid=%4")
+                                    .arg(c.rprice, c.expense, c.amount, n(receipt.fid))));
+        ASSERT_TRUE(book->post(receipt));
+        const qlonglong returned = book->lineids(receipt)[0], lot = lotof("iid", returned);
+        const auto figures = [](ClientDataSet &l) {
+            QStringList f;
+            for (const char *field : {"qty", "expense", "amount", "sprice", "dprice"}) f << l.FieldByName(field).AsDecimal().toString();
+            return f.join(" ");
+        };
+        const auto typed = [](ClientDataSet &l, const QString &qty) {
+            l.FieldByName("qty").setValue(QVariant::fromValue(*Decimal::parse(qty)));
+        };
+        const auto returnbill = [&](ReceiptBill &bill, const QString &number) {
+            bill.newbill();
+            bill.setsource(2, "S1", "02");
+            bill.cdsmaster.FieldByName("breverse").setValue(true);
+            bill.cdsmaster.FieldByName("billnum").setValue(number);
+        };
+
+        ReceiptBill first(*dm);
+        returnbill(first, "退 " + n(mid));
+        ReceiptReturnChooser c1(*dm, 2);
+        ASSERT_TRUE(choose(c1, first.CDSdetail, "idid", returned, "02"));
+        EXPECT_EQ(figures(first.CDSdetail),
+                  QString("-%1 -%2 -%3 %4 -%3").arg(c.qty, c.expense, c.amount, c.sprice));
+        const QString part = QString("%1 %2 %3 %4 %3").arg("-" + QString(c.part), c.share, c.partamount, c.sprice);
+        typed(first.CDSdetail, "-" + QString(c.part));
+        EXPECT_EQ(figures(first.CDSdetail), part);
+        typed(first.CDSdetail, "-" + QString(c.qty));  // typed again: the whole freight again
+        EXPECT_EQ(figures(first.CDSdetail),
+                  QString("-%1 -%2 -%3 %4 -%3").arg(c.qty, c.expense, c.amount, c.sprice));
+        typed(first.CDSdetail, "-" + QString(c.part));
+        EXPECT_EQ(figures(first.CDSdetail), part);
+        ASSERT_TRUE(first.acSaveExecute());
+        ASSERT_TRUE(first.acAuditingExecute());
+        EXPECT_EQ(row("select qty,dprice from mrplist where fid=" + n(lot)).join(" "), c.lotleft);
+        EXPECT_EQ(brokeninvariants(*dm), QStringList());
+
+        // The rest: offered with what is left of the freight, and taken whole.
+        ReceiptBill rest(*dm);
+        returnbill(rest, "退余 " + n(mid));
+        ReceiptReturnChooser c2(*dm, 2);
+        ASSERT_TRUE(choose(c2, rest.CDSdetail, "idid", returned, "02"));
+        const Decimal left = dec(c.qty) - dec(c.part);
+        EXPECT_EQ(rest.CDSdetail.FieldByName("qty").AsDecimal(), -left);
+        EXPECT_EQ(rest.CDSdetail.FieldByName("expense").AsDecimal(), -dec(c.expense) - dec(c.share));
+        ASSERT_TRUE(rest.acSaveExecute());
+        ASSERT_TRUE(rest.acAuditingExecute());
+        EXPECT_EQ(row("select qty,dprice from mrplist where fid=" + n(lot)).join(" "), "0 0");
+        EXPECT_EQ(row("select sum(expense),sum(amount) from ibdetail where idid=" + n(returned)),
+                  (QStringList{"-" + QString(c.expense), "-" + QString(c.amount)}));
+        EXPECT_EQ(brokeninvariants(*dm), QStringList());
+    }
+}
+
 // A return takes back a line that brought something; a line that is itself a
 // return is refused with the reason, in the box and in lastError, on both kinds.
 TEST_P(ReturnLimits, AReturnOfAReturnIsRefusedWithItsReason) {

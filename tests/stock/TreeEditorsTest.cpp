@@ -1,6 +1,7 @@
 #include "DmTest.h"
 #include "OpenWindow.h"
 #include "Materialcf.h"
+#include "RealBoxes.h"
 #include "ShowModal.h"
 #include "StockWindows.h"
 #include "WindowRegistry.h"
@@ -8,10 +9,12 @@
 #include "breedset.h"
 #include "frmconst.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -192,4 +195,49 @@ TEST_P(TreeEditorsTest, ASaveRefusedByWhatWasPostedMeanwhileSaysWhyAndKeepsTheOt
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->pricemodal, 0);
     EXPECT_EQ(shown->rnstate, NodeState::Loaded);
+}
+
+// A node typed in, added and deleted again before 保存 was never stored: with
+// the real boxes, 删除 asks, 保存 says it saved, and the table is as before.
+TEST_P(TreeEditorsTest, ANodeAddedAndDeletedAgainBeforeTheSaveSaves) {
+    for (const bool categories : {true, false}) {
+        SCOPED_TRACE(categories ? "categories" : "sources");
+        const QString table = categories ? "breedlist" : "cflist";
+        const auto stored = [&] { return rows("select * from " + table + " order by fid").rows.size(); };
+        const auto before = stored();
+        std::unique_ptr<CodedTreeEditor> editor;
+        if (categories) editor = openWindow<Tfrmbreedset>("Tfrmbreedset");
+        else editor = openWindow<TfrmMaterialcf>("TfrmMaterialcf");
+        ASSERT_NE(editor, nullptr);
+        editor->activateWindow();
+        QApplication::setActiveWindow(editor.get());
+        setModalDriver([](QDialog &dialog) {
+            auto *name = dialog.findChild<QLineEdit *>("Edit1");
+            ASSERT_NE(name, nullptr);
+            QTest::keyClicks(name, "tmp");
+            auto &strip = dynamic_cast<DialogStrip &>(dialog);
+            QTest::mouseClick(strip.Button1, Qt::LeftButton);
+            QTest::mouseClick(strip.Button2, Qt::LeftButton);
+        });
+        QTest::mouseClick(editor->add, Qt::LeftButton);
+        QTreeWidgetItem *added = item(editor->TreeView1, "tmp");
+        ASSERT_NE(added, nullptr);
+        const QRect at = editor->TreeView1->visualItemRect(added);
+        QTest::mouseClick(editor->TreeView1->viewport(), Qt::LeftButton, {}, at.center());
+        ASSERT_EQ(editor->TreeView1->currentItem(), added);
+        {
+            RealBoxes boxes;
+            boxes.answers << "是" << "确定";
+            QTest::mouseClick(editor->del, Qt::LeftButton);
+            EXPECT_EQ(item(editor->TreeView1, "tmp"), nullptr);
+            QTest::mouseClick(editor->Button1, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.answers.isEmpty() && !QApplication::activeModalWidget(); }, 5000));
+            EXPECT_EQ(boxes.texts, (QStringList{"慢点，真的要删除,就不怕影响报表的完整性?", "数据保存成功！"}));
+        }
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(toFieldType(rows("select bparent from " + table + " where fid=1").value(0, "bparent"), FieldType::Flag)
+                      .toBool(),
+                  false);
+        editor->close();
+    }
 }
