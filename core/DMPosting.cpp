@@ -3,6 +3,7 @@
 // locks that keep other instances off the bill's materials.
 #include "DM.h"
 
+#include "BillLineName.h"
 #include "BillStock.h"
 #include "ClientDataSet.h"
 #include "DataPacket.h"
@@ -80,12 +81,8 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     BillStock stock = readbillstock(detail, table == "ibmaster", post, fid);
     if (!held(SaveRules::BillRows::Materials)) return false;
     bool written = true;
-    bool named = false;
-    const Field mname = detail.FindField("mname", &named), mid = detail.FieldByName("mid");
     for (detail.First(); written && !detail.Eof(); detail.Next()) {
-        const QString name = named ? mname.AsString().trimmed() : QString();
-        const QString material = name.isEmpty() ? "材料" + QString::number(mid.AsInteger()) : name;
-        figureline_ = QStringLiteral("第%1行“%2”的").arg(detail.RecNo()).arg(material);
+        figureline_ = billlinename(detail, detail.RecNo() - 1);
         written = line(stock);
     }
     figureline_.clear();

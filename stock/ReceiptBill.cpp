@@ -49,6 +49,10 @@ void ReceiptBill::bindfields() {
         cdsmaster.setOnFieldChange("cid", [this](Field) { cdscurrencyfidChange(); });
 }
 
+void ReceiptBill::cancelled() {
+    if (!cdsmaster.IsEmpty() && style() == 3) takecurrencyrate();
+}
+
 void ReceiptBill::cdsmasterAfterInsert() {
     newheader("iid");
 }
@@ -85,10 +89,10 @@ void ReceiptBill::CDSdetailrpriceChange() {
     in.sprice = d.FieldByName("sprice").AsDecimal();
     const ReceiptPrices out = receiptlineprices(in);
     // Every figure is checked before any is set, so a refused one changes nothing.
-    linefigure("金额", out.amount);
-    linefigure("采购币种单价", out.rsprice);
-    linefigure("单价", out.sprice);
-    linefigure("复价", out.dprice);
+    linefigure(d, "金额", out.amount);
+    linefigure(d, "采购币种单价", out.rsprice);
+    linefigure(d, "单价", out.sprice);
+    linefigure(d, "复价", out.dprice);
     if (out.setsAmount) setdecimal(d, "amount", out.amount);
     if (out.setsRsprice) setdecimal(d, "rsprice", out.rsprice);
     if (out.setsSprice) setdecimal(d, "sprice", out.sprice);
@@ -108,10 +112,11 @@ void ReceiptBill::CDSdetailqtyChange() {
 }
 
 void ReceiptBill::CDSdetailspriceChange() {
-    setdecimal(CDSdetail, "dprice",
-               linefigure("复价", rounddots(CDSdetail.FieldByName("sprice").AsDecimal()
-                                                * CDSdetail.FieldByName("qty").AsDecimal(),
-                                            billdots(dpricedots))));
+    ClientDataSet &d = CDSdetail;
+    setdecimal(d, "dprice",
+               linefigure(d, "复价",
+                          rounddots(d.FieldByName("sprice").AsDecimal() * d.FieldByName("qty").AsDecimal(),
+                                    billdots(dpricedots))));
 }
 
 void ReceiptBill::CDSdetailmidChange() {
@@ -128,14 +133,20 @@ void ReceiptBill::takecurrencyrate() {
 }
 
 void ReceiptBill::cdscurrencyfidChange() {
-    takecurrencyrate();
     ClientDataSet &d = CDSdetail;
+    // A line the new rate cannot price refuses the whole change: the rate and
+    // every line priced before it are put back (the header's currency is put
+    // back by its field).
+    ChangeGroup change(d);
+    change.alsoundo([this, rate = curbalance] { curbalance = rate; });
+    takecurrencyrate();
     if (d.state() == ClientDataSet::State::Edit || d.state() == ClientDataSet::State::Insert) d.Post();
     for (d.First(); !d.Eof(); d.Next()) {
         d.Edit();
         CDSdetailrpriceChange();
         d.Post();
     }
+    change.keep();
 }
 
 void ReceiptBill::setsource(qlonglong cfid, const QString &name, const QString &cfcode) {
