@@ -38,7 +38,8 @@ void ReceiptBill::FormShow() {
 
 void ReceiptBill::bindfields() {
     categories_.clear();
-    if (!cdsmaster.IsEmpty() && style() == 3) takecurrencyrate();
+    // A bill started or loaded prices at its own currency's rate, 0 while it has none.
+    if (cdsmaster.FieldCount() > 0 && style() == 3) takecurrencyrate();
     if (CDSdetail.FieldCount() == 0) return;
     CDSdetail.setOnFieldChange("qty", [this](Field) { CDSdetailqtyChange(); });
     for (const char *f : {"rprice", "expense"})
@@ -50,7 +51,7 @@ void ReceiptBill::bindfields() {
 }
 
 void ReceiptBill::cancelled() {
-    if (!cdsmaster.IsEmpty() && style() == 3) takecurrencyrate();
+    if (style() == 3) takecurrencyrate();
 }
 
 void ReceiptBill::cdsmasterAfterInsert() {

@@ -121,7 +121,7 @@ protected:
         key(editor, Qt::Key_A, Qt::ControlModifier);
         // A multi-currency receipt also takes prices that another rate
         // carries beyond what the columns hold.
-        const bool large = !issue && imbilltype == 3 && below(6) == 0;
+        const bool large = !issue && imbilltype == 3 && below(3) == 0;
         QTest::keyClicks(editor, large ? any({"99999999", "20000000"})
                                        : any({"1", "3", "5", "12", "30", "0.5", "-1", "-4", "-12", "0", "3.33", "x"}));
         key(QApplication::focusWidget(), Qt::Key_Return);
@@ -166,7 +166,7 @@ protected:
         BillDocument &bill = w.document();
         const auto chosen = [this](QDialog &d) { return chooser(d); };
         const bool currencies = receipt && imbilltype == 3;
-        switch (below(currencies ? 19 : 17)) {
+        switch (below(currencies ? 21 : 17)) {
         case 0:
             messages->answers << any({MbYes, MbNo});  // an unsaved bill kept or dropped
             w.sbinsert->click();
@@ -235,7 +235,7 @@ VELLUMARK_ON_ENGINES(BillWalkTest);
 
 TEST_P(BillWalkTest, KeysAndClicksLeaveTheStockTrue) {
     // The last walk prices its receipts in purchase currencies and changes them.
-    for (const auto &[seed, style] : {std::pair{11u, 2}, {23u, 2}, {37u, 2}, {53u, 3}}) {
+    for (const auto &[seed, style] : {std::pair{11u, 2}, {23u, 2}, {37u, 2}, {59u, 3}}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", receipt style " + std::to_string(style));
         imbilltype = style;
         rng.seed(seed);

@@ -413,6 +413,8 @@ TEST_P(ReceiptBillTest, MultiCurrencyTakesTheRatesAndKeepsThemWhenReopened) {
     reopened.acCancelExecute();
     EXPECT_EQ(reopened.cdsmaster.FieldByName("cid").AsInteger(), 3);
     EXPECT_EQ(reopened.curbalance, 8);
+    reopened.newbill();  // a new bill has no currency, and no rate, until one is chosen
+    EXPECT_EQ(reopened.curbalance, 0);
 }
 
 TEST_P(ReceiptBillTest, AReturnBillUndoesItsOriginal) {
