@@ -3,6 +3,7 @@
 // locks that keep other instances off the bill's materials.
 #include "DM.h"
 
+#include "BillLineName.h"
 #include "BillStock.h"
 #include "ClientDataSet.h"
 #include "DataPacket.h"
@@ -84,14 +85,8 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
     BillStock stock = readbillstock(detail, table == "ibmaster", post, fid);
     if (stock.missesmaterial() && gone(SaveRules::gonerefusal("mtrlist"))) return false;
     bool written = true;
-    bool named = false;
-    const Field mname = detail.FindField("mname", &named), mid = detail.FieldByName("mid");
     // The line a refused figure belongs to is named only then, from the line the dataset is on.
-    figureline_ = [&] {
-        const QString name = named ? mname.AsString().trimmed() : QString();
-        const QString material = name.isEmpty() ? "材料" + QString::number(mid.AsInteger()) : name;
-        return QStringLiteral("第%1行“%2”的").arg(detail.RecNo()).arg(material);
-    };
+    figureline_ = [&] { return billlinename(detail, detail.RecNo() - 1); };
     const auto outside = qScopeGuard([this] { figureline_ = nullptr; });
     for (detail.First(); written && !detail.Eof(); detail.Next()) written = line(stock);
     return written && setbillassessor(table, fid, post ? username : QString(""));

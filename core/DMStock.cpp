@@ -213,7 +213,7 @@ int TrmtDM::avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost) {
 
 bool TrmtDM::addavgpriceofstock(qlonglong materialid, Decimal quantity, Decimal cost) {
     const std::optional<Decimal> price = stockaverage(quantity, cost);
-    return figurefits("移动平均价", price, materialid) && addnewavgprice(materialid, *price);
+    return figurefits(u"移动平均价", price, materialid) && addnewavgprice(materialid, *price);
 }
 
 bool TrmtDM::addnewplanprice(qlonglong materialid, Decimal planprice) {

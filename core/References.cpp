@@ -39,7 +39,8 @@ void logDangling(Connection &con, const QString &dbname) {
                                  .arg(dbname, d.reference.table, d.reference.column)
                                  .arg(d.rows)
                                  .arg(d.reference.parent, values.join(", "), d.rows > values.size() ? " …" : "");
-        if (!writeToLog(text)) qWarning("%s", qUtf8Printable(text));
+        if (const QString refused = writeToLog(text); !refused.isEmpty())
+            qWarning("%s (%s)", qUtf8Printable(text), qUtf8Printable(refused));
     }
 }
 }

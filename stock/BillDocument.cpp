@@ -1,5 +1,6 @@
 #include "BillDocument.h"
 
+#include "BillLineName.h"
 #include "DM.h"
 #include "DataProcess.h"
 #include "Messages.h"
@@ -75,25 +76,24 @@ QString billtemplatefile(const QString &name) {
 
 int billdots(int places) { return places >= 1 && places <= 4 ? places : 2; }
 
-Decimal linefigure(const QString &figure, Decimal value) {
-    if (!StoredDecimal::holds(value)) throw std::invalid_argument(StoredDecimal::refusal(figure, value).toStdString());
+Decimal linefigure(const ClientDataSet &lines, const QString &figure, Decimal value) {
+    if (!StoredDecimal::holds(value))
+        throw std::invalid_argument(
+            StoredDecimal::refusal(billlinename(lines, lines.RecNo() - 1) + figure, value).toStdString());
     return value;
 }
 
 QString linefiguresrefusal(ClientDataSet &lines) {
     static const QList<QPair<QString, QString>> figures{
         {"qty", "数量"},          {"rprice", "实价"},         {"expense", "费用"}, {"amount", "金额"},
-        {"rsprice", "采购币种单价"}, {"rdprice", "采购币种复价"}, {"sprice", "单价"}, {"dprice", "复价"}};
-    const int mname = lines.fieldIndex("mname");
+        {"rsprice", "采购币种单价"}, {"rdprice", "采购币种复价"}, {"sprice", "单价"}, {"dprice", "复价"},
+        {"tempqty", "制单时库存量"}, {"tempdprice", "制单时库存复价"}, {"tempamount", "制单时采购币种复价"}};
     for (int row = 0; row < lines.RecordCount(); ++row)
         for (const auto &[field, caption] : figures) {
             const int f = lines.fieldIndex(field);
             if (f < 0 || lines.fields()[f].type != FieldType::Decimal) continue;
             const Decimal value = decimalof(lines.valueAt(row, f));
-            if (StoredDecimal::holds(value)) continue;
-            QString name = mname < 0 ? QString() : lines.valueAt(row, mname).toString().trimmed();
-            if (name.isEmpty()) name = "材料" + QString::number(lines.valueAt(row, lines.fieldIndex("mid")).toLongLong());
-            return StoredDecimal::refusal(QStringLiteral("第%1行“%2”的").arg(row + 1).arg(name) + caption, value);
+            if (!StoredDecimal::holds(value)) return StoredDecimal::refusal(billlinename(lines, row) + caption, value);
         }
     return QString();
 }
@@ -276,6 +276,7 @@ void BillDocument::acCancelExecute() {
     cdsmaster.CancelUpdates();
     CDSdetail.CancelUpdates();
     releasenew();
+    cancelled();
 }
 
 TrmtDM::BillWrite BillDocument::deletebill() {

@@ -29,10 +29,11 @@ QString billtemplatefile(const QString &name);
 // Price decimals as the bills use them: 1 to 4, anything else taken as 2.
 int billdots(int places);
 
-// A figure a bill line computes (an amount, a price), when the columns hold
-// it; otherwise throws std::invalid_argument naming it, so that the entry
-// that led to it is refused and the line keeps what it held.
-Decimal linefigure(const QString &figure, Decimal value);
+// A figure the current bill line computes (an amount, a price), when the
+// columns hold it; otherwise throws std::invalid_argument naming the line,
+// its material and the figure, so that the entry that led to it is refused
+// and the line keeps what it held.
+Decimal linefigure(const ClientDataSet &lines, const QString &figure, Decimal value);
 // The first line figure that the columns cannot hold, told as the clerk reads
 // it ("第2行“钢筋”的复价 …"); empty when every figure fits.
 QString linefiguresrefusal(ClientDataSet &lines);
@@ -109,6 +110,8 @@ protected:
     void newheader(const QString &counter);
     // Called after each load of the datasets, to attach the field rules.
     virtual void bindfields() {}
+    // Called after 放弃 put the header and lines back as loaded.
+    virtual void cancelled() {}
 
     TrmtDM &dm_;
 

@@ -67,9 +67,9 @@ void IssueBill::CDSdetailqtyChange() {
                    + QStringLiteral(")！"));
         return;
     }
-    const Decimal dprice = linefigure("复价", wholesnapshot() ? rd(value(d, "tempdprice")) : rd(qty * value(d, "sprice")));
+    const Decimal dprice = linefigure(d, "复价", wholesnapshot() ? rd(value(d, "tempdprice")) : rd(qty * value(d, "sprice")));
     if (style() == 2) {
-        const Decimal rdprice = linefigure("采购币种复价", rd(qty * value(d, "rsprice")));
+        const Decimal rdprice = linefigure(d, "采购币种复价", rd(qty * value(d, "rsprice")));
         setdecimal(d, "rdprice", rdprice);
     }
     setdecimal(d, "dprice", dprice);
@@ -78,14 +78,14 @@ void IssueBill::CDSdetailqtyChange() {
 void IssueBill::CDSdetailrspriceChange() {
     ClientDataSet &d = CDSdetail;
     setdecimal(d, "rdprice",
-               linefigure("采购币种复价", wholesnapshot() ? rd(value(d, "tempamount"))
+               linefigure(d, "采购币种复价", wholesnapshot() ? rd(value(d, "tempamount"))
                                                           : rd(value(d, "qty") * value(d, "rsprice"))));
 }
 
 void IssueBill::CDSdetailspriceChange() {
     ClientDataSet &d = CDSdetail;
     setdecimal(d, "dprice",
-               linefigure("复价", wholesnapshot() ? rd(value(d, "tempdprice")) : rd(value(d, "qty") * value(d, "sprice"))));
+               linefigure(d, "复价", wholesnapshot() ? rd(value(d, "tempdprice")) : rd(value(d, "qty") * value(d, "sprice"))));
 }
 
 void IssueBill::returnboxesChange() {

@@ -38,7 +38,8 @@ void ReceiptBill::FormShow() {
 
 void ReceiptBill::bindfields() {
     categories_.clear();
-    if (!cdsmaster.IsEmpty() && style() == 3) takecurrencyrate();
+    // A bill started or loaded prices at its own currency's rate, 0 while it has none.
+    if (cdsmaster.FieldCount() > 0 && style() == 3) takecurrencyrate();
     if (CDSdetail.FieldCount() == 0) return;
     CDSdetail.setOnFieldChange("qty", [this](Field) { CDSdetailqtyChange(); });
     for (const char *f : {"rprice", "expense"})
@@ -47,6 +48,10 @@ void ReceiptBill::bindfields() {
     CDSdetail.setOnFieldChange("mid", [this](Field) { CDSdetailmidChange(); });
     if (cdsmaster.FieldCount() > 0)
         cdsmaster.setOnFieldChange("cid", [this](Field) { cdscurrencyfidChange(); });
+}
+
+void ReceiptBill::cancelled() {
+    if (style() == 3) takecurrencyrate();
 }
 
 void ReceiptBill::cdsmasterAfterInsert() {
@@ -85,10 +90,10 @@ void ReceiptBill::CDSdetailrpriceChange() {
     in.sprice = d.FieldByName("sprice").AsDecimal();
     const ReceiptPrices out = receiptlineprices(in);
     // Every figure is checked before any is set, so a refused one changes nothing.
-    linefigure("金额", out.amount);
-    linefigure("采购币种单价", out.rsprice);
-    linefigure("单价", out.sprice);
-    linefigure("复价", out.dprice);
+    linefigure(d, "金额", out.amount);
+    linefigure(d, "采购币种单价", out.rsprice);
+    linefigure(d, "单价", out.sprice);
+    linefigure(d, "复价", out.dprice);
     if (out.setsAmount) setdecimal(d, "amount", out.amount);
     if (out.setsRsprice) setdecimal(d, "rsprice", out.rsprice);
     if (out.setsSprice) setdecimal(d, "sprice", out.sprice);
@@ -109,10 +114,11 @@ void ReceiptBill::CDSdetailqtyChange() {
 }
 
 void ReceiptBill::CDSdetailspriceChange() {
-    setdecimal(CDSdetail, "dprice",
-               linefigure("复价", rounddots(CDSdetail.FieldByName("sprice").AsDecimal()
-                                                * CDSdetail.FieldByName("qty").AsDecimal(),
-                                            billdots(dpricedots))));
+    ClientDataSet &d = CDSdetail;
+    setdecimal(d, "dprice",
+               linefigure(d, "复价",
+                          rounddots(d.FieldByName("sprice").AsDecimal() * d.FieldByName("qty").AsDecimal(),
+                                    billdots(dpricedots))));
 }
 
 void ReceiptBill::CDSdetailmidChange() {
@@ -129,14 +135,20 @@ void ReceiptBill::takecurrencyrate() {
 }
 
 void ReceiptBill::cdscurrencyfidChange() {
-    takecurrencyrate();
     ClientDataSet &d = CDSdetail;
+    // A line the new rate cannot price refuses the whole change: the rate and
+    // every line priced before it are put back (the header's currency is put
+    // back by its field).
+    ChangeGroup change(d);
+    change.alsoundo([this, rate = curbalance] { curbalance = rate; });
+    takecurrencyrate();
     if (d.state() == ClientDataSet::State::Edit || d.state() == ClientDataSet::State::Insert) d.Post();
     for (d.First(); !d.Eof(); d.Next()) {
         d.Edit();
         CDSdetailrpriceChange();
         d.Post();
     }
+    change.keep();
 }
 
 void ReceiptBill::setsource(qlonglong cfid, const QString &name, const QString &cfcode) {

@@ -33,6 +33,8 @@ protected:
     bool billrecord() override;
     bool billreverse() override;
     void bindfields() override;
+    // The rate follows the currency the header holds again.
+    void cancelled() override;
 
 private:
     struct Category {

@@ -19,8 +19,15 @@ void ReceiptReturnChooser::treeview1Change(const ChooserCategory &category) {
 }
 
 bool ReceiptReturnChooser::DBGridEh1DblClick() {
+    if (!lines) return false;
+    // The return line comes whole or not at all: a value its rules refuse
+    // takes it out again and leaves the line before it as it was.
+    ChangeGroup whole(*lines);
     DetailChooser::DBGridEh1DblClick();
-    if (!lines || !hasrows()) return false;
+    if (!hasrows()) {
+        whole.keep();
+        return false;
+    }
     ClientDataSet &r = cdsbaseinfo;
     auto negated = [&](const char *field) { return QVariant::fromValue(-r.FieldByName(field).AsDecimal()); };
     setline("idid", r.FieldByName("idid").Value());
@@ -35,6 +42,7 @@ bool ReceiptReturnChooser::DBGridEh1DblClick() {
     setline("sprice", r.FieldByName("sprice").Value());
     setline("dprice", negated("dprice"));
     setline("remark", "反冲帐或退货");
+    whole.keep();
     return true;
 }
 
@@ -67,8 +75,13 @@ void IssueReturnChooser::acRefrshExecute() {
 }
 
 bool IssueReturnChooser::DBGridEh1DblClick() {
+    if (!lines) return false;
+    ChangeGroup whole(*lines);  // whole or not at all, as a receipt's return line
     DetailChooser::DBGridEh1DblClick();
-    if (!lines || !hasrows()) return false;
+    if (!hasrows()) {
+        whole.keep();
+        return false;
+    }
     ClientDataSet &r = cdsbaseinfo;
     auto negated = [&](const char *field) { return QVariant::fromValue(-r.FieldByName(field).AsDecimal()); };
     // The issue line returned is remembered, so that its returns never take back more than it issued.
@@ -82,5 +95,6 @@ bool IssueReturnChooser::DBGridEh1DblClick() {
     setline("sprice", r.FieldByName("sprice").Value());
     setline("dprice", negated("dprice"));
     setline("remark", "直接退仓库");
+    whole.keep();
     return true;
 }

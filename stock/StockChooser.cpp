@@ -58,11 +58,14 @@ bool StockChooser::DBGridEh1DblClick() {
         showlots(false);
         for (Action a : {acInsert, acEdit, acCancel, acDelete, acSave}) disableforgood(a);
         if (!lines) return false;
+        // The stock line comes whole or not at all, as a lot's.
+        ChangeGroup whole(*lines);
         beginline(s);
         setline("sprice", s.FieldByName("maprice").Value());
         setline("tempqty", s.FieldByName("qty").Value());
         setline("tempdprice", s.FieldByName("cost").Value());
         setline("qty", s.FieldByName("qty").Value());
+        whole.keep();
         return true;
     }
     if (pricemodal != PriceModal::Fifo && pricemodal != PriceModal::Planned) return false;
@@ -95,6 +98,9 @@ Decimal StockChooser::lotsum() {
 bool StockChooser::DBGridEh2DblClick() {
     if (!lines || !lotview || !cdsbaseinfo.Active() || cdsbaseinfo.IsEmpty()) return false;
     ClientDataSet &lot = cdsbaseinfo;
+    // The lot's line comes whole or not at all: a value its rules refuse
+    // takes it out again and leaves the line before it as it was.
+    ChangeGroup whole(*lines);
     beginline(mid, DBEdit1, DBEdit2, DBEdit3);
     setline("tempqty", lot.FieldByName("qty").Value());
     setline("tempdprice", lot.FieldByName("dprice").Value());
@@ -108,6 +114,7 @@ bool StockChooser::DBGridEh2DblClick() {
     setline("sprice", lot.FieldByName("sprice").Value());
     setline("dprice", lot.FieldByName("dprice").Value());
     setline("rpid", lot.FieldByName("fid").Value());
+    whole.keep();
     return true;
 }
 

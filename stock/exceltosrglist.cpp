@@ -1,5 +1,7 @@
 #include "exceltosrglist.h"
 
+#include <optional>
+
 #include "ClientDataSet.h"
 #include "DM.h"
 #include "DataGrid.h"
@@ -23,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -176,11 +179,13 @@ void Tfrmexceltosrglist::acinsertExecute() {
         showMessage(MsgKind::Error, QString(), QStringLiteral("剪贴板中没有可倒入的数据，请先在电子表格中复制要倒入的单元格"));
         return;
     }
-    const int before = cdsdetail->RecordCount();
     QString message;
+    // The rows pasted go in whole or not at all; the grid's own rows stay as they are.
+    std::optional<ChangeGroup> pasted;
     try {
         DBGridEh1->commitEdit();
         if (cdsdetail->state() != ClientDataSet::State::Browse) cdsdetail->Post();
+        pasted.emplace(*cdsdetail);
         const OpeningStockReading reading = readopeningstock(text, CheckBox1->isChecked());
         for (const OpeningStockRow &r : reading.rows) {
             cdsdetail->Append();
@@ -196,17 +201,14 @@ void Tfrmexceltosrglist::acinsertExecute() {
         }
         message = reading.message;
     } catch (const std::exception &) {
+        pasted.reset();
         plain(QStringLiteral("倒入出错，请检查是否符合程序要求的数据格式"));
         return;
     }
     // The clerk sees the pasted rows in the grid when asked; No takes them out again.
-    if (showMessage(MsgKind::Warning, QString(), QStringLiteral("核实要倒入数据正确吗"), MbYes | MbNo, MbNo) != MbYes) {
-        while (cdsdetail->RecordCount() > before) {
-            cdsdetail->setRecNo(cdsdetail->RecordCount());
-            cdsdetail->Delete();
-        }
+    if (showMessage(MsgKind::Warning, QString(), QStringLiteral("核实要倒入数据正确吗"), MbYes | MbNo, MbNo) != MbYes)
         return;
-    }
+    pasted->keep();
     plain(message);
 }
 

@@ -518,3 +518,38 @@ void ClientDataSet::SortBy(const QString &field, bool ascending) {
     emit contentReset();
     moveTo(current);
 }
+
+ClientDataSet::Snapshot ClientDataSet::snapshot() const {
+    return Snapshot{fields_, rows_, deleted_, buffer_, state_, current_, eof_, bof_, modified_, seq_};
+}
+
+void ClientDataSet::restore(Snapshot &&saved) {
+    // Views keep their editors when only values come back.
+    const bool reshaped = saved.rows.size() != rows_.size() || saved.fields.size() != fields_.size();
+    fields_ = std::move(saved.fields);
+    rows_ = std::move(saved.rows);
+    deleted_ = std::move(saved.deleted);
+    buffer_ = std::move(saved.buffer);
+    state_ = saved.state;
+    current_ = saved.current;
+    eof_ = saved.eof;
+    bof_ = saved.bof;
+    modified_ = saved.modified;
+    seq_ = saved.seq;
+    if (reshaped) emit contentReset();
+    else
+        for (int row = 0; row < int(rows_.size()); ++row) emit rowChanged(row);
+    emit currentMoved(current_);
+}
+
+// ChangeGroup
+
+ChangeGroup::ChangeGroup(ClientDataSet &dataset) : dataset_(dataset), saved_(dataset.snapshot()) {}
+
+ChangeGroup::~ChangeGroup() {
+    if (kept_) return;
+    dataset_.restore(std::move(saved_));
+    for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
+}
+
+void ChangeGroup::alsoundo(std::function<void()> undo) { undo_.push_back(std::move(undo)); }

@@ -131,6 +131,7 @@ signals:
 
 private:
     friend class Field;
+    friend class ChangeGroup;
     struct Row {
         QVector<QVariant> values;
         QVector<QVariant> original;  // the values before the first change (modified rows)
@@ -153,6 +154,20 @@ private:
     void beginLoad(const QVector<FieldDef> &fields, qsizetype rows);
     void endLoad();
     template <class Packet> void append(Packet &&packet);
+    // Everything an edit can change: fields, rows, the log, the current row,
+    // the state and the row being edited.
+    struct Snapshot {
+        QVector<FieldDef> fields;
+        std::vector<Row> rows;
+        std::vector<DeletedRow> deleted;
+        QVector<QVariant> buffer;
+        State state;
+        int current;
+        bool eof, bof, modified;
+        quint64 seq;
+    };
+    Snapshot snapshot() const;
+    void restore(Snapshot &&saved);
 
     QVector<FieldDef> fields_;
     std::vector<Row> rows_;
@@ -165,4 +180,27 @@ private:
     bool bof_ = true;
     bool modified_ = false;
     quint64 seq_ = 0;
+};
+
+// Several changes to a dataset made as one: when the group ends without
+// keep() (a refusal thrown out of it), the dataset is again as it stood when
+// the group began, every field, line and log entry, with the same row current
+// and the same row in edit. Values kept outside the dataset that the change
+// set are put back with it by the undo steps given.
+class ChangeGroup {
+public:
+    explicit ChangeGroup(ClientDataSet &dataset);
+    ~ChangeGroup();
+    ChangeGroup(const ChangeGroup &) = delete;
+    ChangeGroup &operator=(const ChangeGroup &) = delete;
+
+    // Runs when the group is undone, after the dataset is put back; the last given runs first.
+    void alsoundo(std::function<void()> undo);
+    void keep() { kept_ = true; }
+
+private:
+    ClientDataSet &dataset_;
+    ClientDataSet::Snapshot saved_;
+    std::vector<std::function<void()>> undo_;
+    bool kept_ = false;
 };

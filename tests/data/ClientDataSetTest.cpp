@@ -212,3 +212,74 @@ TEST(ClientDataSet, RowsAreAnnouncedBeforeTheyComeAndGo) {
     ds.Delete();
     EXPECT_EQ(events, QStringList({"+?3:3", "+3:4", "-?3:4", "-3:3", "-?0:3", "-0:2"}));
 }
+
+// A change over several rows refused at its third step leaves nothing of
+// itself: values, rows added or deleted, the log, the current row, the row
+// left in edit and what the undo steps put back outside the dataset.
+TEST(ClientDataSet, AChangeGroupRefusedHalfwayPutsEveryFieldBack) {
+    ClientDataSet ds;
+    ds.setData(threeRows());
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("qty").setValue("11");
+    ds.Post();
+    ds.setRecNo(2);
+    ds.Edit();
+    ds.FieldByName("name").setValue("typed");
+    double rate = 1;
+    int rowsShown = 0;
+    QObject::connect(&ds, &ClientDataSet::rowChanged, [&](int) { ++rowsShown; });
+    try {
+        ChangeGroup change(ds);
+        change.alsoundo([&rate, was = rate] { rate = was; });
+        rate = 8;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            ds.Edit();
+            ds.FieldByName("qty").setValue(QVariant::fromValue(ds.FieldByName("qty").AsDecimal() * Decimal(8)));
+            if (ds.RecNo() == 3) throw std::invalid_argument("第3行 refused");
+            ds.Post();
+        }
+        ds.Append();
+        change.keep();
+        ADD_FAILURE() << "not refused";
+    } catch (const std::invalid_argument &) {
+    }
+    EXPECT_EQ(rate, 1);
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Edit);
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(ds.FieldByName("name").AsString(), "typed");
+    EXPECT_GT(rowsShown, 0);  // views see the values come back
+    ds.Post();
+    QStringList held;
+    for (ds.First(); !ds.Eof(); ds.Next()) held << ds.FieldByName("name").AsString() + " " + ds.FieldByName("qty").AsString();
+    EXPECT_EQ(held, QStringList({"n1 11", "typed 20", "n3 30"}));
+    EXPECT_EQ(ds.ChangeCount(), 2);
+
+    // Kept, the group's changes stand, rows added and deleted among them.
+    {
+        ChangeGroup change(ds);
+        ds.First();
+        ds.Delete();
+        ds.Append();
+        ds.FieldByName("fid").setValue(7);
+        ds.Post();
+        change.keep();
+    }
+    EXPECT_EQ(ds.RecordCount(), 3);
+    EXPECT_EQ(ds.FieldByName("fid").AsInteger(), 7);
+    // Undone, a group that added and deleted rows gives the rows and the log back.
+    {
+        ChangeGroup change(ds);
+        ds.First();
+        ds.Delete();
+        ds.Delete();
+        ds.Append();
+    }
+    EXPECT_EQ(ds.RecordCount(), 3);
+    EXPECT_EQ(ds.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(ds.FieldByName("fid").AsInteger(), 7);
+    ds.CancelUpdates();
+    held.clear();
+    for (ds.First(); !ds.Eof(); ds.Next()) held << ds.FieldByName("name").AsString() + " " + ds.FieldByName("qty").AsString();
+    EXPECT_EQ(held, QStringList({"n1 10", "n2 20", "n3 30"}));
+}

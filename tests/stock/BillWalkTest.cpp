@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QPushButton>
 #include <QTest>
@@ -48,6 +49,14 @@ protected:
             ASSERT_TRUE(dm->execsql("update ibdetail set rprice=3.2,expense=0.93,amount=23.33 where fid=" + n(ids[1])));
             ASSERT_TRUE(book->post(receipt));
         }
+        // The currencies of the multi-currency receipts: the balance currency,
+        // one that doubles prices eightfold and one whose rate prices a large
+        // line beyond what the columns hold.
+        ASSERT_TRUE(dm->execsql("update currencyset set tobalance=1,isbalance=1 where fid=2"));
+        ASSERT_TRUE(dm->execsql("insert into currencyset (fid,cryname,tobalance,isbalance,visibled) values "
+                                "(3,'USD',0.125,0,1)"));
+        ASSERT_TRUE(dm->execsql("insert into currencyset (fid,cryname,tobalance,isbalance,visibled) values "
+                                "(4,'JPY',0.0001,0,1)"));
     }
     void TearDown() override {
         setModalDriver({});
@@ -116,7 +125,11 @@ protected:
         QWidget *editor = QApplication::focusWidget();
         if (!editor) return;
         key(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, any({"1", "3", "5", "12", "30", "0.5", "-1", "-4", "-12", "0", "3.33", "x"}));
+        // A multi-currency receipt also takes prices that another rate
+        // carries beyond what the columns hold.
+        const bool large = !issue && imbilltype == 3 && below(3) == 0;
+        QTest::keyClicks(editor, large ? any({"99999999", "20000000"})
+                                       : any({"1", "3", "5", "12", "30", "0.5", "-1", "-4", "-12", "0", "3.33", "x"}));
         key(QApplication::focusWidget(), Qt::Key_Return);
     }
 
@@ -141,6 +154,22 @@ protected:
         key(QApplication::focusWidget(), Qt::Key_Return);
     }
 
+    // Another purchase currency chosen with the keys: every line is priced
+    // again at its rate, or, where a line cannot take it, nothing changes.
+    void currency(Tfrmbasicimbill &r) {
+        QComboBox *combo = r.DBLookupComboboxEh2;
+        if (!combo->isVisible() || !combo->isEnabled()) return;
+        combo->setFocus(Qt::OtherFocusReason);
+        key(combo, any({Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}));
+        ReceiptBill &bill = r.bill();
+        if (bill.cdsmaster.IsEmpty()) return;
+        // The rate the window prices with is always the header's currency's.
+        const qlonglong cid = bill.cdsmaster.FieldByName("cid").AsInteger();
+        const Rows rate = rows("select tobalance from currencyset where fid=" + n(cid));
+        const double held = rate.isEmpty() ? 0 : rate[0].value(0).toDouble();
+        if (bill.curbalance != held) ADD_FAILURE() << "rate " << bill.curbalance << " under currency " << cid;
+    }
+
     // The bill of the window gets a number and its header.
     void header(Driven<Tfrmbasicimbill> &r, Driven<Tfrmbasicexbill> &e, bool receipt) {
         Tfrmbasicbill &w = receipt ? static_cast<Tfrmbasicbill &>(r) : e;
@@ -163,7 +192,8 @@ protected:
         Tfrmbasicbill &w = receipt ? static_cast<Tfrmbasicbill &>(r) : e;
         BillDocument &bill = w.document();
         const auto chosen = [this](QDialog &d) { return chooser(d); };
-        switch (below(18)) {
+        const bool currencies = receipt && imbilltype == 3;
+        switch (below(currencies ? 22 : 18)) {
         case 0:
             messages->answers << any({MbYes, MbNo});  // an unsaved bill kept or dropped
             w.sbinsert->click();
@@ -204,13 +234,14 @@ protected:
         case 16:
             if (receipt) typepart(w);
             break;
-        default: {
+        case 17: {
             // An earlier bill, as the queries open it, to cancel its posting or change it.
             const QString table = receipt ? "ibmaster" : "ebmaster";
             const Rows ids = rows("select fid from " + table + " order by fid");
             if (!ids.isEmpty() && !bill.editing()) w.showbill(ids[below(int(ids.size()))].value(0).toLongLong());
             break;
         }
+        default: currency(r); break;
         }
         QApplication::processEvents();
     }
@@ -243,8 +274,10 @@ VELLUMARK_ON_ENGINES(BillWalkTest);
 }
 
 TEST_P(BillWalkTest, KeysAndClicksLeaveTheStockTrue) {
-    for (const unsigned seed : {11u, 23u, 37u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    // The last walk prices its receipts in purchase currencies and changes them.
+    for (const auto &[seed, style] : {std::pair{11u, 2}, {23u, 2}, {37u, 2}, {59u, 3}}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", receipt style " + std::to_string(style));
+        imbilltype = style;
         rng.seed(seed);
         events = 0;
         Driven<Tfrmbasicimbill> r;

@@ -180,3 +180,35 @@ TEST_P(IssueBillTest, AnEntryWhoseAmountCannotBeStoredIsRefused) {
               "12345678.9012 12345678901.2 12345678.9");
     exbilltype = 1;
 }
+
+// A line holding a figure of 12 whole digits, however it came there, is
+// refused by the save naming the line, its material and the figure as the
+// posting does; nothing is written.
+TEST_P(IssueBillTest, TheSaveRefusesALineFigureNamingTheLineAndMaterial) {
+    const struct {
+        const char *field, *caption;
+    } cases[] = {{"qty", "数量"}, {"dprice", "复价"}, {"tempqty", "制单时库存量"}, {"tempdprice", "制单时库存复价"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        IssueBill bill(*dm);
+        bill.newbill();
+        ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+        bill.cdsmaster.FieldByName("dptid").setValue(1);
+        bill.cdsmaster.FieldByName("pjtid").setValue(2);
+        lotline(bill);
+        addline(bill, 2, {{"mname", QStringLiteral("钢筋")}, {"rpid", lot}, {"tempqty", d("10")},
+                          {"tempdprice", d("33.34")}, {"sprice", d("3.33")}, {"qty", d("1")}});
+        ClientDataSet &l = bill.CDSdetail;
+        // Set as it is loaded, past the field rules.
+        l.setOnFieldChange(c.field, [](Field) {});
+        l.Edit();
+        l.FieldByName(c.field).setValue(d("999999999999"));
+        l.Post();
+        said();
+        EXPECT_FALSE(bill.acSaveExecute());
+        EXPECT_EQ(said(), QStringList{QStringLiteral("咋回事？保存失败！\n数值超出范围：第2行“钢筋”的%1 999999999999（最多11位整数、4位小数）")
+                                          .arg(QString::fromUtf8(c.caption))});
+        EXPECT_EQ(count("ebmaster") + count("ebdetail"), 0);
+        bill.acCancelExecute();
+    }
+}

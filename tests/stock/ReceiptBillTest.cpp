@@ -2,6 +2,7 @@
 #include "CommitRefusal.h"
 #include "ReceiptBill.h"
 #include "ReceiptLinePrice.h"
+#include "ReturnChooser.h"
 #include "../core/ReplyDropper.h"
 #include "WorkerArguments.h"
 #include "frmconst.h"
@@ -406,6 +407,14 @@ TEST_P(ReceiptBillTest, MultiCurrencyTakesTheRatesAndKeepsThemWhenReopened) {
     reopened.CDSdetail.Edit();
     reopened.CDSdetail.FieldByName("qty").setValue(d("4"));
     EXPECT_EQ(field(reopened, "sprice") + " " + field(reopened, "dprice"), "12.81 51.25");
+    // 放弃 puts the currency back, and its rate with it.
+    reopened.cdsmaster.FieldByName("cid").setValue(2);
+    EXPECT_EQ(reopened.curbalance, 1);
+    reopened.acCancelExecute();
+    EXPECT_EQ(reopened.cdsmaster.FieldByName("cid").AsInteger(), 3);
+    EXPECT_EQ(reopened.curbalance, 8);
+    reopened.newbill();  // a new bill has no currency, and no rate, until one is chosen
+    EXPECT_EQ(reopened.curbalance, 0);
 }
 
 TEST_P(ReceiptBillTest, AReturnBillUndoesItsOriginal) {
@@ -560,7 +569,7 @@ TEST_P(ReceiptBillTest, ALineFigureOutsideTheRangeIsRefusedWhereItIsComputed) {
         l.FieldByName("rprice").setValue(d("1000000.55"));
         ADD_FAILURE() << "taken";
     } catch (const std::invalid_argument &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("数值超出范围：金额 12345685691323.4（")) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("数值超出范围：第1行“材料2”的金额 12345685691323.4（")) << e.what();
     }
     for (const auto &[field, held] : {std::pair{"rprice", "1"}, {"amount", "12345678.9"}, {"dprice", "12345678.9"}})
         EXPECT_EQ(l.FieldByName(field).AsDecimal().toString(), held) << field;
@@ -571,4 +580,55 @@ TEST_P(ReceiptBillTest, ALineFigureOutsideTheRangeIsRefusedWhereItIsComputed) {
               "咋回事？保存失败！\n数值超出范围：第1行“材料2”的复价 12345685691323.3957（最多11位整数、4位小数）");
     EXPECT_EQ(count("ibmaster"), 0);
     EXPECT_EQ(count("ibdetail"), 0);
+}
+
+// A return line taken into a bill whose currency prices it beyond what the
+// columns hold is refused whole: the line goes again, naming itself, and the
+// return line taken before it stays as it was.
+TEST_P(ReceiptBillTest, AReturnLineItsRulesRefuseIsTakenOutWhole) {
+    imbilltype = 3;
+    ASSERT_TRUE(dm->execsql("update currencyset set cryname='RMB',tobalance=1,isbalance=1 where fid=2"));
+    ASSERT_TRUE(dm->execsql("insert into currencyset (fid,cryname,tobalance,isbalance,visibled) values (3,'JPY',0.0001,0,1)"));
+    ReceiptBill original(*dm);
+    original.FormShow();
+    original.newbill();
+    original.cdsmaster.FieldByName("cid").setValue(2);
+    ASSERT_TRUE(original.choosebillcode("gancai", "钢材"));
+    original.setsource(2, "S1", "02");
+    addline(original, 2, {{"qty", d("1")}, {"rprice", d("1")}});
+    addline(original, 2, {{"qty", d("1")}, {"rprice", d("20000000")}});
+    ASSERT_TRUE(original.acSaveExecute());
+    ASSERT_TRUE(original.acAuditingExecute());
+    const QVector<qlonglong> taken = book->lineids({BillKind::Receipt, original.BillID});
+    ASSERT_EQ(taken.size(), 2);
+
+    ReceiptBill back(*dm);
+    back.FormShow();
+    back.newbill();
+    back.cdsmaster.FieldByName("cid").setValue(3);
+    back.cdsmaster.FieldByName("breverse").setValue(true);
+    ReceiptReturnChooser c(*dm, 2);
+    c.lines = &back.CDSdetail;
+    ChooserCategory category;
+    category.code = "02";
+    c.treeview1Change(category);
+    ASSERT_TRUE(c.cdsbaseinfo.Locate("idid", taken[0]));
+    ASSERT_TRUE(c.Button2Click());
+    const auto held = [&] {
+        ClientDataSet &l = back.CDSdetail;
+        return QString::number(l.RecordCount()) + " " + l.FieldByName("qty").AsString() + " "
+            + l.FieldByName("sprice").AsString() + " " + l.FieldByName("dprice").AsString();
+    };
+    ASSERT_EQ(held(), "1 -1 1 -1");
+    ASSERT_TRUE(c.cdsbaseinfo.Locate("idid", taken[1]));
+    try {
+        c.Button2Click();
+        ADD_FAILURE() << "taken";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  "数值超出范围：第2行“材料2”的单价 200000000000（最多11位整数、4位小数）");
+    }
+    EXPECT_EQ(held(), "1 -1 1 -1");
+    EXPECT_EQ(back.CDSdetail.FieldByName("idid").AsInteger(), taken[0]);
+    EXPECT_EQ(back.CDSdetail.state(), ClientDataSet::State::Insert);
 }

@@ -252,7 +252,7 @@ TEST_P(TypingTest, APriceWhoseAmountCannotBeStoredIsRefusedAsItIsTyped) {
         keys("1000000.55");
         key(Qt::Key_Return);
         settle(boxes, 1);
-        EXPECT_EQ(boxes.texts, QStringList{"单价：数值超出范围：复价 12345685691323.4（最多11位整数、4位小数）"});
+        EXPECT_EQ(boxes.texts, QStringList{"单价：数值超出范围：第1行“钢筋”的复价 12345685691323.4（最多11位整数、4位小数）"});
         EXPECT_EQ(bill.CDSdetail.FieldByName("sprice").AsDecimal().toString(), "1");
         EXPECT_EQ(bill.CDSdetail.FieldByName("dprice").AsDecimal().toString(), "12345678.9");
         w.acSave->trigger();
@@ -361,4 +361,66 @@ TEST_P(TypingTest, AWindowThatMissedAClosingIsToldAndNumbersTheBillAgain) {
     EXPECT_EQ(row("select qty from ibdetail where iid=" + n(bill.BillID)).join(" "), "2");
     EXPECT_EQ(pool("imgancai"), "110");
     w.close();
+}
+
+// Multi-currency receipt: a currency chosen with the keys whose rate prices
+// the second line beyond what the columns hold is refused whole, in a real
+// box that names that line; the rate and the line priced before it are as
+// they were, and the bill saves its figures in the currency it kept.
+TEST_P(TypingTest, ACurrencyChangeThatALineCannotTakeLeavesTheBillAsItWas) {
+    imbilltype = 3;
+    ASSERT_TRUE(dm->execsql("update currencyset set cryname='RMB',tobalance=1,isbalance=1 where fid=2"));
+    ASSERT_TRUE(dm->execsql("insert into currencyset (fid,cryname,tobalance,isbalance,visibled) values (3,'USD',0.125,0,1)"));
+    Tfrmbasicimbill w;
+    w.newbill();
+    showactive(w);
+    ReceiptBill &bill = w.bill();
+    QComboBox *currency = w.DBLookupComboboxEh2;
+    ASSERT_EQ(currency->count(), 2);
+    currency->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    key(Qt::Key_Down);  // RMB
+    ASSERT_EQ(bill.cdsmaster.FieldByName("cid").AsInteger(), 2);
+    ASSERT_EQ(bill.curbalance, 1);
+    ASSERT_TRUE(bill.choosebillcode("gancai", "钢材"));
+    bill.setsource(2, "S1", "02");
+    addline(bill, 2, {{"mname", QStringLiteral("圆钢")}, {"qty", d("1")}, {"rprice", d("10")}});
+    addline(bill, 2, {{"mname", QStringLiteral("钢筋")}, {"qty", d("1")}, {"rprice", d("20000000000")}});
+    bill.CDSdetail.First();
+    said();
+    const auto prices = [&] {
+        QStringList held;
+        ClientDataSet &l = bill.CDSdetail;
+        for (int r = 0; r < l.RecordCount(); ++r)
+            held << l.textAt(r, l.fieldIndex("rsprice")) + "/" + l.textAt(r, l.fieldIndex("sprice")) + "/"
+                        + l.textAt(r, l.fieldIndex("dprice"));
+        return held.join(" ");
+    };
+    const QString rmb = prices();
+    EXPECT_EQ(rmb, "10/10/10 20000000000/20000000000/20000000000");
+    {
+        RealBoxes boxes;
+        boxes.answers << "确定";
+        currency->setFocus(Qt::OtherFocusReason);
+        key(Qt::Key_Down);  // USD at 0.125: line 2 would cost 160000000000
+        settle(boxes);
+        EXPECT_EQ(boxes.texts,
+                  QStringList{"数值超出范围：第2行“钢筋”的单价 160000000000（最多11位整数、4位小数）"});
+    }
+    EXPECT_EQ(bill.cdsmaster.FieldByName("cid").AsInteger(), 2);
+    EXPECT_EQ(currency->currentText(), "RMB");
+    EXPECT_EQ(bill.curbalance, 1);
+    EXPECT_EQ(prices(), rmb);
+    EXPECT_EQ(bill.CDSdetail.RecNo(), 1);
+    EXPECT_EQ(bill.CDSdetail.state(), ClientDataSet::State::Browse);
+    {
+        RealBoxes boxes;
+        boxes.answers << "确定";
+        w.acSave->trigger();
+        settle(boxes);
+        EXPECT_EQ(boxes.texts, QStringList{"哈哈，保存成功！"});
+    }
+    EXPECT_EQ(row("select cid from ibmaster where fid=" + n(bill.BillID)).join(" "), "2");
+    EXPECT_EQ(rows("select rsprice,sprice,dprice from ibdetail where iid=" + n(bill.BillID) + " order by fid"),
+              (Rows{{"10", "10", "10"}, {"20000000000", "20000000000", "20000000000"}}));
 }

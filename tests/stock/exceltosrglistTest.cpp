@@ -177,4 +177,21 @@ TEST_P(ExceltosrglistTest, AFigureTheColumnsCannotHoldIsRefusedByItsRow) {
     EXPECT_EQ(count("select mid from msrglist where mid>100"), 0);
 }
 
+// A paste that fails on its way (a name the fields refuse) leaves the grid as
+// it was: the rows read before the failing one go again, earlier rows stay.
+TEST_P(ExceltosrglistTest, APasteThatFailsOnItsWayLeavesTheGridAsItWas) {
+    choose(2);
+    paste(kPasted);
+    ASSERT_EQ(form->cdsdetail->RecordCount(), 3);
+    messages->shown.clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("铁丝\tΦ2\t公斤\t3\t6\t\r\n角") + QChar(0)
+                                          + QStringLiteral("钢\tL50\t吨\t5\t\t\r\n"));
+    form->acinsert->trigger();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("倒入出错，请检查是否符合程序要求的数据格式")});
+    EXPECT_EQ(form->cdsdetail->state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(form->cdsdetail->RecordCount(), 3);
+    EXPECT_EQ(form->DBGridEh1->model()->rowCount(), 3);
+    EXPECT_EQ(form->DBGridEh1->gridModel()->footerText(3), "17");
+}
+
 }  // namespace
