@@ -74,18 +74,23 @@ TrmtDM::DeltaWrite TrmtDM::writecodednode(const QString &table, const CodedTreeW
         values << w.fid << params;
         break;
     case CodedTreeWrite::Kind::Delete: {
-        // The rows below go first, the deepest first: no row is left naming
-        // a parent that is gone, not even within the statement.
+        // The node and every row below it (a damaged table whose parent links
+        // loop ends the walk where it meets a row again). Their links to one
+        // another go first, so that no row is left naming a parent that is
+        // gone, not even within the statement; no row outside names one.
         values << w.fid << params;
         const DataPacket sub = ADOCon.select(
-            "with recursive sub(fid, depth) as (select fid, 0 from " + table + " where "
-                + (QStringList{"fid=?"} + where).join(" and ") + " union select t.fid, sub.depth+1 from " + table
-                + " t inner join sub on t.pfid=sub.fid) select fid, max(depth) from sub group by fid order by 2 desc, 1",
+            "with recursive sub(fid) as (select fid from " + table + " where "
+                + (QStringList{"fid=?"} + where).join(" and ") + " union select t.fid from " + table
+                + " t inner join sub on t.pfid=sub.fid) select fid from sub",
             values);
         if (sub.rowCount() == 0) return DeltaWrite::Changed;
-        for (const PacketRow &r : sub.rows)
-            if (execboundrows("delete from " + table + " where fid=?", {integerof(r.values[0])}) < 0)
-                return DeltaWrite::Failed;
+        QStringList ids;
+        for (const PacketRow &r : sub.rows) ids << QString::number(integerof(r.values[0]));
+        const QString rows = " where fid in (" + ids.join(',') + ')';
+        if (execboundrows("update " + table + " set pfid=0" + rows, {}) < 0
+            || execboundrows("delete from " + table + rows, {}) < 0)
+            return DeltaWrite::Failed;
         return DeltaWrite::Done;
     }
     }
