@@ -192,7 +192,7 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
     const QString in = " in (select mid" + lines + ")";
     const bool rowlocks = !d.writeHoldsDatabase();
     if (rowlocks)
-        waitingfor([&] { ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdate(), {billid}); });
+        waitingfor([&] { ADOCon.select("select fid from mtrlist where fid" + in + " order by fid" + d.forUpdateOfValues(), {billid}); });
     BillStock stock;
     for (const qlonglong mid : mids) stock.material(mid);
     // A material without its row counts as first in first out of no kind.
@@ -246,7 +246,7 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
     if (rowlocks && !others.isEmpty()) {
         QStringList marks(others.size(), "?");
         waitingfor([&] {
-            ADOCon.select("select fid from mtrlist where fid in (" + marks.join(",") + ") order by fid" + d.forUpdate(),
+            ADOCon.select("select fid from mtrlist where fid in (" + marks.join(",") + ") order by fid" + d.forUpdateOfValues(),
                           others);
         });
         readlots();
@@ -260,7 +260,7 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
 bool TrmtDM::lotofmaterial(BillStock &stock, LotKey key, qlonglong value, qlonglong mid) {
     if (stock.lotofmaterial(key, value, mid)) return true;
     const DataPacket p = key == LotKey::fid
-        ? ADOCon.select(lotcolumns + "fid=? and mid=?" + ADOCon.dialect().forUpdate(), {value, mid})
+        ? ADOCon.select(lotcolumns + "fid=? and mid=?" + ADOCon.dialect().forUpdateOfValues(), {value, mid})
         : DataPacket();
     if (!p.rowCount()) {
         // A line naming a lot that is gone, or is another material's, is refused with the reason.

@@ -24,6 +24,9 @@ public:
     QString limit(int rows) const;
     // Appended to a select that reads rows it will write in the same transaction.
     virtual QString forUpdate() const = 0;
+    // The same for rows whose key the transaction leaves as it is: a writer
+    // of rows that name them (which holds them by their key) does not wait.
+    virtual QString forUpdateOfValues() const = 0;
     // Appended to a select that reads rows which must stay as they are until
     // the transaction ends: other readers may hold them too, a writer waits.
     virtual QString forShare() const = 0;

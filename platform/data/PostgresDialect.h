@@ -10,6 +10,7 @@ public:
     Engine engine() const override { return Engine::PostgreSQL; }
 
     QString forUpdate() const override { return " FOR UPDATE"; }
+    QString forUpdateOfValues() const override { return " FOR NO KEY UPDATE"; }
     QString forShare() const override { return " FOR SHARE"; }
     QString inSelect(const QString &column, const QString &select) const override {
         return column + " = any(array(" + select + "))";

@@ -12,6 +12,7 @@ public:
     Engine engine() const override { return Engine::SQLite; }
 
     QString forUpdate() const override { return {}; }
+    QString forUpdateOfValues() const override { return {}; }
     QString forShare() const override { return {}; }
     QString inSelect(const QString &column, const QString &select) const override {
         return column + " in (" + select + ")";
