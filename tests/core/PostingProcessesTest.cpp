@@ -16,9 +16,9 @@ protected:
         preparesoak(*book, *dm, plan.seed, 8);
         const SoakResult r = runsoak(*dm, *book, database->settings(), plan);
         EXPECT_GT(r.postings.moved, 0);
-        EXPECT_EQ(r.postings.errors, QStringList());
-        EXPECT_EQ(r.failures, QStringList());
-        EXPECT_EQ(r.violations, QStringList());
+        EXPECT_EQ(r.postings.errors.join('\n').toStdString(), "");
+        EXPECT_EQ(r.failures.join('\n').toStdString(), "");
+        EXPECT_EQ(r.violations.join('\n').toStdString(), "");
         return r;
     }
 };
