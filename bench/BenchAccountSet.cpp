@@ -240,6 +240,7 @@ QueryBenchBooks buildQueryBenchAccountSet(TrmtDM &dm, const QueryBenchSize &size
         run(dm, "insert into cflist (fid,pfid,code,tlevel,bparent,prtname) values (2,1,'01',1,0,'甲公司'),(3,1,'02',1,0,'乙公司')");
         run(dm, "insert into dptlist (fid,dptname) values (1,'一队'),(2,'二队')");
         run(dm, "insert into pjtlist (fid,pjtname) values (2,'大桥')");
+        run(dm, "insert into currencyset (fid,cryname,tobalance,isbalance) values (1,'RMB',1,1)");
         rows.clear();
         QStringList stock;
         for (int m = 0; m < size.materials; ++m) {

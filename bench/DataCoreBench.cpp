@@ -264,6 +264,10 @@ ClosingSet closingSet(TrmtDM &dm, int materials) {
     dm.BeginTrans();
     require(dm.execsql("insert into billtype (typename,code) values ('入库单','R1')"), "bill type");
     require(dm.execsql("insert into dptlist (dptname) values ('一队'),('二队')"), "departments");
+    // The materials the stock rows name: the set keeps its references.
+    insertInBatches(dm, "insert into mtrlist (fid,bid,code,mname,munit) values ", materials, [&](int m) {
+        return QString("(%1,1,'M%1','材料%1','个')").arg(mid(m));
+    });
     insertInBatches(dm, "insert into msrglist (mid,qty,cost) values ", materials, [&](int m) {
         return QString("(%1,'%2','%3')").arg(mid(m)).arg(m % 50 + 1).arg((m % 50 + 1) * 10);
     });

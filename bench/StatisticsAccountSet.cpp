@@ -11,7 +11,9 @@ namespace {
 // Rows written many to a statement.
 class RowWriter {
 public:
-    RowWriter(TrmtDM &dm, QString head) : dm_(dm), head_(std::move(head)) {}
+    // Rows that name the rows of another writer (a bill's lines its header)
+    // go after that writer's: the set keeps its references.
+    RowWriter(TrmtDM &dm, QString head, RowWriter *named = nullptr) : dm_(dm), head_(std::move(head)), named_(named) {}
     ~RowWriter() noexcept(false) {
         if (std::uncaught_exceptions() == 0) flush();
     }
@@ -21,6 +23,7 @@ public:
     }
     void flush() {
         if (rows_.isEmpty()) return;
+        if (named_) named_->flush();
         const QString sql = head_ + " values " + rows_.join(",");
         rows_.clear();
         if (!dm_.execsql(sql)) throw std::runtime_error(("statement failed: " + dm_.lastError()).toStdString());
@@ -29,6 +32,7 @@ public:
 private:
     TrmtDM &dm_;
     QString head_;
+    RowWriter *named_;
     QStringList rows_;
 };
 
@@ -141,9 +145,9 @@ QStringList buildStatisticsAccountSet(TrmtDM &dm, const StatisticsSize &size, un
     for (int period = 1; period <= size.periods; ++period) {
         inTransaction(dm, [&] {
             RowWriter ibmaster(dm, "insert into ibmaster (fid,pid,cfid,billnum,bdate,brecorded)");
-            RowWriter ibdetail(dm, "insert into ibdetail (iid,mid,qty,sprice,dprice)");
+            RowWriter ibdetail(dm, "insert into ibdetail (iid,mid,qty,sprice,dprice)", &ibmaster);
             RowWriter ebmaster(dm, "insert into ebmaster (fid,pid,bdate,dptid,pjtid,billnum,brecorded,bcylm)");
-            RowWriter ebdetail(dm, "insert into ebdetail (eid,mid,qty,sprice,dprice)");
+            RowWriter ebdetail(dm, "insert into ebdetail (eid,mid,qty,sprice,dprice)", &ebmaster);
             RowWriter issued(dm, "insert into cyldetaillist (eid,pid,mid,dptid,crtdate,qty,cost)");
             for (int b = 0; b < billsPerPeriod; ++b) {
                 const bool receipt = b % 2 == 0;
