@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,7 @@ class Fd {
 public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     Fd(const Fd &) = delete;
+    Fd(Fd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Fd &operator=(const Fd &) = delete;
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
@@ -139,6 +141,15 @@ bool checkAt(int folder, const QString &name, const QString &path, bool write) {
     return checkEntry(st, path, write);
 }
 
+// The folder of a file to be written, open, with the file's place in it
+// checked: refused unless the file may be written there.
+Fd writableFolder(const Place &place, const QString &path) {
+    Fd folder(openFolder(place.folder, true));
+    if (folder.get() < 0) cannotWrite(path, ENOENT);
+    checkAt(folder.get(), place.name, path, true);
+    return folder;
+}
+
 // Opens the name in the folder without following a link or blocking, and
 // checks what was opened.
 int openAt(int folder, const QString &name, const QString &path, int flags, mode_t mode, bool write) {
@@ -249,9 +260,7 @@ std::optional<QByteArray> OwnFile::read(const QString &path, qint64 maxBytes) {
 
 void OwnFile::save(const QString &path, const QByteArray &bytes, QFileDevice::Permissions mode) {
     const Place place = placeOf(path);
-    const Fd folder(openFolder(place.folder, true));
-    if (folder.get() < 0) cannotWrite(path, ENOENT);
-    checkAt(folder.get(), place.name, path, true);
+    const Fd folder = writableFolder(place, path);
     Fd fd;
     const QString temporary = createTemporary(folder.get(), place, path, fd);
     const bool written = ::fchmod(fd.get(), modeOf(mode)) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
@@ -267,9 +276,7 @@ void OwnFile::save(const QString &path, const QByteArray &bytes, QFileDevice::Pe
 
 void OwnFile::append(const QString &path, const QByteArray &bytes, QFileDevice::Permissions mode) {
     const Place place = placeOf(path);
-    const Fd folder(openFolder(place.folder, true));
-    if (folder.get() < 0) cannotWrite(path, ENOENT);
-    checkAt(folder.get(), place.name, path, true);
+    const Fd folder = writableFolder(place, path);
     Fd fd(openAt(folder.get(), place.name, path, O_WRONLY | O_APPEND | O_CREAT, modeOf(mode), true));
     if (::fchmod(fd.get(), modeOf(mode)) != 0 || !writeAll(fd.get(), bytes)) cannotWrite(path, errno);
     if (!fd.close()) cannotWrite(path, errno);
@@ -291,9 +298,7 @@ void OwnFile::check(const QString &path) {
 
 QString OwnFile::makeTemporary(const QString &path) {
     const Place place = placeOf(path);
-    const Fd folder(openFolder(place.folder, true));
-    if (folder.get() < 0) cannotWrite(path, ENOENT);
-    checkAt(folder.get(), place.name, path, true);
+    const Fd folder = writableFolder(place, path);
     Fd fd;
     const QString temporary = createTemporary(folder.get(), place, path, fd);
     if (!fd.close()) cannotWrite(path, errno);
