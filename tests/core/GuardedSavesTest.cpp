@@ -13,13 +13,10 @@
 // depend on that row, then the first saves. The rules of the save are
 // decided inside its transaction, so the save is refused whole and the other
 // workstation's work keeps every row it names.
-class GuardedSaves : public PostingFixture {
+class GuardedSaves : public TwoWorkstations {
 protected:
     void SetUp() override {
-        PostingFixture::SetUp();
-        other.ADOCon.open(database->settings());
-        other.OpenindicatinnDB(accdbname);
-        otherbook = std::make_unique<BillBook>(other);
+        TwoWorkstations::SetUp();
         book->material(7, 2, "材料7");
         book->material(8, 3, "材料8");
         book->project(3, "P3");
@@ -43,9 +40,6 @@ protected:
         if (count("userpw", "isadmin=1") == 0) found << "no manager";
         return found;
     }
-
-    TrmtDM other;
-    std::unique_ptr<BillBook> otherbook;
 };
 VELLUMARK_ON_ENGINES(GuardedSaves);
 

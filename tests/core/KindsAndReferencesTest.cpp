@@ -12,18 +12,8 @@
 // what it read. The save's rules are decided in its transaction, so the
 // kind and valuation of a material stay with its stock, and no row is left
 // naming a row that is gone.
-class KindsAndReferences : public PostingFixture {
+class KindsAndReferences : public TwoWorkstations {
 protected:
-    void SetUp() override {
-        PostingFixture::SetUp();
-        other.ADOCon.open(database->settings());
-        other.OpenindicatinnDB(accdbname);
-        otherbook = std::make_unique<BillBook>(other);
-    }
-    void TearDown() override {
-        otherbook.reset();
-        PostingFixture::TearDown();
-    }
 
     // A material moved to another category in the list.
     static std::function<void(ClientDataSet &)> moving(qlonglong mid, qlonglong bid) {
@@ -51,9 +41,6 @@ protected:
     void received(qlonglong mid, const char *qty) {
         ASSERT_TRUE(otherbook->post(otherbook->receipt({line(mid, qty, "10")}, 2)));
     }
-
-    TrmtDM other;
-    std::unique_ptr<BillBook> otherbook;
 };
 VELLUMARK_ON_ENGINES(KindsAndReferences);
 

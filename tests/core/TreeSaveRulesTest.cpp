@@ -11,23 +11,10 @@
 // posts bills or saves the same tree. The tree save decides its rules again
 // inside its own transaction, so what the other did between the early check
 // and the save refuses the whole save with the rule's reason.
-class TreeSaveRules : public PostingFixture {
+class TreeSaveRules : public TwoWorkstations {
 protected:
-    void SetUp() override {
-        PostingFixture::SetUp();
-        other.ADOCon.open(database->settings());
-        other.OpenindicatinnDB(accdbname);
-        otherbook = std::make_unique<BillBook>(other);
-    }
-    void TearDown() override {
-        otherbook.reset();
-        PostingFixture::TearDown();
-    }
     // Every row that names a row which is not there.
     QStringList dangling() { return danglingrefs(); }
-
-    TrmtDM other;
-    std::unique_ptr<BillBook> otherbook;
 };
 VELLUMARK_ON_ENGINES(TreeSaveRules);
 

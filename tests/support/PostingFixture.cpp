@@ -16,6 +16,18 @@ void PostingFixture::TearDown() {
     DmTest::TearDown();
 }
 
+void TwoWorkstations::SetUp() {
+    PostingFixture::SetUp();
+    other.ADOCon.open(database->settings());
+    other.OpenindicatinnDB(accdbname);
+    otherbook = std::make_unique<BillBook>(other);
+}
+
+void TwoWorkstations::TearDown() {
+    otherbook.reset();
+    PostingFixture::TearDown();
+}
+
 QList<QStringList> PostingFixture::rows(const QString &sql) {
     const DataPacket p = dm->GetLargeData(sql, 0);
     QList<QStringList> result;

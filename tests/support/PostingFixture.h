@@ -43,6 +43,16 @@ protected:
     std::unique_ptr<BillBook> book;
 };
 
+// A second workstation on the same account set, with its own data module.
+class TwoWorkstations : public PostingFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TrmtDM other;
+    std::unique_ptr<BillBook> otherbook;
+};
+
 using Rows = QList<QStringList>;
 
 inline Decimal dec(const char *text) { return *Decimal::parse(text); }
