@@ -169,8 +169,14 @@ void indexReferences(QVector<TableDef> &tables, const QVector<ReferenceDef> &ref
     for (const ReferenceDef &r : refs)
         for (TableDef &t : tables) {
             if (t.name != r.table || t.keyColumn == r.column) continue;
+            // An index that leads with the column serves its checks, and so
+            // does one of a table of every period's rows that leads with the
+            // period and holds the column: another index there would take each
+            // new period's rows into every part of it.
             const bool led = std::any_of(t.indexes.begin(), t.indexes.end(), [&](const IndexDef &i) {
-                return i.column.split(',').first().compare(r.column, Qt::CaseInsensitive) == 0;
+                const QStringList columns = i.column.split(',');
+                return columns.first().compare(r.column, Qt::CaseInsensitive) == 0
+                    || (columns.first() == "pid" && columns.contains(r.column, Qt::CaseInsensitive));
             });
             if (!led) t.indexes.append({"IX_" + t.name + "_" + r.column, r.column});
         }
