@@ -169,15 +169,17 @@ void indexReferences(QVector<TableDef> &tables, const QVector<ReferenceDef> &ref
     for (const ReferenceDef &r : refs)
         for (TableDef &t : tables) {
             if (t.name != r.table || t.keyColumn == r.column) continue;
-            // An index that leads with the column serves its checks, and so
-            // does one of a table of every period's rows that leads with the
-            // period and holds the column: another index there would take each
-            // new period's rows into every part of it.
-            const bool led = std::any_of(t.indexes.begin(), t.indexes.end(), [&](const IndexDef &i) {
-                const QStringList columns = i.column.split(',');
-                return columns.first().compare(r.column, Qt::CaseInsensitive) == 0
-                    || (columns.first() == "pid" && columns.contains(r.column, Qt::CaseInsensitive));
-            });
+            // An index that leads with the column serves its checks. A table
+            // of every period's rows, whose indexes all lead with the period,
+            // gets none: it would take each new period's rows into every part of it,
+            // and the rare delete it serves reads the period-led index instead.
+            const auto leads = [](const IndexDef &i, const QString &column) {
+                return i.column.split(',').first().compare(column, Qt::CaseInsensitive) == 0;
+            };
+            const bool periods = !t.indexes.isEmpty()
+                && std::all_of(t.indexes.begin(), t.indexes.end(), [&](const IndexDef &i) { return leads(i, "pid"); });
+            const bool led = periods
+                || std::any_of(t.indexes.begin(), t.indexes.end(), [&](const IndexDef &i) { return leads(i, r.column); });
             if (!led) t.indexes.append({"IX_" + t.name + "_" + r.column, r.column});
         }
 }
