@@ -342,28 +342,29 @@ struct PgCheck {
     QString body;
 };
 
-// The triggers of a reference, on the naming table and on the named one. The
-// check of new rows locks the rows they name and counts them: fid is the
-// parent's key, so every value named is there when as many rows are locked
-// as there are values. A self reference needs no check of TRUNCATE: it takes
-// the naming rows with it.
+// The triggers of a reference, on the naming table and on the named one. A
+// function keeps the plan it made at its first call, whatever the size of
+// the rows of later statements: the checks of a statement's rows look each
+// row's parent or naming rows up through their index (a locking sub-select,
+// a lateral one with a limit), which serves one row and a closing's alike,
+// where a join planned for one size would scan a large table for the other.
+// A removed parent's fid is its key, so no other row has it. A self
+// reference needs no check of TRUNCATE: it takes the naming rows with it.
 QVector<PgCheck> pgChecks(const Dialect::ReferenceCheck &c, const QString &t, const QString &col, const QString &p,
                           const QString &missing, const QString &inUse) {
     const auto named = [&](const QString &value) { return "(" + QString(c.named).arg(value) + ")"; };
     const QString n = c.name;
     QVector<PgCheck> checks{
         {n + "_added", t, "AFTER INSERT ON " + t + " REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT",
-         "IF (SELECT count(*) FROM (SELECT 1 FROM " + p + " WHERE fid IN (SELECT w." + col + " FROM new_rows w WHERE "
-             + named("w." + col) + ") FOR KEY SHARE) AS locked) <> (SELECT count(DISTINCT w." + col
-             + ") FROM new_rows w WHERE " + named("w." + col) + ") THEN " + missing + "END IF;"},
+         "IF EXISTS (SELECT 1 FROM new_rows w WHERE " + named("w." + col) + " AND NOT EXISTS (SELECT 1 FROM " + p
+             + " r WHERE r.fid = w." + col + " FOR KEY SHARE)) THEN " + missing + "END IF;"},
         {n + "_changed", t,
          "AFTER UPDATE OF " + col + " ON " + t + " FOR EACH ROW WHEN (NEW." + col + " IS DISTINCT FROM OLD." + col
              + " AND " + named("NEW." + col) + ")",
          "PERFORM 1 FROM " + p + " WHERE fid = NEW." + col + " FOR KEY SHARE; IF NOT FOUND THEN " + missing + "END IF;"},
         {n + "_removed", p, "AFTER DELETE ON " + p + " REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT",
-         "IF EXISTS (SELECT 1 FROM " + t + " w WHERE w." + col + " IN (SELECT o.fid FROM old_rows o) AND "
-             + named("w." + col) + " AND NOT EXISTS (SELECT 1 FROM " + p + " r WHERE r.fid = w." + col + ")) THEN "
-             + inUse + "END IF;"},
+         "IF EXISTS (SELECT 1 FROM old_rows o, LATERAL (SELECT 1 FROM " + t + " w WHERE w." + col
+             + " = o.fid LIMIT 1) AS naming WHERE " + named("o.fid") + ") THEN " + inUse + "END IF;"},
         {n + "_renumbered", p, "AFTER UPDATE OF fid ON " + p + " FOR EACH ROW WHEN (NEW.fid IS DISTINCT FROM OLD.fid)",
          "IF EXISTS (SELECT 1 FROM " + t + " w WHERE w." + col + " = OLD.fid AND " + named("w." + col)
              + ") AND NOT EXISTS (SELECT 1 FROM " + p + " r WHERE r.fid = OLD.fid) THEN " + inUse + "END IF;"},
