@@ -10,6 +10,7 @@
 #include "ClientDataSet.h"
 #include "DbTest.h"
 #include "EngineFloor.h"
+#include "References.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
@@ -256,8 +257,8 @@ void insertInBatches(TrmtDM &dm, const QString &head, int count, const std::func
     }
 }
 
-ClosingSet closingSet(TrmtDM &dm, int materials) {
-    ClosingSet set{"close" + QString::number(materials), materials};
+ClosingSet closingSet(TrmtDM &dm, int materials, const QString &name = "close") {
+    ClosingSet set{name + QString::number(materials), materials};
     newAccountSet(dm, set.name);
     const int turnover = materials / 10;
     const auto mid = [](int m) { return m + 10; };
@@ -341,23 +342,34 @@ ClosingSample medianClosing(const ClosingSet &set) {
 }
 
 // Both sizes are built alike and closed in turn, so that the load of the
-// machine weighs on both alike.
+// machine weighs on both alike; and a third set, the large one's like whose
+// references no check keeps, for what the checks cost.
 void benchClosing(TrmtDM &dm, const QString &engine, const Options &o) {
     ClosingSet small = closingSet(dm, o.closing / 2), large = closingSet(dm, o.closing);
+    ClosingSet unchecked = closingSet(dm, o.closing, "unchecked");
+    dm.OpenindicatinnDB(unchecked.name);
+    dm.ADOCon.beginTransaction();
+    dropReferenceChecks(dm.ADOCon);
+    dm.ADOCon.commit();
     for (int i = 0; i <= o.repeats; ++i) {
         closeNext(dm, small);
         closeNext(dm, large);
+        closeNext(dm, unchecked);
     }
-    const ClosingSample half = medianClosing(small), whole = medianClosing(large);
+    const ClosingSample half = medianClosing(small), whole = medianClosing(large), bare = medianClosing(unchecked);
     // Linear growth doubles the time; a tenth more is left for the noise of a
     // shared machine, over which a linear closing lands on either side of 2.
     report(engine, QString("period closing over %1 materials").arg(small.materials), half.seconds);
     goal(engine, QString("period closing over %1 materials").arg(large.materials), whole.seconds, "x half",
          whole.seconds / half.seconds, 2.2);
+    report(engine, QString("period closing over %1, no reference checks").arg(large.materials), bare.seconds);
+    goal(engine, QString("period closing over %1, reference checks").arg(large.materials), whole.seconds, "x none",
+         whole.seconds / bare.seconds, 1.3);
     for (const auto &[name, seconds] : whole.steps)
         if (seconds >= whole.seconds / 50)
-            std::printf("%-10s   step %-44s %10.3f s  x half %.2f\n", qPrintable(engine), qPrintable(name), seconds,
-                        half.steps.count(name) ? seconds / half.steps.at(name) : 0.0);
+            std::printf("%-10s   step %-44s %10.3f s  x half %.2f  x none %.2f\n", qPrintable(engine), qPrintable(name),
+                        seconds, half.steps.count(name) ? seconds / half.steps.at(name) : 0.0,
+                        bare.steps.count(name) ? seconds / bare.steps.at(name) : 0.0);
 }
 
 double statisticsPass(TrmtDM &dm, const QStringList &codes, const QVector<qlonglong> &mids, qlonglong pid) {

@@ -103,11 +103,11 @@ QStringList BackupSchema::faults(Connection &con) const {
     QSet<QString> plainTables;
     const QVector<Dialect::CatalogueObject> objects = con.catalogue();
     if (use_ == Use::Database && objects.isEmpty()) return {};
-    // The engine's checks of the references are the program's own in a
-    // database; a backup file holds none.
+    // The engine's checks of the references, of this version or an earlier
+    // one, are the program's own in a database; a backup file holds none.
     QSet<QString> checks;
     if (!file)
-        for (const QString &n : referenceCheckObjects(con)) checks.insert(n.toLower());
+        for (const QString &n : referenceCheckObjects(con) + formerReferenceCheckObjects(con)) checks.insert(n.toLower());
     for (const Dialect::CatalogueObject &o : objects) {
         const QString name = o.name.toLower();
         if (o.kind == "table") plainTables.insert(name);

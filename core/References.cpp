@@ -12,9 +12,9 @@ namespace {
 constexpr int kShownValues = 10;
 
 Dialect::ReferenceCheck checkOf(const ReferenceDef &r) {
-    return {r.checkName(), r.table, r.column, r.parent, r.names("NEW." + r.column), referenceMissingText(r),
-            referenceInUseText(r)};
+    return {r.checkName(), r.table, r.column, r.parent, r.names("%1"), referenceMissingText(r), referenceInUseText(r)};
 }
+
 
 QSet<QString> lowerNames(const QStringList &names) {
     QSet<QString> set;
@@ -86,7 +86,14 @@ void dropReferenceChecks(Connection &con) {
 
 QStringList referenceCheckObjects(Connection &con) {
     QStringList names;
-    for (const ReferenceDef &r : accountSetSchema().references) names << con.dialect().referenceCheckObjects(r.checkName());
+    for (const ReferenceDef &r : accountSetSchema().references) names << con.dialect().referenceCheckObjects(checkOf(r));
+    return names;
+}
+
+QStringList formerReferenceCheckObjects(Connection &con) {
+    QStringList names;
+    for (const ReferenceDef &r : accountSetSchema().references)
+        names << con.dialect().formerReferenceCheckObjects(checkOf(r));
     return names;
 }
 
@@ -123,7 +130,7 @@ bool upgradeReferences(Connection &con, const QString &dbname) {
             for (const QString &sql : createIndexSql(con.dialect(), missing)) (void)con.exec(sql);
         }
         // Checks of an earlier make go, so that each reference is kept by checks of this one.
-        const QSet<QString> ours = lowerNames(referenceCheckObjects(con));
+        const QSet<QString> ours = lowerNames(referenceCheckObjects(con) + formerReferenceCheckObjects(con));
         if (!(present & ours).isEmpty()) dropReferenceChecks(con);
         createReferenceChecks(con, dbname);
         con.commit();

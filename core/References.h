@@ -29,9 +29,12 @@ QVector<DanglingRows> danglingReferences(Connection &con);
 void createReferenceChecks(Connection &con, const QString &dbname);
 // Removes the checks from a copy of a database (a backup file), in the caller's transaction.
 void dropReferenceChecks(Connection &con);
-// The names of the objects of the checks, as the catalogue lists them.
+// The names of the objects of the checks, as the catalogue lists them; and
+// of those that kept the references in earlier versions.
 QStringList referenceCheckObjects(Connection &con);
+QStringList formerReferenceCheckObjects(Connection &con);
 
-// An account set an earlier version made: gives it the indexes and the
-// checks it lacks, in a transaction of its own; false when it had them all.
+// An account set an earlier version made: gives it the indexes it lacks and
+// the checks of this make in place of earlier ones, in a transaction of its
+// own; false when it had them all.
 bool upgradeReferences(Connection &con, const QString &dbname);

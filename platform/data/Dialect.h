@@ -65,11 +65,13 @@ public:
     // column nulls first" reads it.
     virtual QString nullsFirstIndexColumn(const QString &column) const = 0;
     // A reference the engine keeps: a row of table whose column names a row
-    // (named: a condition over NEW.column) names a row of parent that is
-    // there, by its column fid; a row of parent is neither deleted nor given
-    // another fid while a row names it. name: the prefix of the names of the
-    // engine's objects that keep it (referenceCheckObjects); the texts are
-    // the refusals, which referenceRefusal reads back.
+    // (named: a condition over %1, the column's value) names a row of parent
+    // that is there, by its column fid; a row of parent is neither removed
+    // nor given another fid while a row names it. name: the prefix of the
+    // names of the engine's objects that keep it (referenceCheckObjects);
+    // the texts are the refusals, which referenceRefusal reads back. Each
+    // engine keeps it in the way that costs it least, whatever statement or
+    // session writes.
     struct ReferenceCheck {
         QString name;
         QString table;
@@ -77,12 +79,16 @@ public:
         QString parent;
         QString named;
         QString missingText;  // a row names a row that is not there
-        QString inUseText;    // a named row deleted or renumbered
+        QString inUseText;    // a named row removed or renumbered
+        bool self() const { return table.compare(parent, Qt::CaseInsensitive) == 0; }
     };
     virtual QStringList referenceChecks(const ReferenceCheck &check) const = 0;
+    // Removes the checks of this make and of earlier ones.
     virtual QStringList dropReferenceChecks(const ReferenceCheck &check) const = 0;
-    // The names of the triggers (and functions) that keep a reference.
-    virtual QStringList referenceCheckObjects(const QString &name) const = 0;
+    // The names of the objects (triggers, functions) that keep a reference.
+    virtual QStringList referenceCheckObjects(const ReferenceCheck &check) const = 0;
+    // The names of the objects that kept it in earlier makes.
+    virtual QStringList formerReferenceCheckObjects(const ReferenceCheck &check) const = 0;
     // The text a reference check refused a statement with, "" for another refusal.
     static QString referenceRefusal(const QString &engineMessage);
     // A statement, run outside a transaction, that makes the room of a

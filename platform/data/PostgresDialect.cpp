@@ -245,6 +245,12 @@ void PostgresDialect::replaceDatabase(Connection &con, const QString &from, cons
         requireAlone(con, to);
         if (databaseExists(con, to)) (void)con.exec("DROP SCHEMA " + quoteIdent(to) + " CASCADE");
         (void)con.exec("ALTER SCHEMA " + quoteIdent(from) + " RENAME TO " + quoteIdent(to));
+        // Functions that name their schema's tables through a search path of its old name follow it.
+        (void)con.exec("DO $d$ DECLARE f regprocedure; BEGIN FOR f IN SELECT p.oid::regprocedure FROM pg_proc p "
+                       "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = '" + to
+                       + "' AND p.proconfig @> ARRAY['search_path=' || quote_ident('" + from
+                       + "') || ', pg_temp'] LOOP EXECUTE format('ALTER FUNCTION %s SET search_path = %I, pg_temp', "
+                         "f, '" + to + "'); END LOOP; END $d$");
         con.commit();
     } catch (...) {
         con.rollback();
@@ -327,42 +333,97 @@ WHERE n.oid = ns.oid AND pg_get_userbyid(n.nspowner) <> current_user)";
     return objects;
 }
 
-// A row that names a parent share-locks it the way a foreign key does, so
-// that a delete of the parent by another session waits for the naming
-// row's transaction and then finds the row (each statement of a function
-// sees what was committed before it began).
+namespace {
+// One trigger of a reference's checks and its function.
+struct PgCheck {
+    QString trigger;
+    QString on;      // the table
+    QString when;    // what fires it, after "CREATE TRIGGER name"
+    QString body;
+};
+
+// The triggers of a reference, on the naming table and on the named one. A
+// function keeps the plan it made at its first call, whatever the size of
+// the rows of later statements: the checks of a statement's rows look each
+// row's parent or naming rows up through their index (a locking sub-select,
+// a lateral one with a limit), which serves one row and a closing's alike,
+// where a join planned for one size would scan a large table for the other.
+// A removed parent's fid is its key, so no other row has it. A self
+// reference needs no check of TRUNCATE: it takes the naming rows with it.
+QVector<PgCheck> pgChecks(const Dialect::ReferenceCheck &c, const QString &t, const QString &col, const QString &p,
+                          const QString &missing, const QString &inUse) {
+    const auto named = [&](const QString &value) { return "(" + QString(c.named).arg(value) + ")"; };
+    const QString n = c.name;
+    QVector<PgCheck> checks{
+        {n + "_added", t, "AFTER INSERT ON " + t + " REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT",
+         "IF EXISTS (SELECT 1 FROM new_rows w WHERE " + named("w." + col) + " AND NOT EXISTS (SELECT 1 FROM " + p
+             + " r WHERE r.fid = w." + col + " FOR KEY SHARE)) THEN " + missing + "END IF;"},
+        {n + "_changed", t,
+         "AFTER UPDATE OF " + col + " ON " + t + " FOR EACH ROW WHEN (NEW." + col + " IS DISTINCT FROM OLD." + col
+             + " AND " + named("NEW." + col) + ")",
+         "PERFORM 1 FROM " + p + " WHERE fid = NEW." + col + " FOR KEY SHARE; IF NOT FOUND THEN " + missing + "END IF;"},
+        {n + "_removed", p, "AFTER DELETE ON " + p + " REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT",
+         "IF EXISTS (SELECT 1 FROM old_rows o, LATERAL (SELECT 1 FROM " + t + " w WHERE w." + col
+             + " = o.fid LIMIT 1) AS naming WHERE " + named("o.fid") + ") THEN " + inUse + "END IF;"},
+        {n + "_renumbered", p, "AFTER UPDATE OF fid ON " + p + " FOR EACH ROW WHEN (NEW.fid IS DISTINCT FROM OLD.fid)",
+         "IF EXISTS (SELECT 1 FROM " + t + " w WHERE w." + col + " = OLD.fid AND " + named("w." + col)
+             + ") AND NOT EXISTS (SELECT 1 FROM " + p + " r WHERE r.fid = OLD.fid) THEN " + inUse + "END IF;"},
+    };
+    if (!c.self())
+        checks.append({n + "_emptied", p, "BEFORE TRUNCATE ON " + p + " FOR EACH STATEMENT",
+                       "IF EXISTS (SELECT 1 FROM " + t + " w JOIN " + p + " r ON r.fid = w." + col + " WHERE "
+                           + named("w." + col) + ") THEN " + inUse + "END IF;"});
+    return checks;
+}
+
+QString functionOf(const QString &trigger) { return trigger + "_f"; }
+}
+
+// Each check runs once for each statement, over the rows it wrote (its
+// transition table), where the engine allows it; an update runs one only
+// when it changes the column or the key. A row that names a parent
+// share-locks it the way a foreign key does, so that a removal of the parent
+// by another session waits for the naming row's transaction and then finds
+// the row (each statement of a function sees what was committed before it
+// began). The functions name the tables of their own schema whatever the
+// session's search path: theirs is the schema they were made in (a rename by
+// replaceDatabase follows), the session's temporary tables last.
 QStringList PostgresDialect::referenceChecks(const ReferenceCheck &c) const {
-    const QString t = checkedIdent(c.table), col = checkedIdent(c.column), p = checkedIdent(c.parent);
-    const QStringList n = referenceCheckObjects(c.name);
     const auto raise = [&](const QString &text) {
         return "RAISE EXCEPTION USING MESSAGE = " + referenceRefusalLiteral(c.name, text) + ", ERRCODE = '23503'; ";
     };
-    return {
-        "CREATE FUNCTION " + n[4] + "() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN PERFORM 1 FROM " + p
-            + " WHERE fid = NEW." + col + " FOR KEY SHARE; IF NOT FOUND THEN " + raise(c.missingText)
-            + "END IF; RETURN NEW; END $f$",
-        "CREATE FUNCTION " + n[5] + "() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF EXISTS (SELECT 1 FROM " + t
-            + " WHERE " + col + " = OLD.fid) THEN " + raise(c.inUseText)
-            + "END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $f$",
-        "CREATE TRIGGER " + n[0] + " BEFORE INSERT ON " + t + " FOR EACH ROW WHEN (" + c.named + ") EXECUTE FUNCTION "
-            + n[4] + "()",
-        "CREATE TRIGGER " + n[1] + " BEFORE UPDATE OF " + col + " ON " + t + " FOR EACH ROW WHEN (NEW." + col
-            + " IS DISTINCT FROM OLD." + col + " AND (" + c.named + ")) EXECUTE FUNCTION " + n[4] + "()",
-        "CREATE TRIGGER " + n[2] + " BEFORE DELETE ON " + p + " FOR EACH ROW EXECUTE FUNCTION " + n[5] + "()",
-        "CREATE TRIGGER " + n[3] + " BEFORE UPDATE OF fid ON " + p
-            + " FOR EACH ROW WHEN (NEW.fid IS DISTINCT FROM OLD.fid) EXECUTE FUNCTION " + n[5] + "()",
-    };
+    QStringList sql;
+    for (const PgCheck &k : pgChecks(c, checkedIdent(c.table), checkedIdent(c.column), checkedIdent(c.parent),
+                                     raise(c.missingText), raise(c.inUseText))) {
+        const QString f = checkedIdent(functionOf(k.trigger));
+        sql << "CREATE FUNCTION " + f + "() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN " + k.body
+                   + " RETURN NULL; END $f$"
+            << "DO $d$ BEGIN EXECUTE format('ALTER FUNCTION %I.%I() SET search_path = %I, pg_temp', current_schema(), '"
+                   + f + "', current_schema()); END $d$"
+            << "CREATE TRIGGER " + checkedIdent(k.trigger) + " " + k.when + " EXECUTE FUNCTION " + f + "()";
+    }
+    return sql;
 }
 
 QStringList PostgresDialect::dropReferenceChecks(const ReferenceCheck &c) const {
-    const QStringList n = referenceCheckObjects(c.name);
-    const QString t = checkedIdent(c.table), p = checkedIdent(c.parent);
-    return {"DROP TRIGGER IF EXISTS " + n[0] + " ON " + t, "DROP TRIGGER IF EXISTS " + n[1] + " ON " + t,
-            "DROP TRIGGER IF EXISTS " + n[2] + " ON " + p, "DROP TRIGGER IF EXISTS " + n[3] + " ON " + p,
-            "DROP FUNCTION IF EXISTS " + n[4] + "()", "DROP FUNCTION IF EXISTS " + n[5] + "()"};
+    const QString n = checkedIdent(c.name), t = checkedIdent(c.table), p = checkedIdent(c.parent);
+    QStringList sql;
+    for (const PgCheck &k : pgChecks(c, t, checkedIdent(c.column), p, {}, {}))
+        sql << "DROP TRIGGER IF EXISTS " + k.trigger + " ON " + k.on << "DROP FUNCTION IF EXISTS " + functionOf(k.trigger) + "()";
+    sql << "DROP TRIGGER IF EXISTS " + n + "_ins ON " + t << "DROP TRIGGER IF EXISTS " + n + "_upd ON " + t
+        << "DROP TRIGGER IF EXISTS " + n + "_del ON " + p << "DROP TRIGGER IF EXISTS " + n + "_key ON " + p
+        << "DROP FUNCTION IF EXISTS " + n + "_named()" << "DROP FUNCTION IF EXISTS " + n + "_used()";
+    return sql;
 }
 
-QStringList PostgresDialect::referenceCheckObjects(const QString &name) const {
-    const QString n = checkedIdent(name);
+QStringList PostgresDialect::referenceCheckObjects(const ReferenceCheck &c) const {
+    QStringList names;
+    for (const PgCheck &k : pgChecks(c, c.table, c.column, c.parent, {}, {})) names << k.trigger << functionOf(k.trigger);
+    return names;
+}
+
+// Row triggers kept the references before, with two functions.
+QStringList PostgresDialect::formerReferenceCheckObjects(const ReferenceCheck &c) const {
+    const QString n = checkedIdent(c.name);
     return {n + "_ins", n + "_upd", n + "_del", n + "_key", n + "_named", n + "_used"};
 }

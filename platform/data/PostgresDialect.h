@@ -33,7 +33,8 @@ public:
     // server's default: a read after a row lock sees the holder's last writes.
     QStringList referenceChecks(const ReferenceCheck &check) const override;
     QStringList dropReferenceChecks(const ReferenceCheck &check) const override;
-    QStringList referenceCheckObjects(const QString &name) const override;
+    QStringList referenceCheckObjects(const ReferenceCheck &check) const override;
+    QStringList formerReferenceCheckObjects(const ReferenceCheck &check) const override;
 
     QString beginWrite() const override { return "BEGIN ISOLATION LEVEL READ COMMITTED"; }
     QString beginReadSnapshot() const override { return "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"; }

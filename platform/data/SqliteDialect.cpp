@@ -284,12 +284,13 @@ QStringList SqliteDialect::referenceChecks(const ReferenceCheck &c) const {
     const auto raise = [](const QString &name, const QString &text) {
         return " BEGIN SELECT RAISE(ABORT, " + referenceRefusalLiteral(name, text) + "); END";
     };
-    const QStringList n = referenceCheckObjects(c.name);
+    const QString named = QString(c.named).arg("NEW." + col);
+    const QStringList n = referenceCheckObjects(c);
     return {
-        "CREATE TRIGGER " + n[0] + " BEFORE INSERT ON " + t + " FOR EACH ROW WHEN (" + c.named + ") AND " + missing
+        "CREATE TRIGGER " + n[0] + " BEFORE INSERT ON " + t + " FOR EACH ROW WHEN (" + named + ") AND " + missing
             + raise(c.name, c.missingText),
         "CREATE TRIGGER " + n[1] + " BEFORE UPDATE OF " + col + " ON " + t + " FOR EACH ROW WHEN NEW." + col
-            + " IS NOT OLD." + col + " AND (" + c.named + ") AND " + missing + raise(c.name, c.missingText),
+            + " IS NOT OLD." + col + " AND (" + named + ") AND " + missing + raise(c.name, c.missingText),
         "CREATE TRIGGER " + n[2] + " BEFORE DELETE ON " + p + " FOR EACH ROW WHEN " + used
             + raise(c.name, c.inUseText),
         "CREATE TRIGGER " + n[3] + " BEFORE UPDATE OF fid ON " + p + " FOR EACH ROW WHEN NEW.fid IS NOT OLD.fid AND "
@@ -299,11 +300,13 @@ QStringList SqliteDialect::referenceChecks(const ReferenceCheck &c) const {
 
 QStringList SqliteDialect::dropReferenceChecks(const ReferenceCheck &c) const {
     QStringList sql;
-    for (const QString &n : referenceCheckObjects(c.name)) sql << "DROP TRIGGER IF EXISTS " + n;
+    for (const QString &n : referenceCheckObjects(c)) sql << "DROP TRIGGER IF EXISTS " + n;
     return sql;
 }
 
-QStringList SqliteDialect::referenceCheckObjects(const QString &name) const {
-    const QString n = checkedIdent(name);
+QStringList SqliteDialect::referenceCheckObjects(const ReferenceCheck &c) const {
+    const QString n = checkedIdent(c.name);
     return {n + "_ins", n + "_upd", n + "_del", n + "_key"};
 }
+
+QStringList SqliteDialect::formerReferenceCheckObjects(const ReferenceCheck &) const { return {}; }

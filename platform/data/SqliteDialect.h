@@ -32,7 +32,8 @@ public:
 
     QStringList referenceChecks(const ReferenceCheck &check) const override;
     QStringList dropReferenceChecks(const ReferenceCheck &check) const override;
-    QStringList referenceCheckObjects(const QString &name) const override;
+    QStringList referenceCheckObjects(const ReferenceCheck &check) const override;
+    QStringList formerReferenceCheckObjects(const ReferenceCheck &check) const override;
 
     QString beginWrite() const override { return "BEGIN IMMEDIATE"; }
     QString beginReadSnapshot() const override { return "BEGIN DEFERRED"; }

@@ -1,3 +1,5 @@
+#include "AccountSet.h"
+#include "AccountSetAdmin.h"
 #include "AccountSetBackup.h"
 #include "AccountSetSchema.h"
 #include "Connection.h"
@@ -10,6 +12,8 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
+#include <functional>
 
 // The references the schema declares, each kept by the engine whatever
 // statement writes: a row naming a row that is not there is refused on
@@ -31,7 +35,9 @@ protected:
     // An insert of a row of the table with every column it needs: the key
     // given, references naming an existing row (or nothing), the column
     // tested naming value.
-    QString insertrow(const QString &table, qlonglong key, const QString &column, qlonglong value) {
+    // in: the set's name and a point, to name the table through another set's session.
+    QString insertrow(const QString &table, qlonglong key, const QString &column, qlonglong value,
+                      const QString &in = {}) {
         const TableDef &t = *accountSetSchema().table(table);
         QMap<QString, QString> values;
         for (const ColumnDef &c : t.columns) {
@@ -46,7 +52,42 @@ protected:
             values[r.column] = r.none == ReferenceDef::None::Never ? n(existing.value(r.parent)) : "0";
         values[t.keyColumn] = n(key);
         values[column] = n(value);
-        return "insert into " + table + " (" + values.keys().join(',') + ") values (" + values.values().join(',') + ")";
+        return "insert into " + in + table + " (" + values.keys().join(',') + ") values (" + values.values().join(',')
+            + ")";
+    }
+
+    // Every declared reference, through a statement runner that gives the
+    // refusal ("" when the statement ran): a row naming a row that is not
+    // there is refused on insert and on update; a named row is neither
+    // removed nor renumbered, by a delete, an update of its key or, on
+    // PostgreSQL, an emptying of its table; what names nothing is taken.
+    void sweep(const std::function<QString(const QString &)> &run, const QString &in = {}) {
+        const qlonglong missing = 999999;
+        qlonglong next = 900000;
+        for (const ReferenceDef &r : accountSetSchema().references) {
+            SCOPED_TRACE((r.table + "." + r.column).toStdString());
+            const QString missingtext = referenceMissingText(r), inuse = referenceInUseText(r);
+            const QString table = in + r.table, parenttable = in + r.parent;
+            EXPECT_EQ(run(insertrow(r.table, ++next, r.column, missing, in)), missingtext);
+
+            const qlonglong parent = ++next;
+            ASSERT_EQ(run(insertrow(r.parent, parent, "fid", parent, in)), "");
+            ASSERT_EQ(run(insertrow(r.table, ++next, r.column, parent, in)), "");
+            const QString naming = " where " + r.column + "=" + n(parent);
+            EXPECT_EQ(run("update " + table + " set " + r.column + "=" + n(missing) + naming), missingtext);
+            EXPECT_EQ(run("delete from " + parenttable + " where fid=" + n(parent)), inuse);
+            EXPECT_NE(run("update " + parenttable + " set fid=" + n(missing) + " where fid=" + n(parent)), "");
+            if (engine() == Engine::PostgreSQL && !r.selfReference())
+                EXPECT_NE(run("truncate " + parenttable), "");
+            EXPECT_EQ(count(r.table, r.column + "=" + n(parent)), 1);
+
+            if (r.none != ReferenceDef::None::Never)
+                EXPECT_EQ(run("update " + table + " set " + r.column + "=0" + naming), "");
+            else
+                EXPECT_EQ(run("delete from " + table + naming), "");
+            EXPECT_EQ(run("delete from " + parenttable + " where fid=" + n(parent)), "");
+        }
+        EXPECT_EQ(danglingrefs(), QStringList());
     }
 
     QMap<QString, qlonglong> existing;
@@ -54,36 +95,56 @@ protected:
 VELLUMARK_ON_ENGINES(References);
 
 TEST_P(References, EveryDeclaredReferenceIsKeptByTheEngine) {
-    const qlonglong missing = 999999;
-    qlonglong next = 900000;
-    int triggers = 0;
-    for (const Dialect::CatalogueObject &o : dm->ADOCon.catalogue()) triggers += o.kind == "trigger";
-    ASSERT_EQ(triggers, 4 * accountSetSchema().references.size()) << dm->ADOCon.currentDatabase().toStdString();
-    for (const ReferenceDef &r : accountSetSchema().references) {
-        SCOPED_TRACE((r.table + "." + r.column).toStdString());
-        const QString missingtext = referenceMissingText(r), inuse = referenceInUseText(r);
-        EXPECT_FALSE(dm->execsql(insertrow(r.table, ++next, r.column, missing)));
-        EXPECT_EQ(dm->lastError(), missingtext);
+    // The set holds the checks of this version, none of an earlier one.
+    QSet<QString> objects;
+    for (const Dialect::CatalogueObject &o : dm->ADOCon.catalogue()) objects.insert(o.name.toLower());
+    for (const QString &o : referenceCheckObjects(dm->ADOCon)) EXPECT_TRUE(objects.contains(o.toLower())) << o.toStdString();
+    for (const QString &o : formerReferenceCheckObjects(dm->ADOCon))
+        EXPECT_FALSE(objects.contains(o.toLower())) << o.toStdString();
+    sweep([&](const QString &sql) { return dm->execsql(sql) ? QString() : dm->lastError(); });
+}
 
-        const qlonglong parent = ++next;
-        ASSERT_TRUE(dm->execsql(insertrow(r.parent, parent, "fid", parent))) << dm->lastError().toStdString();
-        ASSERT_TRUE(dm->execsql(insertrow(r.table, ++next, r.column, parent))) << dm->lastError().toStdString();
-        const QString naming = " where " + r.column + "=" + n(parent);
-        EXPECT_FALSE(dm->execsql("update " + r.table + " set " + r.column + "=" + n(missing) + naming));
-        EXPECT_EQ(dm->lastError(), missingtext);
-        EXPECT_FALSE(dm->execsql("delete from " + r.parent + " where fid=" + n(parent)));
-        EXPECT_EQ(dm->lastError(), inuse);
-        EXPECT_FALSE(dm->execsql("update " + r.parent + " set fid=" + n(missing) + " where fid=" + n(parent)));
-        EXPECT_EQ(count(r.table, r.column + "=" + n(parent)), 1);
-
-        // What names nothing is taken, and a row named by nothing goes.
-        if (r.none != ReferenceDef::None::Never)
-            EXPECT_TRUE(dm->execsql("update " + r.table + " set " + r.column + "=0" + naming)) << dm->lastError().toStdString();
-        else
-            EXPECT_TRUE(dm->execsql("delete from " + r.table + naming)) << dm->lastError().toStdString();
-        EXPECT_TRUE(dm->execsql("delete from " + r.parent + " where fid=" + n(parent))) << dm->lastError().toStdString();
+// Another account set in the same database, and a session whose current set
+// is that one: statements that name this set's tables by the set's name are
+// held to this set's references, never to the other's rows.
+TEST_P(References, ASessionOfAnotherSetIsHeldToThisSetsReferences) {
+    Connection &con = dm->ADOCon;
+    // The other set is restored over itself: made under a name of its own, then given the set's.
+    createAccountSet(con, "acc_other");
+    const QString file = folder->path() + "other.bak";
+    writeBackup(con, "acc_other", file);
+    restoreAccountSetOver(con, file, "acc_other");
+    Connection other;
+    other.open(con.settings());
+    other.switchDatabase("acc_other");
+    runsql(other, "insert into mtrlist (fid,bid,code,mname) values (777,1,'0777','别处')");
+    try {
+        runsql(other, "insert into mtrlist (fid,bid,code,mname) values (778,999,'0778','别处')");
+        ADD_FAILURE() << "a material of a category that is not there was taken";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), referenceMissingText({"mtrlist", "bid", "breedlist"}));
     }
-    EXPECT_EQ(danglingrefs(), QStringList());
+    const QString set = accdbname;
+    if (engine() == Engine::SQLite) runsql(other, "ATTACH DATABASE ? AS " + set, {con.databaseFile(set)});
+    const auto run = [&](const QString &sql) {
+        try {
+            (void)other.exec(sql);
+            return QString();
+        } catch (const DbError &e) {
+            return e.message();
+        }
+    };
+    const qlonglong bill = existing["ebmaster"], line = existing["ebdetail"];
+    const QString in = set + ".";
+    EXPECT_EQ(run("delete from " + in + "dptlist where fid=" + n(existing["dptlist"])),
+              referenceInUseText({"ebmaster", "dptid", "dptlist", ReferenceDef::None::ZeroOrNull, "出库单"}));
+    if (engine() == Engine::PostgreSQL)
+        for (const char *table : {"dptlist", "pjtlist", "mtrlist"}) EXPECT_NE(run("truncate " + in + table), "") << table;
+    EXPECT_EQ(run(insertrow("ebdetail", line + 100, "mid", 777, in)), referenceMissingText({"ebdetail", "mid", "mtrlist"}));
+    EXPECT_EQ(run(insertrow("ebdetail", line + 101, "eid", bill, in)), "");
+    EXPECT_EQ(count("ebdetail", "fid=" + n(line + 101)), 1);
+    sweep(run, in);
+    other.close();
 }
 
 // A column whose name reads like a reference (…id, but not its table's own
@@ -115,6 +176,12 @@ TEST(ReferenceDeclaration, EveryColumnThatReadsLikeAReferenceIsDeclared) {
     for (const UnreferencedDef &u : schema.unreferenced)
         if (!schema.table(u.table) || !schema.table(u.table)->column(u.column)) stale << u.table + "." + u.column;
     EXPECT_EQ(stale, QStringList());
+    // A reference names a row by its parent's key.
+    QStringList unkeyed;
+    for (const ReferenceDef &r : schema.references)
+        if (const TableDef *p = schema.table(r.parent); p && (p->keyColumn != "fid" || p->primaryKey.isEmpty()))
+            unkeyed << r.parent;
+    EXPECT_EQ(unkeyed, QStringList());
 }
 
 // A set an earlier version left, with a material under a category that is
@@ -123,6 +190,13 @@ TEST(ReferenceDeclaration, EveryColumnThatReadsLikeAReferenceIsDeclared) {
 TEST_P(References, RowsThatAlreadyNameNothingAreKeptListedAndNoMoreAreWritten) {
     Connection &con = dm->ADOCon;
     dropReferenceChecks(con);
+    if (engine() == Engine::PostgreSQL) {
+        // A check as an earlier version made it: a row trigger and its function.
+        runsql(con, "CREATE FUNCTION ref_mtrlist_bid_named() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN RETURN NEW; "
+                    "END $f$");
+        runsql(con, "CREATE TRIGGER ref_mtrlist_bid_ins BEFORE INSERT ON mtrlist FOR EACH ROW EXECUTE FUNCTION "
+                    "ref_mtrlist_bid_named()");
+    }
     ASSERT_TRUE(dm->execsql("drop index IX_ibmaster_cfid"));
     ASSERT_TRUE(dm->execsql("insert into mtrlist (fid,bid,code,mname) values (70,999,'0999','旧')"));
     const QString gone = referenceMissingText({"mtrlist", "bid", "breedlist"});
@@ -152,5 +226,8 @@ TEST_P(References, RowsThatAlreadyNameNothingAreKeptListedAndNoMoreAreWritten) {
     EXPECT_TRUE(upgradeReferences(con, accdbname));
     EXPECT_FALSE(upgradeReferences(con, accdbname));
     heldtothereferences();
+    QSet<QString> objects;
+    for (const Dialect::CatalogueObject &o : con.catalogue()) objects.insert(o.name.toLower());
+    for (const QString &o : formerReferenceCheckObjects(con)) EXPECT_FALSE(objects.contains(o.toLower())) << o.toStdString();
     EXPECT_TRUE(logged().contains(QStringLiteral("帐套 %1：mtrlist.bid 有 1 行").arg(accdbname))) << logged().toStdString();
 }
