@@ -1,9 +1,9 @@
+#include "BillPool.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DataProcess.h"
 #include "PostingFixture.h"
 #include "StockInvariants.h"
-#include "Systemset.h"
 #include "frmconst.h"
 
 #include <functional>
@@ -56,23 +56,12 @@ protected:
     }
     // A new receipt as its window saves it, numbered with a slot drawn in period pid.
     TrmtDM::BillWrite savenew(const TrmtDM::BillNumber &drawn, qlonglong &fid) {
-        ClientDataSet head, lines;
-        head.setData(dm->getemptybill("vibmaster", "fid"));
-        lines.setData(dm->getemptybill("vibdetail", "fid"));
         fid = dm->GetnewID("IID");
-        head.Append();
-        const QList<QPair<QString, QVariant>> values{
-            {"fid", fid},       {"pid", drawn.pid},     {"bdate", kNext},     {"cfid", 2},
-            {"billnum", numbertext(drawn)}, {"bcode", "img"}, {"bcodeid", drawn.slot}, {"brecorded", 0},
-            {"breverse", 0}};
-        for (const auto &[field, value] : values) head.FieldByName(field).setValue(value);
-        head.Post();
-        lines.Append();
-        lines.FieldByName("iid").setValue(fid);
-        lines.FieldByName("mid").setValue(2);
-        lines.FieldByName("qty").setValue(QVariant::fromValue(dec("1")));
-        lines.Post();
-        return dm->savebill("ibmaster", head.Delta(), "ibdetail", lines.Delta(), fid, drawn.slot, "img");
+        return savenewreceipt(*dm,
+                              {{"fid", fid}, {"pid", drawn.pid}, {"bdate", kNext}, {"cfid", 2},
+                               {"billnum", numbertext(drawn)}, {"bcode", "img"}, {"bcodeid", drawn.slot},
+                               {"brecorded", 0}, {"breverse", 0}},
+                              drawn.slot, "img");
     }
     // The header of a bill with its remark changed, as a change log.
     DataPacket remarkchange(qlonglong fid) {
@@ -154,7 +143,10 @@ TEST_P(StalePeriod, WritesOfAWorkstationThatMissedAClosingFollowTheStoredPeriod)
          [&] { EXPECT_TRUE(dm->releasebillcode("img", early.slot, early.pid)); }},
         {"the pool made again by the system values",
          [&] {
-             EXPECT_TRUE(dm->runInTransaction([&] { return rebuildbillpool(*dm, {"g"}); }));
+             EXPECT_TRUE(dm->runInTransaction([&] {
+                 fitbillpool(*dm, {});
+                 return true;
+             }));
          }},
         {"a closing",
          [&] {
