@@ -131,7 +131,10 @@ QString TSystemset::save(const SystemsetValues &before, const SystemsetValues &e
     const bool namechanged = edits.accname != accname || edits.accremark != accremark;
     const bool startchanged = ClientDataSet1.RecordCount() == 1 && startdateenabled()
         && edits.startdate.date() != before.startdate.date();
-    try {
+    const bool anything = edits.imbilltype != imbilltype || edits.exbilltype != exbilltype
+        || edits.spricedots != spricedots || edits.dpricedots != dpricedots || edits.monthid != monthid || namechanged
+        || startchanged || currencieschanged || billtypeschanged;
+    if (anything) try {
         dm_.OpenindicatinnDB(accdbname);
         TrmtDM::Transaction t(dm_, TrmtDM::Transaction::Undo::Whole);
         // The period first, as every write that takes the period, the system

@@ -193,7 +193,7 @@ TEST_P(BillPoolTest, ACodeChangedToOneThePoolHoldsOrSwappedIsRefusedWithNothingS
              recode("gc", "mc")(types);
              recode("x", "gc")(types);
          },
-         "票据编号分类未能保存，系统参数都没有保存：唯一编码mc本期已用于票据编号，编号分类gc的唯一编码不能改成它，请换一个！"},
+         "票据编号分类未能保存，系统参数都没有保存：唯一编码gc本期已用于票据编号，编号分类mc的唯一编码不能改成它，请换一个！"},
         {"onto a deleted type's code",
          [](ClientDataSet &types) {
              ASSERT_TRUE(types.Locate("code", "mc"));

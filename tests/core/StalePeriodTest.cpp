@@ -63,12 +63,14 @@ protected:
                                {"brecorded", 0}, {"breverse", 0}},
                               drawn.slot, "img");
     }
-    // The header of a bill with its remark changed, as a change log.
-    DataPacket remarkchange(qlonglong fid) {
+    // The header of a bill with its remark changed, and its slot when given
+    // (a window names the number it holds in the header), as a change log.
+    DataPacket remarkchange(qlonglong fid, qlonglong renumbered = 0) {
         ClientDataSet head;
         head.setData(dm->getbillrows("vibmaster", "fid", "fid", fid));
         head.Edit();
         head.FieldByName("remark").setValue("stale");
+        if (renumbered) head.FieldByName("bcodeid").setValue(renumbered);
         head.Post();
         return head.Delta();
     }
@@ -123,8 +125,8 @@ TEST_P(StalePeriod, WritesOfAWorkstationThatMissedAClosingFollowTheStoredPeriod)
          [&] {
              const TrmtDM::BillNumber drawn = dm->reservebillcode("img");
              EXPECT_EQ(drawn.slot, 4);
-             EXPECT_EQ(dm->savebill("ibmaster", remarkchange(kept.fid), "ibdetail", DataPacket(), kept.fid, drawn.slot,
-                                    "img"),
+             EXPECT_EQ(dm->savebill("ibmaster", remarkchange(kept.fid, drawn.slot), "ibdetail", DataPacket(), kept.fid,
+                                    drawn.slot, "img"),
                        TrmtDM::BillWrite::Stale);
              EXPECT_EQ(dm->lastError(), "本期已扎帐，这张票据属于已扎帐的期间，不能换用本期的票据编号！已恢复原编号。");
              EXPECT_TRUE(dm->releasebillcode("img", drawn.slot, drawn.pid));  // as its window gives it back
@@ -143,9 +145,11 @@ TEST_P(StalePeriod, WritesOfAWorkstationThatMissedAClosingFollowTheStoredPeriod)
          [&] { EXPECT_TRUE(dm->releasebillcode("img", early.slot, early.pid)); }},
         {"the pool made again by the system values",
          [&] {
+             // As 系统参数 saves the bill types: the period first, then the pool.
              EXPECT_TRUE(dm->runInTransaction([&] {
+                 const TrmtDM::SetState held = dm->heldstate();
                  fitbillpool(*dm, {});
-                 return true;
+                 return held.pid == 2;
              }));
          }},
         {"a closing",
