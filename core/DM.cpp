@@ -133,6 +133,14 @@ void TrmtDM::shownotices() {
     for (const auto &[kind, text] : notices) showMessage(kind, QString(), text);
 }
 
+QString TrmtDM::userreason(const QString &engineMessage) {
+    if (Dialect::deadlocked(engineMessage))
+        return QStringLiteral("这项操作与其他工作站的操作互相等待，数据库撤销了这项操作，什么都没有保存，请再试一次。");
+    if (Dialect::lockTimedOut(engineMessage))
+        return QStringLiteral("帐套的数据正被其他工作站的操作占用，等待超时，这项操作没有完成，请稍后再试。");
+    return engineMessage;
+}
+
 void TrmtDM::failed(const std::exception_ptr &error) {
     try {
         std::rethrow_exception(error);
@@ -140,7 +148,7 @@ void TrmtDM::failed(const std::exception_ptr &error) {
         lastError_ = e.message();
         writelost_ = true;
     } catch (const DbError &e) {
-        lastError_ = e.message();
+        lastError_ = userreason(e.message());
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
         lastError_ = QString::fromStdString(e.what());

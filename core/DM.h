@@ -97,8 +97,12 @@ public:
     // rolled back and silent; inside the caller's it is shown with the
     // statement once the transaction has ended.
     [[nodiscard]] bool execsql(const QString &sql);
-    // The engine's reason for the last failed statement or operation ("" when none).
+    // The engine's reason for the last failed statement or operation ("" when none);
+    // a deadlock or a lock waited for too long in the user's words (userreason).
     QString lastError() const { return lastError_; }
+    // The reason as the user reads it: the engine's own words, but for a
+    // deadlock or a lock timeout, which a sentence tells in Chinese.
+    static QString userreason(const QString &engineMessage);
 
     // Paged reads: every row of the table or select that meets the condition,
     // in key order, read page by page.
@@ -177,25 +181,35 @@ public:
         int month = 0;
     };
     [[nodiscard]] SetState heldstate();
-    // A slot of the pool with the period and bill month it was drawn in.
+    // A slot of the pool with the period and bill month it was drawn in and
+    // the start number of its bill type.
     struct BillNumber {
         qlonglong slot = 0;
         qlonglong pid = 0;
         int month = 0;
+        qlonglong start = 0;
+        QString refusal;  // why no slot was drawn, "" when none was free
     };
-    // Takes the lowest free slot of a pool column, adding slots when none is
-    // free, in one transaction with the period and month; slot 0 when none
-    // could be had.
+    // Takes the lowest free slot of a pool column (im or ex followed by a bill
+    // type's code), adding slots when none is free, in one transaction with
+    // the period, the month and the type's start number as stored; slot 0
+    // when none could be had, or when no bill type has that code any more.
     [[nodiscard]] BillNumber reservebillcode(const QString &code);
     // Gives a slot drawn in period pid back, in its own transaction, only while
-    // that period is still the current one: a closing made the pool again, and
-    // the same slot of the new pool may be another bill's.
+    // that period is still the current one (a closing made the pool again, and
+    // the same slot of the new pool may be another bill's) and no stored bill
+    // of it holds the slot.
     [[nodiscard]] bool releasebillcode(const QString &code, qlonglong slot, qlonglong pid);
+    // The refusal of a number whose bill type's code was changed or removed since it was drawn.
+    static const QString kBillTypeChanged;
 
     // System values and single-value lookups.
     int getsystemvalue(const QString &strname);
+    // Both give false, saying so in lastError, when there is no row to change:
+    // a setting the set does not hold, or a first period closed meanwhile.
     [[nodiscard]] bool setsystemid(const QString &idname, int id);
     [[nodiscard]] bool setsysemcrtdate(const QDateTime &datetime);
+    static const QString kStartDateClosed;
     Decimal getdefaultbalance();
     Decimal gettablevalue(const QString &tablename, const QString &Ffieldname, qlonglong Fid,
                           const QString &refieldname);
@@ -435,6 +449,11 @@ public:
     [[nodiscard]] bool ApplyUserDelta(const DataPacket &delta, QString &reason);
     // True when a material filed directly under the category holds stock.
     bool categoryholdsstock(qlonglong bid);
+    // Why the valuation mode (valuation) or else the kind of the category may
+    // not change, "" when it may: a material filed directly under it holds
+    // stock, or is on a posted bill of the open period that a cancel would
+    // bring back under the mode and kind it was posted in.
+    QString categorychangerefusal(qlonglong bid, bool valuation);
     // The planned prices of the materials filed directly under a planned-cost category.
     DataPacket getplanlist(const QString &code);
     // The materials of a category that have no planned price.
@@ -544,6 +563,10 @@ private:
         QString bcode;
     };
     StoredHead lockbillhead(const QString &table, qlonglong fid, qlonglong period);
+    // The stored bill type whose pool column (im or ex followed by its code)
+    // this is, held against a change of its code until the transaction
+    // ends: its start number, nullopt when no type has the code.
+    std::optional<qlonglong> billtypestart(const QString &column);
     // False, with the reason, when a new header's period is not the current one as held.
     bool newbillcurrent(const DataPacket &mdelta, const PacketRow &inserted, qlonglong period);
     [[nodiscard]] BillWrite writebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,

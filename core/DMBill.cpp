@@ -4,6 +4,7 @@
 #include "Base_C.h"
 #include "DataProcess.h"
 #include "DecimalSql.h"
+#include "OldValues.h"
 #include "OpenSql.h"
 #include "SaveRules.h"
 #include "frmconst.h"
@@ -72,20 +73,25 @@ bool TrmtDM::newbillcurrent(const DataPacket &mdelta, const PacketRow &inserted,
     return false;
 }
 
+const QString TrmtDM::kBillTypeChanged =
+    QStringLiteral("票据编号分类已在别处修改或删除，这个票据编号作废，请重新选择票据编号！");
+
+std::optional<qlonglong> TrmtDM::billtypestart(const QString &column) {
+    const bool issue = column.startsWith("ex", Qt::CaseInsensitive);
+    if (!issue && !column.startsWith("im", Qt::CaseInsensitive)) return std::nullopt;
+    const DataPacket p = ADOCon.select(QString("select ") + (issue ? "ebnum" : "ibnum")
+                                           + " from billtype where lower(code)=?" + ADOCon.dialect().forShare(),
+                                       {column.mid(2).trimmed().toLower()});
+    if (!p.rowCount()) return std::nullopt;
+    return toFieldType(p.rows[0].values[0], FieldType::Integer).toLongLong();
+}
+
 TrmtDM::BillWrite TrmtDM::writebill(const QString &mtable, const DataPacket &mdelta, const QString &dtable,
                                     const DataPacket &ddelta, qlonglong fid, qlonglong bcodeid, const QString &bcode) {
     const qlonglong period = heldstate().pid;
     const StoredHead head = lockbillhead(mtable, fid, period);
-    const bool renumbered =
-        head.found && (head.bcode.compare(bcode, Qt::CaseInsensitive) != 0 || head.bcodeid != bcodeid);
     if (head.found) {
         if (head.recorded) return BillWrite::Posted;
-        // A number drawn now is one of the current pool, whose slots the
-        // bills of the current period hold: a bill of a closed period keeps its own.
-        if (renumbered && !head.current) {
-            lastError_ = QStringLiteral("本期已扎帐，这张票据属于已扎帐的期间，不能换用本期的票据编号！已恢复原编号。");
-            return BillWrite::Stale;
-        }
     } else if (const PacketRow *inserted = insertedrow(mdelta); !inserted) {
         return BillWrite::Missing;
     } else if (!newbillcurrent(mdelta, *inserted, period)) {
@@ -103,8 +109,30 @@ TrmtDM::BillWrite TrmtDM::writebill(const QString &mtable, const DataPacket &mde
         lastError_ = gone;
         return BillWrite::Failed;
     }
+    // The number the stored header names now, whatever the window last read:
+    // a copy that differs was read before another workstation renumbered the
+    // bill or changed its type's code.
+    const StoredHead now = lockbillhead(mtable, fid, period);
+    if (now.bcode.compare(bcode, Qt::CaseInsensitive) != 0 || now.bcodeid != bcodeid) {
+        lastError_ = kChangedElsewhere;
+        return BillWrite::Changed;
+    }
+    const bool renumbered = !head.found ? now.bcodeid != 0
+                                        : head.bcode.compare(now.bcode, Qt::CaseInsensitive) != 0 || head.bcodeid != now.bcodeid;
+    if (!renumbered) return BillWrite::Done;
+    // A number drawn now is one of the current pool, whose slots the
+    // bills of the current period hold: a bill of a closed period keeps its own.
+    if (head.found && !head.current) {
+        lastError_ = QStringLiteral("本期已扎帐，这张票据属于已扎帐的期间，不能换用本期的票据编号！已恢复原编号。");
+        return BillWrite::Stale;
+    }
+    // A number of a type whose code changed since it was drawn is void.
+    if (!now.bcode.isEmpty() && !billtypestart(now.bcode)) {
+        lastError_ = kBillTypeChanged;
+        return BillWrite::Stale;
+    }
     // The stored header's slot goes back only now that the header names another.
-    if (renumbered && !ESCbillcodeid(head.bcodeid, head.bcode)) return BillWrite::Failed;
+    if (head.found && !ESCbillcodeid(head.bcodeid, head.bcode)) return BillWrite::Failed;
     return BillWrite::Done;
 }
 
@@ -170,7 +198,14 @@ TrmtDM::BillNumber TrmtDM::reservebillcode(const QString &code) {
         OpenindicatinnDB(accdbname);
         const bool committed = runInTransaction([&] {
             const SetState state = heldstate();
-            drawn = {getbillcodeid(code), state.pid, state.month};
+            // The type as stored, held until the slot is taken: a change of
+            // its code elsewhere carries the slot along, or comes first.
+            const std::optional<qlonglong> start = billtypestart(code);
+            if (!start) {
+                drawn.refusal = kBillTypeChanged;
+                return false;
+            }
+            drawn = {getbillcodeid(code), state.pid, state.month, *start, {}};
             if (drawn.slot == 0 && Addnewcodeidline(code)) drawn.slot = getbillcodeid(code);
             return drawn.slot != 0;
         });
@@ -184,9 +219,20 @@ TrmtDM::BillNumber TrmtDM::reservebillcode(const QString &code) {
 
 bool TrmtDM::releasebillcode(const QString &code, qlonglong slot, qlonglong pid) {
     if (code.isEmpty()) return true;
+    if (!Dialect::isSafeIdentifier(code)) return false;
     try {
         OpenindicatinnDB(accdbname);
-        return runInTransaction([&] { return heldstate().pid != pid || ESCbillcodeid(slot, code); });
+        return runInTransaction([&] {
+            if (heldstate().pid != pid) return true;
+            // Only a slot no stored bill of the period holds: a window gives
+            // back what it drew, never a saved bill's number.
+            const QString held = "select 1 from %1 where pid=? and lower(bcode)=? and bcodeid=?";
+            const QVariantList params{pid, code.toLower(), slot};
+            return execboundrows("update billtypelist set " + ADOCon.dialect().quoteIdent(code) + "=0 where fid=? and not exists ("
+                                     + QString(held).arg("ibmaster") + ") and not exists (" + QString(held).arg("ebmaster") + ")",
+                                 QVariantList{slot} + params + params)
+                >= 0;
+        });
     } catch (...) {
         failed(std::current_exception());
         return false;

@@ -63,7 +63,11 @@ bool TrmtDM::carriesfit(qlonglong pid) {
 DataPacket TrmtDM::getcurrentperiod() { return gettabledata("currentpid", "periodid", "1=1", 20); }
 
 bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, const QDateTime &newbdate) {
-    // 1. The bill types, for the new pool.
+    // 2. The period being closed, locked first so that a closing on another
+    // workstation waits and then finds it closed, and postings, bill saves
+    // and 系统参数 wait until it is closed; and the next one.
+    holdperiod(true);
+    // 1. The bill types, for the new pool, as stored once no save of them can come between.
     const DataPacket types = gettabledata("billtype", "fid", "fid>0", 20);
     QStringList codes;
     for (const PacketRow &row : types.rows) codes << row.values[types.fieldIndex("code")].toString();
@@ -71,11 +75,6 @@ bool TrmtDM::balanceperiod(const QDateTime &pbdate, const QDateTime &pedate, con
         lastError_ = "请先在“系统参数”->“票据编号分类设置”中设置票据类型！";
         return false;
     }
-
-    // 2. The period being closed, locked first so that a closing on another
-    // workstation waits and then finds it closed, and postings wait until it
-    // is closed; and the next one.
-    holdperiod(true);
     const TransientQuery locked(newquery());
     Topensql(locked.get(), "select id from IDlist where IDname='pid'" + ADOCon.dialect().forUpdate()).Execute();
     const qlonglong old = locked->IsEmpty() ? 0 : locked->FieldByName("id").AsInteger();

@@ -19,12 +19,20 @@ int TrmtDM::getsystemvalue(const QString &strname) {
     return q->IsEmpty() ? 0 : int(q->FieldByName("ivalue").AsInteger());
 }
 
+const QString TrmtDM::kStartDateClosed =
+    QStringLiteral("第一期已经扎帐，系统启用初始日期不能再修改，没有保存。");
+
+// An update that finds no row to change stores nothing: false, saying so.
 bool TrmtDM::setsystemid(const QString &idname, int id) {
-    return execsql("update systemset set ivalue=" + VarToSqlText(id) + " where name=" + VarToSqlText(idname));
+    const int rows = execsqlrows("update systemset set ivalue=" + VarToSqlText(id) + " where name=" + VarToSqlText(idname));
+    if (rows == 0) lastError_ = QStringLiteral("帐套中没有系统参数“%1”，没有保存。").arg(idname);
+    return rows > 0;
 }
 
 bool TrmtDM::setsysemcrtdate(const QDateTime &datetime) {
-    return execsql("update currentpid set crtdate=" + VarToSqlText(datetime) + " where periodid=1");
+    const int rows = execsqlrows("update currentpid set crtdate=" + VarToSqlText(datetime) + " where periodid=1");
+    if (rows == 0) lastError_ = kStartDateClosed;
+    return rows > 0;
 }
 
 Decimal TrmtDM::getdefaultbalance() {

@@ -213,6 +213,13 @@ bool TrmtDM::categoryholdsstock(qlonglong bid) {
     return countrows("select count(*) from mtrlist a where a.bid=? and " + SaveRules::holdings("a.fid"), {bid}) > 0;
 }
 
+QString TrmtDM::categorychangerefusal(qlonglong bid, bool valuation) {
+    if (categoryholdsstock(bid)) return valuation ? kValuationInStock : SaveRules::kKindInStock;
+    if (countrows("select count(*) from mtrlist a where a.bid=? and " + SaveRules::postedinperiod("a.fid"), {bid}) > 0)
+        return valuation ? SaveRules::kValuationPosted : SaveRules::kKindPosted;
+    return QString();
+}
+
 DataPacket TrmtDM::getplanlist(const QString &code) {
     return getsqldata("select * from vplanlist", "fid", "fid", "code=" + VarToSqlText(code) + " and pricemodal=" + VarToSqlText(int(PriceModal::Planned)), 20);
 }

@@ -7,6 +7,7 @@
 #include "DecimalSql.h"
 #include "StoredDecimal.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -90,6 +91,18 @@ private:
     BatchInsert rows_;
 };
 
+// The category as stored, held against a change until the transaction ends;
+// nullopt when it is gone.
+std::optional<OpeningCategory> storedcategory(Connection &con, qlonglong fid, bool &parent) {
+    const DataPacket p = con.select("select fid,code,pricemodal,breedtype,adminrate,bparent from breedlist where fid=?"
+                                        + con.dialect().forShare(),
+                                    {fid});
+    if (!p.rowCount()) return std::nullopt;
+    const auto integer = [&](int column) { return int(toFieldType(p.rows[0].values[column], FieldType::Integer).toLongLong()); };
+    parent = toFieldType(p.rows[0].values[5], FieldType::Flag).toBool();
+    return OpeningCategory{fid, p.rows[0].values[1].toString(), integer(2), integer(3), integer(4)};
+}
+
 // Draws count material ids at once: the first of them.
 qlonglong newmaterialids(Connection &con, qsizetype count) {
     const DataPacket p = con.select("update IDlist set id=id+? where IDname='mid' returning id", {qlonglong(count)});
@@ -98,6 +111,10 @@ qlonglong newmaterialids(Connection &con, qsizetype count) {
 }
 
 }  // namespace
+
+const QString kOpeningCategoryGone = QStringLiteral("倒入所属的分类已在别处删除，请重新选择分类！");
+const QString kOpeningCategoryChanged =
+    QStringLiteral("倒入所属的分类已在别处修改（编码、计价方式、材料种类、管理费或下级分类），已重新读取，请核实后重新选择分类再保存！");
 
 QString openingfigureoutofrange(int rowno, const QString &caption) {
     return QStringLiteral("第%1行：").arg(rowno) + caption + QStringLiteral("超出范围（%1），倒入无效！").arg(StoredDecimal::rule());
@@ -130,23 +147,33 @@ QString checkopeningstockrow(const OpeningStockRow &row, int rowno, bool listonl
 }
 
 OpeningStockSave saveopeningstock(TrmtDM &dm, const OpeningCategory &category, const QVector<OpeningStockRow> &rows,
-                                  bool listonly, const std::function<void(int, int)> &progress) {
+                                  bool listonly, const std::function<void(int, int)> &progress, QString *reason) {
     if (rows.isEmpty()) return OpeningStockSave::Empty;
     for (int i = 0; i < rows.size(); ++i)
         if (!checkopeningstockrow(rows[i], i + 1, listonly).isEmpty()) return OpeningStockSave::Failed;
     bool threw = false;
+    QString changed;
     const int total = int(rows.size());
     const bool saved = dm.runInTransaction([&] {
         try {
             // Held until the commit: a closing waits, and does not miss these rows.
             const qlonglong period = dm.heldstate().pid;
+            // The rows go in by the category as stored, which no change of its
+            // mode or kind can pass until they are committed.
+            bool parent = false;
+            const std::optional<OpeningCategory> stored = storedcategory(dm.ADOCon, category.fid, parent);
+            if (!stored) changed = kOpeningCategoryGone;
+            else if (parent || stored->code != category.code || stored->pricemodal != category.pricemodal
+                     || stored->breedtype != category.breedtype || stored->adminrate != category.adminrate)
+                changed = kOpeningCategoryChanged;
+            if (!changed.isEmpty()) return false;
             const qlonglong first = newmaterialids(dm.ADOCon, rows.size());
             OpeningWriter writer(dm.ADOCon, listonly);
             for (int i = 0; i < total; ++i) {
                 writer.add(first + i, rows[i]);
                 if ((i + 1) % OpeningWriter::kRows == 0 && progress) progress(i + 1, total);
             }
-            writer.write(category, period);
+            writer.write(*stored, period);
             if (progress) progress(total, total);
             return true;
         } catch (const DbError &) {
@@ -157,5 +184,9 @@ OpeningStockSave saveopeningstock(TrmtDM &dm, const OpeningCategory &category, c
         }
     });
     if (saved) return OpeningStockSave::Saved;
+    if (!changed.isEmpty()) {
+        if (reason) *reason = changed;
+        return OpeningStockSave::Changed;
+    }
     return threw ? OpeningStockSave::Error : OpeningStockSave::Failed;
 }

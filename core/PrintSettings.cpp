@@ -2,6 +2,7 @@
 
 #include "DataProcess.h"
 #include "IniFile.h"
+#include "OwnFile.h"
 
 namespace {
 QString settingsFile() { return GetAppSubDir("log") + "printsetting.ini"; }
@@ -21,6 +22,13 @@ PrintSettings readPrintSettings(const QString &dbname) {
     const IniFile ini(settingsFile());
     return {plain(ini.ReadString(dbname, "imbillprint", "")), plain(ini.ReadString(dbname, "exbillprint", ""))};
 }
+
+void checkPrintSettings() {
+    const IniFile ini(settingsFile());  // read as the write reads it
+    OwnFile::checkWritable(settingsFile());
+}
+
+QString printSettingsName() { return QStringLiteral("log/printsetting.ini"); }
 
 void writePrintSettings(const QString &dbname, const PrintSettings &settings) {
     IniFile ini(settingsFile());

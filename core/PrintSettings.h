@@ -17,4 +17,9 @@ struct PrintSettings {
 // The names of the account set; a missing key or a name that is no plain file
 // name reads as empty.
 PrintSettings readPrintSettings(const QString &dbname);
+// Both throw OwnFileRefused, naming the file and why, when it cannot be
+// written; check first refuses what the write would, writing nothing.
+void checkPrintSettings();
 void writePrintSettings(const QString &dbname, const PrintSettings &settings);
+// The file's name as the user finds it, log/printsetting.ini.
+QString printSettingsName();

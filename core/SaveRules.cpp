@@ -17,6 +17,12 @@ const QString SaveRules::kLastManager = QStringLiteral("不能删除最后一个
 const QString SaveRules::kMovedInStock = QStringLiteral("该材料还有库存，不能移到计价方式不同的分类！");
 const QString SaveRules::kMovedKindInStock = QStringLiteral("该材料还有库存或在用数，不能移到材料种类不同的分类！");
 const QString SaveRules::kKindInStock = QStringLiteral("该分类的材料还有库存或在用数，不能改变材料种类！");
+const QString SaveRules::kValuationPosted =
+    QStringLiteral("该分类的材料本期有已记帐的票据，反记帐会按原来的计价方式退回库存，本期扎帐前不能改变计价方式！");
+const QString SaveRules::kKindPosted =
+    QStringLiteral("该分类的材料本期有已记帐的票据，反记帐会按原来的材料种类退回库存，本期扎帐前不能改变材料种类！");
+const QString SaveRules::kMovedPosted =
+    QStringLiteral("该材料本期有已记帐的票据，本期扎帐前不能移到计价方式或材料种类不同的分类！");
 const QString SaveRules::kCategoryHoldsMaterials = QStringLiteral("该材料分类或其下级分类下还有材料，不能删除！");
 
 namespace {
@@ -165,17 +171,30 @@ QString SaveRules::holdings(const QString &mid) {
           " or exists (select 1 from cyldetaillist u where u.mid=" + mid + " and (u.qty<>0 or u.cost<>0)))";
 }
 
+QString SaveRules::postedinperiod(const QString &mid) {
+    const QString period = "(select periodid from currentpid)";
+    return "(exists (select 1 from ibdetail d, ibmaster h where d.mid=" + mid
+        + " and h.fid=d.iid and h.brecorded=1 and h.pid=" + period + ")"
+          " or exists (select 1 from ebdetail d, ebmaster h where d.mid=" + mid
+        + " and h.fid=d.eid and h.brecorded=1 and h.pid=" + period + "))";
+}
+
 void SaveRules::movingmaterial(TrmtDM &dm, qlonglong mid, qlonglong frombid, qlonglong tobid) {
     lockrows("breedlist", {frombid, tobid});
     add("mtrlist", {mid}, [&dm, mid, tobid] {
         // The stored category, as the locked row holds it now.
         const DataPacket p = dm.ADOCon.select(
-            "select case when f.pricemodal<>t.pricemodal then 1 else 0 end from mtrlist a, breedlist f, breedlist t"
-            " where a.fid=? and f.fid=a.bid and t.fid=? and (f.pricemodal<>t.pricemodal or f.breedtype<>t.breedtype)"
-            " and " + holdings("a.fid"),
+            "select case when " + holdings("a.fid") + " then (case when f.pricemodal<>t.pricemodal then 1 else 2 end)"
+            " when " + postedinperiod("a.fid") + " then 3 else 0 end"
+            " from mtrlist a, breedlist f, breedlist t"
+            " where a.fid=? and f.fid=a.bid and t.fid=? and (f.pricemodal<>t.pricemodal or f.breedtype<>t.breedtype)",
             {mid, tobid});
-        if (!p.rowCount()) return QString();
-        return toFieldType(p.rows[0].values[0], FieldType::Flag).toBool() ? kMovedInStock : kMovedKindInStock;
+        switch (p.rowCount() ? toFieldType(p.rows[0].values[0], FieldType::Integer).toInt() : 0) {
+        case 1: return kMovedInStock;
+        case 2: return kMovedKindInStock;
+        case 3: return kMovedPosted;
+        default: return QString();
+        }
     });
 }
 
@@ -183,10 +202,7 @@ void SaveRules::changingcategory(TrmtDM &dm, qlonglong bid, bool valuation, bool
     if (!valuation && !kind) return;
     lockrows("breedlist", {bid});
     lockwhere("mtrlist", "bid=?", {bid});
-    add(When::BeforeWrites, [&dm, bid, valuation] {
-        if (!dm.categoryholdsstock(bid)) return QString();
-        return valuation ? TrmtDM::kValuationInStock : kKindInStock;
-    });
+    add(When::BeforeWrites, [&dm, bid, valuation] { return dm.categorychangerefusal(bid, valuation); });
 }
 
 SaveRules SaveRules::ofchangelog(TrmtDM &dm, const DataPacket &delta, const QString &table) {

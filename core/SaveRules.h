@@ -71,14 +71,19 @@ public:
     void deletinguser(TrmtDM &dm, qlonglong fid);
     void keepmanager(TrmtDM &dm);
     // A material moved from one category to another: while it holds stock,
-    // lots or holdings the two categories' valuation modes and kinds must agree.
+    // lots or holdings, or is on a posted bill of the open period, the two
+    // categories' valuation modes and kinds must agree.
     void movingmaterial(TrmtDM &dm, qlonglong mid, qlonglong frombid, qlonglong tobid);
     // A category whose valuation mode or kind changes: its materials hold
-    // no stock, lots or holdings.
+    // no stock, lots or holdings and are on no posted bill of the open period.
     void changingcategory(TrmtDM &dm, qlonglong bid, bool valuation, bool kind);
     // A condition that the material (an SQL operand) holds stock, lots, or
     // turnover material in store, in use or with a department.
     static QString holdings(const QString &mid);
+    // A condition that the material (an SQL operand) is on a posted bill of
+    // the open period: a cancel of it would bring stock back under the
+    // valuation mode and kind it was posted in.
+    static QString postedinperiod(const QString &mid);
 
     // A master row that a bill names: its table and id (0 names nothing).
     struct Named {
@@ -107,6 +112,9 @@ public:
     static const QString kMovedInStock;
     static const QString kMovedKindInStock;
     static const QString kKindInStock;
+    static const QString kValuationPosted;
+    static const QString kKindPosted;
+    static const QString kMovedPosted;
     static const QString kCategoryHoldsMaterials;
 
 private:

@@ -47,26 +47,31 @@ public:
     // Saves what differs from `before` in one transaction, whole or nothing,
     // and only once it is stored sets the working copies. Gives "" when all
     // was saved, otherwise the message to show: which value failed and why,
-    // or the template name or category code refused before anything was
-    // written; nothing is stored then and the working copies, the datasets'
-    // pending changes and the bill-number pool stay as they were.
+    // or the template name, account-set name, category code or print
+    // settings file refused before anything was written; nothing is stored
+    // then and the working copies, the datasets' pending changes and the
+    // bill-number pool stay as they were. The print settings are written
+    // after the commit: when that still fails, stored() is true and the
+    // message says that all else was stored and what the file holds.
     QString save(const SystemsetValues &before, const SystemsetValues &edits);
+    // The last save stored the values in the account set.
+    bool stored() const { return stored_; }
 
     // The bill-number categories' codes, first to last row; "" when they can
     // make a pool, otherwise why not.
     QString checkcodes(QStringList &codes);
 
 private:
-    // The categories' change log and the pool made again from the codes.
-    [[nodiscard]] bool savebilltypes(const QStringList &codes);
+    // The categories' change log and the pool fitted to them; refused holds
+    // why the pool could not take them, "" for a failed write.
+    [[nodiscard]] bool savebilltypes(QString &refused);
+    // The message of print settings that could not be written after the commit.
+    QString printsettingsnotsaved(const QString &reason) const;
     // The name and remark in the list of account sets; false with the message.
     [[nodiscard]] bool writeaccountname(const SystemsetValues &edits, QString &failed);
 
     TrmtDM &dm_;
     QDateTime storedstartdate_;
+    bool stored_ = false;
 };
 
-// Makes the bill-number pool again with the columns of the codes, inside the
-// caller's transaction, and marks every slot that a bill of the current period
-// holds as taken again, so no number is given out twice.
-[[nodiscard]] bool rebuildbillpool(TrmtDM &dm, const QStringList &codes);

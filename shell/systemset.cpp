@@ -368,7 +368,11 @@ SystemsetValues Tfrmsystemset::edits() const {
 void Tfrmsystemset::Button1Click() {
     const QString failed = data.save(Fshown, edits());
     if (failed.isEmpty()) return;
-    // Nothing was stored: the dialog stays open with what was typed.
     showMessage(MsgKind::Warning, kCaption, failed);
+    // Nothing was stored: the dialog stays open with what was typed, the
+    // start date as the period now allows. Stored but for the print
+    // settings, it closes; the message said what was kept.
+    if (data.stored()) return;
+    DateTimePicker1->setEnabled(data.startdateenabled());
     setModalResultNone();
 }

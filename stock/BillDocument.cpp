@@ -176,18 +176,19 @@ bool BillDocument::choosebillcode(const QString &typecode, const QString &typeNa
     if (!editing()) return false;
     const QString column = (billtype ? "ex" : "im") + typecode;
     if (!code.isEmpty() && code.compare(column, Qt::CaseInsensitive) == 0) return false;
-    const qlonglong base = dm_.getbillcodebnum(typecode, billtype);
-    // The slot, the month and the period of a new bill are read from the
-    // account set in one step, never from what the login once copied.
+    // The slot, the month, the start number and the period of a new bill are
+    // read from the account set in one step, never from what the login or
+    // the type list once copied.
     const TrmtDM::BillNumber drawn = dm_.reservebillcode(column);
     if (drawn.slot == 0) {
-        say(MsgKind::Error, QStringLiteral("票据编号已用完，又无法增加新编号，请稍后再试！"));
+        say(MsgKind::Error, drawn.refusal.isEmpty() ? QStringLiteral("票据编号已用完，又无法增加新编号，请稍后再试！")
+                                                    : drawn.refusal);
         return false;
     }
     if (cdsmaster.state() == ClientDataSet::State::Browse) cdsmaster.Edit();
     if (FbtnState == BillState::New) cdsmaster.FieldByName("pid").setValue(drawn.pid);
     cdsmaster.FieldByName("billnum").setValue(typeName + " " + QString::number(drawn.month) + "-"
-                                              + QString::number(base + drawn.slot - 1));
+                                              + QString::number(drawn.start + drawn.slot - 1));
     releasenew();
     fid = drawn.slot;
     code = column;

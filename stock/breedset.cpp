@@ -2,7 +2,6 @@
 
 #include "DM.h"
 #include "ManagerCheck.h"
-#include "SaveRules.h"
 #include "Messages.h"
 #include "ShowModal.h"
 #include "breednodeprocess.h"
@@ -148,9 +147,11 @@ void Tfrmbreedset_M::Button1Click() {
     // The price and turnover records of materials in stock follow their valuation mode and kind; both
     // stay while they hold stock.
     const bool valuation = RadioGroup1->checkedId() != node->pricemodal, kind = RadioGroup2->checkedId() != node->breedtype;
-    if ((valuation || kind) && node->rnstate != NodeState::New && rmtDM->categoryholdsstock(node->fid)) {
-        showMessage(MsgKind::Warning, QString(), valuation ? TrmtDM::kValuationInStock : SaveRules::kKindInStock);
-        return;
+    if ((valuation || kind) && node->rnstate != NodeState::New) {
+        if (const QString refused = rmtDM->categorychangerefusal(node->fid, valuation); !refused.isEmpty()) {
+            showMessage(MsgKind::Warning, QString(), refused);
+            return;
+        }
     }
     TbreedNode changed("breedlist");
     changed.copyfrom(*node);

@@ -158,6 +158,7 @@ void Tfrmexceltosrglist::TreeView1Change(QTreeWidgetItem *Node) {
     Fpname = node->prtname;
     FBreedtype = node->breedtype;
     Fpricemodal = node->pricemodal;
+    Fadminrate = node->adminrate;
     FBparent = node->bparent;
     FBid = node->fid;
     Edit1->setText(Fpname);
@@ -251,8 +252,10 @@ void Tfrmexceltosrglist::acSaveExecute() {
     QProgressDialog progress(QStringLiteral("正在倒入材料…"), QString(), 0, int(rows.size()), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
-    const OpeningStockSave saved = saveopeningstock(*rmtDM, {FBid, fcode, Fpricemodal, FBreedtype}, rows, listonly,
-                                                    [&progress](int done, int) { progress.setValue(done); });
+    QString refused;
+    const OpeningStockSave saved =
+        saveopeningstock(*rmtDM, {FBid, fcode, Fpricemodal, FBreedtype, Fadminrate}, rows, listonly,
+                         [&progress](int done, int) { progress.setValue(done); }, &refused);
     progress.reset();
     switch (saved) {
     case OpeningStockSave::Saved:
@@ -268,6 +271,13 @@ void Tfrmexceltosrglist::acSaveExecute() {
         break;
     case OpeningStockSave::Error:
         plain(QStringLiteral("倒入出错！！！"));
+        break;
+    case OpeningStockSave::Changed:
+        // The rows stay; the categories are read again and chosen anew.
+        plain(refused);
+        categorychosen_ = false;
+        Edit1->clear();
+        FormShow();
         break;
     }
 }

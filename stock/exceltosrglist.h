@@ -47,6 +47,7 @@ public:
     qlonglong FBid = 0;
     int FBreedtype = 0;
     int Fpricemodal = 0;
+    int Fadminrate = 0;  // the chosen category's fee, to tell a change made elsewhere
 
     void FormShow();
     void TreeView1Change(QTreeWidgetItem *Node);

@@ -296,6 +296,12 @@ void OwnFile::check(const QString &path) {
     const Fd fd(openAt(folder.get(), place.name, path, O_RDONLY, 0, false));
 }
 
+void OwnFile::checkWritable(const QString &path) {
+    const Place place = placeOf(path);
+    const Fd folder = writableFolder(place, path);
+    if (::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) cannotWrite(path, errno);
+}
+
 QString OwnFile::makeTemporary(const QString &path) {
     const Place place = placeOf(path);
     const Fd folder = writableFolder(place, path);

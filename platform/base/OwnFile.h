@@ -34,6 +34,12 @@ public:
     // Refuses a path that is not a regular file of the program's own, for a
     // file another reader (the database engine) then opens by its name.
     static void check(const QString &path);
+    // Refuses, as save() would and without writing anything, a file that
+    // could not be written now: a link, a special file, a file with another
+    // name or of another user in its place, or a folder that is missing, a
+    // link or not writable. For a write that must not fail after other work
+    // that depends on it is done.
+    static void checkWritable(const QString &path);
 
     // An empty temporary file beside path, owner-only, for the caller to fill
     // by its name and then put in place with replace(). Its name carries a

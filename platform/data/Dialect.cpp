@@ -47,6 +47,10 @@ bool Dialect::lockTimedOut(const QString &engineMessage) {
         || engineMessage.contains(QStringLiteral("database table is locked"));
 }
 
+bool Dialect::deadlocked(const QString &engineMessage) {
+    return engineMessage.contains(QStringLiteral("(40P01)")) || engineMessage.contains(QStringLiteral("(40001)"));
+}
+
 // A reference check refuses with its name and its text in brackets, so
 // that the text is told from the engine's own words around it.
 QString Dialect::referenceRefusalLiteral(const QString &name, const QString &text) {

@@ -142,6 +142,9 @@ public:
     virtual QString lockTimeout() const = 0;
     // True when an engine's refusal says that a wait for a lock timed out.
     static bool lockTimedOut(const QString &engineMessage);
+    // True when the engine gave up the transaction because it waited for
+    // another that waited for it (or could not be kept apart from it).
+    static bool deadlocked(const QString &engineMessage);
 
     // Writes the current database whole into a new database file, when the
     // engine can; false when the rows must be copied table by table instead.

@@ -11,18 +11,21 @@ class BillRowsTest : public PostingFixture {
 protected:
     void SetUp() override {
         PostingFixture::SetUp();
+        ASSERT_TRUE(dm->execsql("insert into billtype (typename,code,ibnum,ebnum) values ('钢材','g',1,1)"));
         ASSERT_TRUE(dm->rebuildbilltypelist({"g"}));
         slot = dm->reservebillcode("img").slot;
         ASSERT_EQ(slot, 1);
         bill = book->receipt({line(2, "1", "5")}, 2);
         ASSERT_TRUE(dm->execsql("update ibmaster set bcode='img',bcodeid=1 where fid=" + n(bill.fid)));
     }
-    // The header of the bill with its remark changed, as a change log.
-    DataPacket remarkchange(const QString &remark) {
+    // The header of the bill with its remark changed, and its slot when given
+    // (a window names the number it holds in the header), as a change log.
+    DataPacket remarkchange(const QString &remark, qlonglong renumbered = 0) {
         ClientDataSet head;
         head.setData(dm->getbillrows("vibmaster", "fid", "fid", bill.fid));
         head.Edit();
         head.FieldByName("remark").setValue(remark);
+        if (renumbered) head.FieldByName("bcodeid").setValue(renumbered);
         head.Post();
         return head.Delta();
     }
@@ -59,11 +62,14 @@ TEST_P(BillRowsTest, ReadsABillAndItsLinesByIdAndTheEmptyShapeOfANewOne) {
 
 TEST_P(BillRowsTest, SavesOnlyAnUnpostedBillAndMovesItsSlotInTheSameStep) {
     const qlonglong other = dm->reservebillcode("img").slot;
+    // A window that holds another number than the stored one read the bill before it was renumbered.
     EXPECT_EQ(dm->savebill("ibmaster", remarkchange("a"), "ibdetail", DataPacket(), bill.fid, other, "img"),
+              TrmtDM::BillWrite::Changed);
+    EXPECT_EQ(row("select img from billtypelist where fid=1").join(""), "1");
+    EXPECT_EQ(dm->savebill("ibmaster", remarkchange("a", other), "ibdetail", DataPacket(), bill.fid, other, "img"),
               TrmtDM::BillWrite::Done);
-    EXPECT_EQ(row("select remark from ibmaster").join(""), "a");
+    EXPECT_EQ(row("select remark,bcodeid from ibmaster").join(" "), "a " + n(other));
     EXPECT_EQ(row("select img from billtypelist where fid=1").join(""), "0");  // the old slot went back
-    ASSERT_TRUE(dm->execsql("update ibmaster set bcodeid=" + n(other)));
 
     ASSERT_TRUE(book->post(bill));
     EXPECT_EQ(dm->savebill("ibmaster", remarkchange("b"), "ibdetail", DataPacket(), bill.fid, other, "img"),

@@ -96,7 +96,8 @@ TEST_P(LookupsTest, SystemValuesAndLookups) {
     EXPECT_EQ(dm->getsystemvalue("nosuch"), 0);
     EXPECT_TRUE(dm->setsystemid("monthid", 7));
     EXPECT_EQ(dm->getsystemvalue("monthid"), 7);
-    EXPECT_TRUE(dm->setsystemid("nosuch", 7));  // no row is made
+    EXPECT_FALSE(dm->setsystemid("nosuch", 7));  // no row is made, and that is said
+    EXPECT_EQ(dm->lastError(), "帐套中没有系统参数“nosuch”，没有保存。");
     EXPECT_EQ(dm->getsystemvalue("nosuch"), 0);
 
     const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));

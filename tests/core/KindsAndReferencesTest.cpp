@@ -147,3 +147,80 @@ TEST_P(KindsAndReferences, TheSameSavesPassWhenNothingHappenedElsewhere) {
     EXPECT_EQ(count("breedlist", "fid=3 and breedtype=1"), 1);
     EXPECT_EQ(danglingrefs(), QStringList());
 }
+
+// A receipt and the issue of all of it, both posted in the open period, leave
+// no stock, but cancelling either would bring it back under the valuation
+// mode and kind it was posted in: every way of changing them is refused until
+// no such posting is left, and the cancels then bring back what was posted.
+TEST_P(KindsAndReferences, NoModeOrKindChangesUnderPostingsOfThePeriodThatACancelWouldBringBack) {
+    const auto categoryset = [](const char *column, int value) {
+        return [=](ClientDataSet &rows) {
+            ASSERT_TRUE(rows.Locate("fid", 2));
+            rows.Edit();
+            rows.FieldByName(column).setValue(value);
+            rows.Post();
+        };
+    };
+    struct Case {
+        const char *what;
+        std::function<std::function<QString()>()> read;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"the valuation mode in the tree",
+         [&] {
+             const QVector<CodedTreeWrite> writes{treeupdate("breedlist", 2, {{"pricemodal", 1}})};
+             return [=, this] { return savetree("breedlist", writes); };
+         },
+         SaveRules::kValuationPosted},
+        {"the kind in the tree",
+         [&] {
+             const QVector<CodedTreeWrite> writes{treeupdate("breedlist", 2, {{"breedtype", 1}})};
+             return [=, this] { return savetree("breedlist", writes); };
+         },
+         SaveRules::kKindPosted},
+        {"the valuation mode in the category list",
+         [&] {
+             const DataPacket delta = edited(*dm, "breedlist", categoryset("pricemodal", 1));
+             return [=, this] { return save(*dm, "breedlist", delta); };
+         },
+         SaveRules::kValuationPosted},
+        {"the material moved to a moving-average category",
+         [&] {
+             const DataPacket delta = edited(*dm, "mtrlist", moving(2, 3));
+             return [=, this] { return save(*dm, "mtrlist", delta); };
+         },
+         SaveRules::kMovedPosted},
+        {"the material moved to a turnover category",
+         [&] {
+             const DataPacket delta = edited(*dm, "mtrlist", moving(2, 5));
+             return [=, this] { return save(*dm, "mtrlist", delta); };
+         },
+         SaveRules::kMovedPosted},
+    };
+    QVector<std::function<QString()>> saves;
+    for (const Case &c : cases) saves << c.read();
+    const BillRef receipt = otherbook->receipt({line(2, "10", "5")}, 2);
+    ASSERT_TRUE(otherbook->post(receipt));
+    const qlonglong lot = lotof("iid", otherbook->lineids(receipt)[0]);
+    const BillRef issue = otherbook->issue({line(2, "10", "5", lot)}, 1, 2);
+    ASSERT_TRUE(otherbook->post(issue));
+    ASSERT_EQ(row("select qty,cost from msrglist where mid=2"), (QStringList{"0", "0"}));
+    for (int i = 0; i < saves.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(saves[i](), cases[i].refusal);
+    }
+    EXPECT_EQ(count("breedlist", "fid=2 and pricemodal=0 and breedtype=0"), 1);
+    EXPECT_EQ(count("mtrlist", "fid=2 and bid=2"), 1);
+
+    // The cancel brings the stock back into its lot, as it was posted.
+    ASSERT_TRUE(otherbook->cancel(issue));
+    EXPECT_EQ(row("select qty,cost from msrglist where mid=2"), (QStringList{"10", "50"}));
+    EXPECT_EQ(row("select qty,dprice from mrplist where fid=" + n(lot)), (QStringList{"10", "50"}));
+    EXPECT_EQ(brokeninvariants(*dm), QStringList());
+    ASSERT_TRUE(otherbook->cancel(receipt));
+    // Nothing left that a cancel could bring back: the mode changes.
+    EXPECT_EQ(savetree("breedlist", {treeupdate("breedlist", 2, {{"pricemodal", 1}})}), "");
+    EXPECT_EQ(danglingrefs(), QStringList());
+    EXPECT_EQ(brokeninvariants(*dm), QStringList());
+}

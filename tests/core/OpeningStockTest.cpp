@@ -135,7 +135,7 @@ TEST_P(OpeningStockTest, ManyRowsGoInBatchesAndAllOrNothing) {
     for (int i = 1; i <= 1100; ++i)
         many << stockrow(QStringLiteral("材料%1").arg(i), QByteArray::number(i).constData(), "7.5");
     QVector<QPair<int, int>> heard;
-    ASSERT_EQ(saveopeningstock(*dm, category(3, 1, 1), many, false,
+    ASSERT_EQ(saveopeningstock(*dm, category(6, 1, 1), many, false,
                                [&](int done, int total) { heard << qMakePair(done, total); }),
               OpeningStockSave::Saved);
     EXPECT_EQ(heard, (QVector<QPair<int, int>>{{500, 1100}, {1000, 1100}, {1100, 1100}}));
@@ -160,4 +160,58 @@ TEST_P(OpeningStockTest, ManyRowsGoInBatchesAndAllOrNothing) {
     ASSERT_EQ(saveopeningstock(*dm, category(2, 0, 0), {stockrow(QStringLiteral("螺纹钢"), "4", "10")}, false),
               OpeningStockSave::Saved);
     EXPECT_EQ(count("mrplist"), 1);
+}
+
+// The import window read an empty category; another workstation then changes
+// it. The import writes by the category as stored, and a category that is no
+// longer what the window read is said, with nothing written.
+class OpeningStockElsewhere : public TwoWorkstations {
+protected:
+    void othertree(const QVector<CodedTreeWrite> &writes) {
+        QString reason;
+        qlonglong refused = 0;
+        ASSERT_EQ(other.savecodedtree("breedlist", writes, reason, refused), TrmtDM::TreeSave::Done) << reason.toStdString();
+    }
+};
+VELLUMARK_ON_ENGINES(OpeningStockElsewhere);
+
+TEST_P(OpeningStockElsewhere, ACategoryChangedSinceTheWindowReadItIsSaidAndNothingIsWritten) {
+    ASSERT_TRUE(dm->execsql("update IDlist set id=100 where IDname='MID'"));
+    const OpeningCategory read{9, "09", 0, 0, 0};
+    const QVector<OpeningStockRow> stock{{QStringLiteral("钢模板"), {}, QStringLiteral("块"), dec("5"), dec("100"), {}}};
+    const struct {
+        const char *what;
+        std::function<void()> elsewhere;
+        QString refusal;
+    } cases[] = {
+        {"moving average and turnover", [&] { othertree({treeupdate("breedlist", 9, {{"pricemodal", 1}, {"breedtype", 1}})}); },
+         kOpeningCategoryChanged},
+        {"a fee", [&] { othertree({treeupdate("breedlist", 9, {{"adminrate", 5}})}); }, kOpeningCategoryChanged},
+        {"a sub-category", [&] { ASSERT_TRUE(other.execsql("update breedlist set bparent=1 where fid=9")); },
+         kOpeningCategoryChanged},
+        {"deleted", [&] { othertree({treeremove("breedlist", 9)}); }, kOpeningCategoryGone},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        book->category(9, 0, 0);
+        c.elsewhere();
+        QString reason;
+        EXPECT_EQ(saveopeningstock(*dm, read, stock, false, {}, &reason), OpeningStockSave::Changed);
+        EXPECT_EQ(reason, c.refusal);
+        EXPECT_EQ(count("mtrlist", "fid>100"), 0);
+        EXPECT_EQ(count("msrglist", "mid>100"), 0);
+        ASSERT_TRUE(dm->execsql("delete from breedlist where fid=9"));
+    }
+
+    // Read again, the category as stored now: its moving average and turnover rows.
+    book->category(9, 1, 1);
+    ASSERT_EQ(saveopeningstock(*dm, {9, "09", 1, 1, 0}, stock, false), OpeningStockSave::Saved);
+    const qlonglong mid = id("select fid from mtrlist where bid=9");
+    EXPECT_EQ(dm->getaprice(mid), dec("20"));
+    EXPECT_EQ(row("select qty,cost,srgqty,srgcost from cyldb where mid=" + n(mid)), (QStringList{"5", "100", "5", "100"}));
+    EXPECT_EQ(count("mrplist"), 0);
+    ASSERT_TRUE(book->post(book->issue({line(mid, "5", "20")}, 1, 2)));
+    EXPECT_EQ(row("select qty,cost from msrglist where mid=" + n(mid)), (QStringList{"0", "0"}));
+    EXPECT_EQ(row("select qty,cost from cyldptlist where mid=" + n(mid)), (QStringList{"5", "100"}));
+    EXPECT_EQ(danglingrefs(), QStringList());
 }

@@ -1,9 +1,9 @@
+#include "BillPool.h"
 #include "ClientDataSet.h"
 #include "Clock.h"
 #include "DataProcess.h"
 #include "PostingFixture.h"
 #include "StockInvariants.h"
-#include "Systemset.h"
 #include "frmconst.h"
 
 #include <functional>
@@ -56,30 +56,21 @@ protected:
     }
     // A new receipt as its window saves it, numbered with a slot drawn in period pid.
     TrmtDM::BillWrite savenew(const TrmtDM::BillNumber &drawn, qlonglong &fid) {
-        ClientDataSet head, lines;
-        head.setData(dm->getemptybill("vibmaster", "fid"));
-        lines.setData(dm->getemptybill("vibdetail", "fid"));
         fid = dm->GetnewID("IID");
-        head.Append();
-        const QList<QPair<QString, QVariant>> values{
-            {"fid", fid},       {"pid", drawn.pid},     {"bdate", kNext},     {"cfid", 2},
-            {"billnum", numbertext(drawn)}, {"bcode", "img"}, {"bcodeid", drawn.slot}, {"brecorded", 0},
-            {"breverse", 0}};
-        for (const auto &[field, value] : values) head.FieldByName(field).setValue(value);
-        head.Post();
-        lines.Append();
-        lines.FieldByName("iid").setValue(fid);
-        lines.FieldByName("mid").setValue(2);
-        lines.FieldByName("qty").setValue(QVariant::fromValue(dec("1")));
-        lines.Post();
-        return dm->savebill("ibmaster", head.Delta(), "ibdetail", lines.Delta(), fid, drawn.slot, "img");
+        return savenewreceipt(*dm,
+                              {{"fid", fid}, {"pid", drawn.pid}, {"bdate", kNext}, {"cfid", 2},
+                               {"billnum", numbertext(drawn)}, {"bcode", "img"}, {"bcodeid", drawn.slot},
+                               {"brecorded", 0}, {"breverse", 0}},
+                              drawn.slot, "img");
     }
-    // The header of a bill with its remark changed, as a change log.
-    DataPacket remarkchange(qlonglong fid) {
+    // The header of a bill with its remark changed, and its slot when given
+    // (a window names the number it holds in the header), as a change log.
+    DataPacket remarkchange(qlonglong fid, qlonglong renumbered = 0) {
         ClientDataSet head;
         head.setData(dm->getbillrows("vibmaster", "fid", "fid", fid));
         head.Edit();
         head.FieldByName("remark").setValue("stale");
+        if (renumbered) head.FieldByName("bcodeid").setValue(renumbered);
         head.Post();
         return head.Delta();
     }
@@ -134,8 +125,8 @@ TEST_P(StalePeriod, WritesOfAWorkstationThatMissedAClosingFollowTheStoredPeriod)
          [&] {
              const TrmtDM::BillNumber drawn = dm->reservebillcode("img");
              EXPECT_EQ(drawn.slot, 4);
-             EXPECT_EQ(dm->savebill("ibmaster", remarkchange(kept.fid), "ibdetail", DataPacket(), kept.fid, drawn.slot,
-                                    "img"),
+             EXPECT_EQ(dm->savebill("ibmaster", remarkchange(kept.fid, drawn.slot), "ibdetail", DataPacket(), kept.fid,
+                                    drawn.slot, "img"),
                        TrmtDM::BillWrite::Stale);
              EXPECT_EQ(dm->lastError(), "本期已扎帐，这张票据属于已扎帐的期间，不能换用本期的票据编号！已恢复原编号。");
              EXPECT_TRUE(dm->releasebillcode("img", drawn.slot, drawn.pid));  // as its window gives it back
@@ -154,7 +145,12 @@ TEST_P(StalePeriod, WritesOfAWorkstationThatMissedAClosingFollowTheStoredPeriod)
          [&] { EXPECT_TRUE(dm->releasebillcode("img", early.slot, early.pid)); }},
         {"the pool made again by the system values",
          [&] {
-             EXPECT_TRUE(dm->runInTransaction([&] { return rebuildbillpool(*dm, {"g"}); }));
+             // As 系统参数 saves the bill types: the period first, then the pool.
+             EXPECT_TRUE(dm->runInTransaction([&] {
+                 const TrmtDM::SetState held = dm->heldstate();
+                 fitbillpool(*dm, {});
+                 return held.pid == 2;
+             }));
          }},
         {"a closing",
          [&] {

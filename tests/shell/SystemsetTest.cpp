@@ -5,6 +5,7 @@
 #include "DmTest.h"
 #include "IniFile.h"
 #include "MasterList.h"
+#include "RealBoxes.h"
 #include "ShowModal.h"
 #include "TemplatePicker.h"
 #include "frmconst.h"
@@ -23,6 +24,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A logged-in manager of "acc_test", registered in the list of account sets,
@@ -432,4 +435,123 @@ TEST_P(RefusedSaveTest, ANameWithANulIsRefusedWithTheNulMessage) {
     EXPECT_EQ(messages->shown.last().text, "帐套名称和备注未能保存，系统参数都没有保存：第1个值含有空字符，数据库不能保存！");
     EXPECT_EQ(dm->getsystemvalue("spricedots"), 2);
     EXPECT_EQ(accname, "一号工地");
+}
+
+// A clerk at the keys: 确定 pressed with the space bar, the real box answered.
+// What the dialog refuses is said in the box, nothing is stored, and the
+// dialog stays with what was typed.
+TEST_P(SystemsetTest, TypedRefusalsAreSaidInTheBoxAndStoreNothing) {
+    const QString startsat = crtdate();
+    const struct {
+        const char *what;
+        std::function<void(Tfrmsystemset &)> type;
+        QString said;
+    } cases[] = {
+        {"the account-set name emptied",
+         [](Tfrmsystemset &d) {
+             d.PageControl1->setCurrentIndex(3);
+             d.Edit1->setFocus();
+             QTest::keyClick(d.Edit1, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(d.Edit1, Qt::Key_Backspace);
+             ASSERT_EQ(d.Edit1->text(), "");
+         },
+         "公司名称没有输入！"},
+        {"the start date of a first period closed elsewhere meanwhile",
+         [this](Tfrmsystemset &d) {
+             d.PageControl1->setCurrentIndex(3);
+             ASSERT_TRUE(d.DateTimePicker1->isEnabled());
+             run("update currentpid set periodid=2");
+             run("update IDlist set id=2 where IDname='pid'");
+             d.DateTimePicker1->setFocus();
+             QTest::keyClick(d.DateTimePicker1, Qt::Key_Up);
+             ASSERT_NE(d.DateTimePicker1->date(), QDate(2026, 1, 1));
+         },
+         "系统启用初始日期未能保存，系统参数都没有保存：第一期已经扎帐，系统启用初始日期不能再修改，没有保存。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dialog = open();
+        QApplication::setActiveWindow(dialog.get());
+        dialog->SpinEdit1->setFocus();
+        QTest::keyClick(dialog->SpinEdit1, Qt::Key_Up);
+        ASSERT_EQ(dialog->SpinEdit1->value(), 3);
+        c.type(*dialog);
+        RealBoxes boxes;
+        boxes.answers = {"确定"};
+        QTest::keyClick(dialog->Button1, Qt::Key_Space);
+        EXPECT_EQ(boxes.texts, QStringList{c.said});
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->SpinEdit1->value(), 3) << "what was typed stays";
+        EXPECT_EQ(dm->getsystemvalue("spricedots"), 2);
+        EXPECT_EQ(spricedots, 2);
+        EXPECT_EQ(crtdate(), startsat);
+        run("update currentpid set periodid=1");
+        run("update IDlist set id=1 where IDname='pid'");
+    }
+}
+
+// log/printsetting.ini is checked before the account set commits: one that
+// cannot be written refuses the whole save. One that stops being writable
+// after the commit is said with what was stored and what the file holds.
+TEST_P(SystemsetTest, ThePrintSettingsFileIsCheckedBeforeTheCommitAndAFailureAfterItSaysWhatWasStored) {
+    const QString file = GetAppSubDir("log") + "printsetting.ini";
+    const QString elsewhere = QDir::tempPath() + "/vellumark-printsetting-" + QString::number(::getpid());
+    QFile::remove(elsewhere);
+    ASSERT_TRUE(QFile(elsewhere).open(QIODevice::WriteOnly));
+    // The unit-price decimals and the receipt template changed, then 确定 (meanwhile
+    // runs as the account set stores the values): the one message, and whether
+    // the dialog stayed open.
+    bool stayed = false;
+    const auto saving = [&](const std::function<void()> &meanwhile) {
+        messages->shown.clear();
+        auto dialog = open();
+        dialog->SpinEdit1->setValue(3);
+        dialog->Edit2->setText("a.prt");
+        dm->ADOCon.setStatementObserver([&](const QString &sql) {
+            if (meanwhile && sql.contains("update systemset", Qt::CaseInsensitive)) meanwhile();
+        });
+        dialog->Button1->click();
+        dm->ADOCon.setStatementObserver({});
+        stayed = dialog->isVisible();
+        EXPECT_EQ(messages->shown.size(), 1);
+        const QString said = messages->shown.value(0).text;
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(file))) << said.toStdString();
+        return said;
+    };
+    const struct {
+        const char *what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); }},
+        {"a hard link", [&] { ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(file).constData()), 0); }},
+        {"a symbolic link", [&] { ASSERT_TRUE(QFile::link(elsewhere, file)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        c.plant();
+        const QString said = saving({});
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(said.startsWith("打印样式不能保存到log/printsetting.ini，系统参数都没有保存：")) << said.toStdString();
+        EXPECT_EQ(dm->getsystemvalue("spricedots"), 2);
+        EXPECT_EQ(spricedots, 2);
+        EXPECT_EQ(imbillprint, "");
+    }
+    QFile::remove(file);
+    EXPECT_EQ(QFile(elsewhere).size(), 0) << "nothing outside the program's folders is written";
+    QFile::remove(elsewhere);
+
+    // Writable when checked, a FIFO by the time the values are stored.
+    IniFile(file).WriteString("acc_test", "imbillprint", "old.prt");
+    imbillprint = "old.prt";
+    const QString said = saving([&] {
+        QFile::remove(file);
+        ::mkfifo(QFile::encodeName(file).constData(), 0600);
+    });
+    EXPECT_FALSE(stayed) << "the account set stored the rest";
+    EXPECT_TRUE(said.startsWith("其它系统参数已经保存在帐套中；打印样式没有保存到log/printsetting.ini：")) << said.toStdString();
+    EXPECT_EQ(dm->getsystemvalue("spricedots"), 3);
+    EXPECT_EQ(spricedots, 3);
+    EXPECT_EQ(imbillprint, "old.prt") << "the program goes on with the template the file holds";
+    QFile::remove(file);
 }

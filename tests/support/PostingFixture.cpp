@@ -112,3 +112,20 @@ CodedTreeWrite PostingFixture::treeupdate(const QString &table, qlonglong fid, c
 CodedTreeWrite PostingFixture::treeremove(const QString &table, qlonglong fid) {
     return {CodedTreeWrite::Kind::Delete, fid, {}, readnode(table, fid)};
 }
+
+TrmtDM::BillWrite PostingFixture::savenewreceipt(TrmtDM &on, const QList<QPair<QString, QVariant>> &head, qlonglong slot,
+                                                 const QString &column) {
+    ClientDataSet master, lines;
+    master.setData(on.getemptybill("vibmaster", "fid"));
+    lines.setData(on.getemptybill("vibdetail", "fid"));
+    master.Append();
+    for (const auto &[field, value] : head) master.FieldByName(field).setValue(value);
+    master.Post();
+    const qlonglong fid = master.FieldByName("fid").AsInteger();
+    lines.Append();
+    lines.FieldByName("iid").setValue(fid);
+    lines.FieldByName("mid").setValue(2);
+    lines.FieldByName("qty").setValue(QVariant::fromValue(dec("1")));
+    lines.Post();
+    return on.savebill("ibmaster", master.Delta(), "ibdetail", lines.Delta(), fid, slot, column);
+}

@@ -32,6 +32,11 @@ protected:
     // its save, "" when saved.
     static DataPacket edited(TrmtDM &on, const QString &table, const std::function<void(ClientDataSet &)> &edit);
     static std::function<void(ClientDataSet &)> removing(const char *field, QVariant value);
+    // A new receipt with one line (one of material 2) saved as its window
+    // saves it: the header's values (its fid among them) and the number it
+    // holds, a slot of a pool column.
+    static TrmtDM::BillWrite savenewreceipt(TrmtDM &on, const QList<QPair<QString, QVariant>> &head, qlonglong slot,
+                                            const QString &column);
     static QString save(TrmtDM &on, const QString &table, const DataPacket &delta);
 
     // Saves of coded trees, as the tree editor makes them: a node's stored
