@@ -32,6 +32,7 @@ void dropReferenceChecks(Connection &con);
 // The names of the objects of the checks, as the catalogue lists them.
 QStringList referenceCheckObjects(Connection &con);
 
-// An account set an earlier version made: gives it the indexes and the
-// checks it lacks, in a transaction of its own; false when it had them all.
+// An account set an earlier version made: gives it the columns (and with
+// them the views), the indexes and the checks it lacks, in a transaction of
+// its own; false when it had them all.
 bool upgradeReferences(Connection &con, const QString &dbname);
