@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 const char *goal(bool met) { return met ? "met" : "missed"; }
@@ -51,6 +52,7 @@ void printspread(const char *name, const char *what, const Spread &s) {
 
 SoakResult soakon(BenchDatabase &bench, int seconds, int posters, bool closing) {
     imbilltype = 3;
+    if (!bench.dm.setsystemid("imbilltype", 3)) throw std::runtime_error("the receipt style not stored");
     BillBook book(bench.dm);
     book.standardMasterData();
     preparesoak(book, bench.dm, 20261215, 20);

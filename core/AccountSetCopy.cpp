@@ -10,12 +10,18 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
 #include <functional>
 
 QVector<TableDef> tablesOf(Connection &from) {
     QVector<TableDef> tables = accountSetSchema().tables;
-    for (const TableDef &t : tables)
+    for (TableDef &t : tables) {
         if (!from.tableExists(t.name, false)) throw DbError("the account set has no table " + t.name);
+        if (std::none_of(t.columns.begin(), t.columns.end(), [](const ColumnDef &c) { return c.added; })) continue;
+        QStringList held = from.columns(t.name);
+        for (QString &c : held) c = c.toLower();
+        t.columns.removeIf([&](const ColumnDef &c) { return c.added && !held.contains(c.name.toLower()); });
+    }
     if (from.tableExists("billtypelist", false)) {
         QStringList pool = from.columns("billtypelist");
         pool.removeIf([](const QString &c) { return c.compare("fid", Qt::CaseInsensitive) == 0; });
@@ -126,7 +132,11 @@ QByteArray copyAccountSet(Connection &from, Connection &to) {
         if (const ColumnDef *id = t.identityColumn()) lastIds[t.name] = from.lastIdentity(t.name, id->name);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     Highest highest;
-    createTables(to, tables);
+    // The copy has every column of the schema; one the source lacks starts empty.
+    QVector<TableDef> made = tables;
+    for (TableDef &t : made)
+        if (const TableDef *declared = accountSetSchema().table(t.name)) t = *declared;
+    createTables(to, made);
     readTables(from, tables, hash, [&](const TableDef &t, const DataPacket &p) {
         noteHighest(highest, t, p);
         QVector<QVector<QVariant>> rows;

@@ -19,6 +19,10 @@ ColumnDef decimal(const char *name, bool notNull = Null, const char *def = "") {
 }
 ColumnDef datetime(const char *name, bool notNull = Null) { return {name, ColumnKind::DateTime, 0, notNull}; }
 ColumnDef text(const char *name, int size, bool notNull = Null) { return {name, ColumnKind::Text, size, notNull}; }
+ColumnDef added(ColumnDef c) {
+    c.added = true;
+    return c;
+}
 
 const QVariant NUL;
 
@@ -187,6 +191,9 @@ void indexReferences(QVector<TableDef> &tables, const QVector<ReferenceDef> &ref
 // The ledger, the snapshots of closed periods and the report item lists keep
 // the rows of every period: their indexes lead with the period, so that a new
 // period's rows go to the end of each index instead of into every part of it.
+// A posted header keeps the system values its posting applied, which its
+// cancelling takes back whatever they are by then: pstyle the receipt style,
+// pdots the unit-price decimals of the averages (NULL while unposted).
 // The headers' date indexes give the bill queries their first page in date
 // order without sorting every line ever written; the turnover issue lines are
 // found by their bill line when a posting is cancelled.
@@ -236,7 +243,7 @@ SchemaDef makeSchema() {
          {integer("fid", NotNull), integer("pid"), integer("cid"), text("billnum", 30), datetime("bdate"),
           integer("cfid"), text("ivoicenum", 30), integer("ckid"), text("lister", 20), text("assessor", 20),
           text("dirctor", 20), text("remark", 50), flag("brecorded"), flag("breverse", Null, "0"), integer("bcodeid"),
-          text("bcode", 50), text("cfcode", 50)},
+          text("bcode", 50), text("cfcode", 50), added(smallint("pstyle")), added(smallint("pdots"))},
          "PK_imbillmaster", "fid", {{"IX_ibmaster", "pid"}, {"IX_ibmaster_bdate", "bdate", false, true}}},
         {"ibdetail",
          {identity(), integer("iid", NotNull), integer("pfid", Null, "0"), integer("idid", Null, "0"),
@@ -248,7 +255,7 @@ SchemaDef makeSchema() {
          {integer("fid", NotNull), integer("pid", NotNull), datetime("bdate", NotNull), integer("dptid", NotNull),
           integer("pjtid", NotNull), text("billnum", 30), integer("rcid"), text("lister", 20), text("assessor", 20),
           text("dirctor", 20), text("remark", 50), flag("brecorded"), flag("breverse", Null, "0"), integer("bcodeid"),
-          text("bcode", 50), flag("bcylm", Null, "0"), flag("breb", Null, "0")},
+          text("bcode", 50), flag("bcylm", Null, "0"), flag("breb", Null, "0"), added(smallint("pdots"))},
          "PK_ebmaster", "fid", {{"IX_ebmaster", "pid"}, {"IX_ebmaster_bdate", "bdate", false, true}}},
         {"ebdetail",
          {identity(), integer("eid", NotNull), integer("rpid"), integer("edid"), integer("mid", NotNull),

@@ -64,7 +64,10 @@ QStringList columnFaults(Engine engine, const TableDef &table, const QVector<Dec
         const auto found = std::find_if(declared.begin(), declared.end(), [&](const DeclaredColumn &d) {
             return d.name.compare(c.name, Qt::CaseInsensitive) == 0;
         });
-        if (found == declared.end()) faults << "missing column " + table.name + "." + c.name;
+        if (found == declared.end()) {
+            // An earlier version's set or backup lacks what a later one added.
+            if (!c.added) faults << "missing column " + table.name + "." + c.name;
+        }
         else if (!declaredAs(engine, found->type, c.kind))
             faults << "column " + table.name + "." + c.name + " declared " + found->type;
     }

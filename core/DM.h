@@ -172,13 +172,24 @@ public:
     // since; otherwise nothing is deleted (Changed).
     [[nodiscard]] BillWrite deletebill(const QString &mtable, const QString &dtable, const QString &linkField, qlonglong fid,
                          const DataPacket &head, const DataPacket &lines);
-    // The current period and bill month as the account set holds them, read
-    // inside the caller's transaction and held there (shared) until it ends,
-    // so that no closing comes between the read and the write that depends on
-    // it. The program's copies (curpid, monthid) follow.
+    // What a write decides by of the account set's own values: the current
+    // period, the bill month and the system values as the set holds them,
+    // read inside the caller's transaction and held there (shared) until it
+    // ends, so that no closing or save of the system values comes between the
+    // read and the write that depends on it. They are taken in this order:
+    // the period, then the system values, then the balance currency; a write
+    // that takes more takes them after these. Every system value a write
+    // applies is read here, never from the login's copies, which serve the
+    // windows; the copies of the period and month (curpid, monthid) follow.
     struct SetState {
         qlonglong pid = 0;
         int month = 0;
+        int imbilltype = 0, exbilltype = 0;  // the receipt and issue bill styles
+        int spricedots = 0, dpricedots = 0;  // decimals of unit prices and of amounts
+        qlonglong defaultcryid = 0;
+        Decimal balance;  // the rate of the balance currency, 0 without one
+        // Averages are rounded to the unit-price decimals, all four when these are not set.
+        int averageplaces() const { return spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces; }
     };
     [[nodiscard]] SetState heldstate();
     // A slot of the pool with the period and bill month it was drawn in and
@@ -641,13 +652,13 @@ private:
     [[nodiscard]] bool addledgerrow(bool receipt, qlonglong periodid, qlonglong detailid, qlonglong materialid, const QString &billnum,
                       const QDateTime &billdate, const QString &comment, const QString &dptprj, Decimal qty,
                       Decimal price, Decimal cost, const QString &remark, Decimal stockqty, Decimal stockcost);
-    // The average price of a stock of quantity and cost written for the material;
-    // the rows written, or -1 when the statement failed.
-    [[nodiscard]] bool writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost);
-    [[nodiscard]] int avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost);
+    // The average price of a stock of quantity and cost, rounded to places,
+    // written for the material; the rows written, or -1 when the statement failed.
+    [[nodiscard]] bool writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost, int places);
+    [[nodiscard]] int avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost, int places);
     // Makes the material's average row for a stock of quantity and cost: its
     // value over its quantity, held to the range as the update holds it.
-    [[nodiscard]] bool addavgpriceofstock(qlonglong materialid, Decimal quantity, Decimal cost);
+    [[nodiscard]] bool addavgpriceofstock(qlonglong materialid, Decimal quantity, Decimal cost, int places);
     // Sets the values of the lots the statement finds by its key.
     [[nodiscard]] bool setlotvalues(const Statement &sql, qlonglong key, Decimal qty, Decimal rdprice, Decimal dprice);
     // Moves a turnover material's store part and its total or in-use part by
@@ -667,6 +678,15 @@ private:
     [[nodiscard]] bool setbillassessor(const QString &table, qlonglong fid, const QString &name);
     // True when the lines hold the values the posting reads of the bill's stored lines.
     bool storedlines(const QString &table, qlonglong fid, ClientDataSet &detail);
+    // Reads the stored header of a bill (receipt or issue) into stored: true
+    // when there is one and the window's header (master) holds what the
+    // posting reads of it.
+    bool storedhead(bool receipt, qlonglong fid, ClientDataSet &master, ClientDataSet &stored);
+    // A bill being posted or cancelled as stored (StoredBill.h).
+    struct StoredBill;
+    // The end of a posting or a cancelling: the assessor, and the values the
+    // posting applied kept with the header (cleared by a cancelling).
+    [[nodiscard]] bool keepposting(bool receipt, qlonglong fid, bool post, const StoredBill &bill);
     // What the lines of a bill need of their materials and lots, read once
     // under the locks that keep other bills off them, by the ids of the bill's
     // stored lines (billid).
@@ -686,10 +706,11 @@ private:
     // of which line or material it is, and the write stops before it.
     bool figurefits(QStringView figure, std::optional<Decimal> value, qlonglong mid);
     bool figuresfit(std::initializer_list<std::pair<QStringView, Decimal>> figures, qlonglong mid);
-    // The frame of the workers: period check, the once-only mark, the locks
-    // and the bill's read, every line in dataset order, the assessor.
-    [[nodiscard]] bool runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
-                      const std::function<bool(BillStock &)> &line);
+    // The frame of the workers: the set's values and period check, the
+    // once-only mark, the stored bill against the window's, the locks and the
+    // bill's read, every line in dataset order, the assessor and the values kept.
+    [[nodiscard]] bool runbilllines(const QString &table, bool post, ClientDataSet &master, ClientDataSet &detail,
+                      const std::function<bool(BillStock &, StoredBill &)> &line);
     [[nodiscard]] bool billtransaction(const std::function<bool()> &worker);
     // The header and line values the workers read.
     struct ReceiptHead;

@@ -3,6 +3,7 @@
 
 #include "BillStock.h"
 #include "ClientDataSet.h"
+#include "StoredBill.h"
 
 #include <optional>
 
@@ -83,11 +84,16 @@ bool TrmtDM::issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, 
 }
 
 bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
-    const IssueHead h(master);
-    const QString dptprj = h.dptname + "(" + master.FieldByName("pjtname").AsString() + ")";
+    std::optional<IssueHead> head;
+    QString dptprj;
     std::optional<IssueItem::Fields> fields;
-    return runbilllines("ebmaster", true, h.pid, h.fid, detail, [&](BillStock &stock) {
+    return runbilllines("ebmaster", true, master, detail, [&](BillStock &stock, StoredBill &bill) {
         if (!fields) fields.emplace(detail);
+        if (!head) {
+            head.emplace(bill.head);
+            dptprj = head->dptname + "(" + bill.head.FieldByName("pjtname").AsString() + ")";
+        }
+        const IssueHead &h = *head;
         const IssueItem l(*fields);
         if (!linefits(l)) return false;
         MaterialStock &m = stock.material(l.mid);
@@ -96,7 +102,7 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
             return false;
         // The average is taken on the stock before the line moves it.
         if (m.pricemodal == PriceModal::MovingAverage
-            && !updatedormade(avgpricerows(l.mid, m.qty - l.qty, m.cost - l.dprice),
+            && !updatedormade(avgpricerows(l.mid, m.qty - l.qty, m.cost - l.dprice, bill.places),
                               [&] { return addnewavgprice(l.mid, l.sprice); }))
             return false;
         const bool stocked = m.stocked ? movestock(m, -l.qty, -l.dprice) : newstock(m, -l.qty, -l.dprice);
@@ -112,12 +118,18 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
     });
 }
 
+// Takes back what the posting wrote, by the decimals it applied.
 bool TrmtDM::reverseexbill(ClientDataSet &master, ClientDataSet &detail) {
-    const IssueHead h(master);
-    const QString dptprj = h.dptname + "退库";
+    std::optional<IssueHead> head;
+    QString dptprj;
     std::optional<IssueItem::Fields> fields;
-    return runbilllines("ebmaster", false, h.pid, h.fid, detail, [&](BillStock &stock) {
+    return runbilllines("ebmaster", false, master, detail, [&](BillStock &stock, StoredBill &bill) {
         if (!fields) fields.emplace(detail);
+        if (!head) {
+            head.emplace(bill.head);
+            dptprj = head->dptname + "退库";
+        }
+        const IssueHead &h = *head;
         const IssueItem l(*fields);
         if (!linefits(l)) return false;
         MaterialStock &m = stock.material(l.mid);
@@ -125,7 +137,8 @@ bool TrmtDM::reverseexbill(ClientDataSet &master, ClientDataSet &detail) {
                           -l.dprice, l.remark, m.qty, m.cost))
             return false;
         // The average is taken on the stock before the line comes back.
-        if (m.pricemodal == PriceModal::MovingAverage && !writeavgprice(l.mid, m.qty + l.qty, m.cost + l.dprice))
+        if (m.pricemodal == PriceModal::MovingAverage
+            && !writeavgprice(l.mid, m.qty + l.qty, m.cost + l.dprice, bill.places))
             return false;
         if (!movestock(m, l.qty, l.dprice)) return false;
         if (m.bylot() && !issuelot(stock, h, l, false)) return false;

@@ -6,6 +6,8 @@
 #include "frmconst.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 
 namespace {
 // As long as a writer waits for the engine's own write lock.
@@ -36,11 +38,27 @@ void TrmtDM::holdperiod(bool alone) {
 }
 
 TrmtDM::SetState TrmtDM::heldstate() {
-    static const Statement month("select ivalue from systemset where name='monthid'");
+    static const QHash<QString, int SetState::*> ints{{"monthid", &SetState::month},
+                                                      {"imbilltype", &SetState::imbilltype},
+                                                      {"exbilltype", &SetState::exbilltype},
+                                                      {"spricedots", &SetState::spricedots},
+                                                      {"dpricedots", &SetState::dpricedots}};
     SetState state;
     state.pid = storedperiod();
-    const DataPacket m = ADOCon.select(month);
-    state.month = m.rowCount() ? int(toFieldType(m.rows[0].values[0], FieldType::Integer).toLongLong()) : 0;
+    const Dialect &d = ADOCon.dialect();
+    // The first row of a name counts, as the lookup of one value reads it.
+    QSet<QString> seen;
+    for (const PacketRow &r : ADOCon.select("select name,ivalue from systemset order by fid" + d.forShare()).rows) {
+        const QString name = r.values[0].toString().trimmed().toLower();
+        if (seen.contains(name)) continue;
+        seen.insert(name);
+        const qlonglong value = toFieldType(r.values[1], FieldType::Integer).toLongLong();
+        if (const auto field = ints.find(name); field != ints.end()) state.*(*field) = int(value);
+        else if (name == "defaultcryid") state.defaultcryid = value;
+    }
+    const DataPacket balance = ADOCon.select("select tobalance from currencyset where isbalance=1 and visibled=1 order by fid"
+                                             + d.limit(1) + d.forShare());
+    if (balance.rowCount()) state.balance = decimalof(balance.rows[0].values[0]);
     curpid = int(state.pid);
     monthid = state.month;
     return state;

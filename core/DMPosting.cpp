@@ -11,6 +11,7 @@
 #include "DecimalSql.h"
 #include "Messages.h"
 #include "SaveRules.h"
+#include "StoredBill.h"
 #include "StoredDecimal.h"
 #include "frmconst.h"
 
@@ -32,14 +33,14 @@ bool TrmtDM::billtransaction(const std::function<bool()> &worker) {
     }
 }
 
-bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlonglong fid, ClientDataSet &detail,
-                          const std::function<bool(BillStock &)> &line) {
-    // Another workstation may have closed the period since this one read it:
-    // the database's period decides, and the program's copy follows it.
-    const qlonglong current = storedperiod();
-    if (pid != current) {
-        curpid = int(current);
-        monthid = getsystemvalue("monthid");
+bool TrmtDM::runbilllines(const QString &table, bool post, ClientDataSet &master, ClientDataSet &detail,
+                          const std::function<bool(BillStock &, StoredBill &)> &line) {
+    // Another workstation may have closed the period or saved other system
+    // values since this one read them: the stored ones decide, and the
+    // program's copies of the period and month follow them.
+    const SetState state = heldstate();
+    const qlonglong fid = master.FieldByName("fid").AsInteger();
+    if (master.FieldByName("pid").AsInteger() != state.pid) {
         lastError_ = post ? "不允许审核非本期的票据！！！" : "不允许反审核结转过的票据！！！";
         notify(MsgKind::Plain, lastError_);
         return false;
@@ -63,15 +64,26 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
                                                       : "此票据已在别处反记帐！";
         return false;
     }
-    // The header is locked now, so no save can change the lines any more; those
-    // the window read must still be the stored ones, or another workstation's
-    // save in between would leave the stock apart from the bill.
-    if (!storedlines(table, fid, detail)) {
+    // The header is locked now, so no save can change the bill any more: its
+    // header and lines as stored decide, and those the window read must still
+    // be them, or another workstation's save in between would leave the stock
+    // apart from the bill.
+    const bool receipt = table == "ibmaster";
+    StoredBill bill;
+    if (!storedhead(receipt, fid, master, bill.head) || !storedlines(table, fid, detail)) {
         lastError_ = "此票据已在别处修改！";
         notify(MsgKind::Plain, lastError_);
         return false;
     }
-    const bool receipt = table == "ibmaster";
+    // A posting applies the values stored now and keeps them with the bill;
+    // its cancelling takes back what it wrote by those it kept (today's for a
+    // bill an earlier version posted, which kept none).
+    const auto kept = [&](const char *column, int now) {
+        const Field f = bill.head.FieldByName(column);
+        return post || f.IsNull() ? now : int(f.AsInteger());
+    };
+    bill.imbilltype = receipt ? kept("pstyle", state.imbilltype) : state.imbilltype;
+    bill.places = kept("pdots", state.averageplaces());
     if (!(post ? returnsfit(receipt, fid, detail) : noreturnsposted(receipt, fid))) return false;
     // The rows the bill names stay while it posts: the header's before, its
     // materials after their locks, found by the read that follows them.
@@ -82,14 +94,24 @@ bool TrmtDM::runbilllines(const QString &table, bool post, qlonglong pid, qlongl
         return true;
     };
     if (gone(SaveRules::holdbill(*this, table, fid, SaveRules::BillRows::Header))) return false;
-    BillStock stock = readbillstock(detail, table == "ibmaster", post, fid);
+    BillStock stock = readbillstock(detail, receipt, post, fid);
     if (stock.missesmaterial() && gone(SaveRules::gonerefusal("mtrlist"))) return false;
     bool written = true;
     // The line a refused figure belongs to is named only then, from the line the dataset is on.
     figureline_ = [&] { return billlinename(detail, detail.RecNo() - 1); };
     const auto outside = qScopeGuard([this] { figureline_ = nullptr; });
-    for (detail.First(); written && !detail.Eof(); detail.Next()) written = line(stock);
-    return written && setbillassessor(table, fid, post ? username : QString(""));
+    for (detail.First(); written && !detail.Eof(); detail.Next()) written = line(stock, bill);
+    return written && keepposting(receipt, fid, post, bill);
+}
+
+// The assessor, and the values a posting applied for its cancelling to take
+// back, in one statement; a cancelling clears them.
+bool TrmtDM::keepposting(bool receipt, qlonglong fid, bool post, const StoredBill &bill) {
+    static const Statement receipts("update ibmaster set assessor=?,pstyle=?,pdots=? where fid=?");
+    static const Statement issues("update ebmaster set assessor=?,pdots=? where fid=?");
+    const QVariant name = boundtext(post ? username : QString("")), none;
+    const QVariant style = post ? QVariant(bill.imbilltype) : none, places = post ? QVariant(bill.places) : none;
+    return receipt ? execbound(receipts, {name, style, places, fid}) : execbound(issues, {name, places, fid});
 }
 
 bool TrmtDM::figurefits(QStringView figure, std::optional<Decimal> value, qlonglong mid) {
@@ -120,6 +142,24 @@ bool sameastext(const QVariant &stored, const QVariant &held, FieldType type) {
     default: return VarToSqlText(a) == VarToSqlText(b);
     }
 }
+}
+
+bool TrmtDM::storedhead(bool receipt, qlonglong fid, ClientDataSet &master, ClientDataSet &stored) {
+    // What the workers read of the header, and the values a posting kept.
+    static const QStringList receiptcolumns{"pid", "billnum", "bdate", "cfid", "cid", "cryname", "prtname", "cfcode"};
+    static const QStringList issuecolumns{"pid", "billnum", "bdate", "dptid", "pjtid", "dptname", "pjtname", "bcylm"};
+    static const Statement receipthead("select fid," + receiptcolumns.join(",") + ",pstyle,pdots from vibmaster where fid=?");
+    static const Statement issuehead("select fid," + issuecolumns.join(",") + ",pdots from vebmaster where fid=?");
+    OpenindicatinnDB(accdbname);
+    stored.setData(ADOCon.select(receipt ? receipthead : issuehead, {fid}));
+    if (stored.RecordCount() != 1) return false;
+    for (const QString &c : receipt ? receiptcolumns : issuecolumns) {
+        const int held = master.fieldIndex(c);
+        if (held < 0) return false;
+        const FieldType type = master.fields()[held].type;
+        if (!sameastext(stored.FieldByName(c).Value(), master.FieldByName(c).Value(), type)) return false;
+    }
+    return true;
 }
 
 bool TrmtDM::storedlines(const QString &table, qlonglong fid, ClientDataSet &detail) {

@@ -3,6 +3,7 @@
 
 #include "BillStock.h"
 #include "ClientDataSet.h"
+#include "StoredBill.h"
 #include "frmconst.h"
 
 #include <optional>
@@ -89,10 +90,12 @@ bool TrmtDM::receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptIte
 }
 
 bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
-    const ReceiptHead h(master);
+    std::optional<ReceiptHead> head;
     std::optional<ReceiptItem::Fields> fields;
-    return runbilllines("ibmaster", true, h.pid, h.fid, detail, [&](BillStock &stock) {
-        if (!fields) fields.emplace(detail, imbilltype == 3);
+    return runbilllines("ibmaster", true, master, detail, [&](BillStock &stock, StoredBill &bill) {
+        if (!fields) fields.emplace(detail, bill.imbilltype == 3);
+        if (!head) head.emplace(bill.head);
+        const ReceiptHead &h = *head;
         const ReceiptItem l(*fields);
         if (!linefits(l)) return false;
         MaterialStock &m = stock.material(l.mid);
@@ -100,8 +103,8 @@ bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
                           l.remark, m.qty, m.cost))
             return false;
         if (m.pricemodal == PriceModal::MovingAverage
-            && !updatedormade(avgpricerows(l.mid, m.qty + l.qty, m.cost + l.dprice),
-                              [&] { return addavgpriceofstock(l.mid, m.qty + l.qty, m.cost + l.dprice); }))
+            && !updatedormade(avgpricerows(l.mid, m.qty + l.qty, m.cost + l.dprice, bill.places),
+                              [&] { return addavgpriceofstock(l.mid, m.qty + l.qty, m.cost + l.dprice, bill.places); }))
             return false;
         if (m.pricemodal == PriceModal::Planned && !m.planned) {
             if (!addnewplanprice(l.mid, l.sprice)) return false;
@@ -116,18 +119,22 @@ bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
     });
 }
 
+// Takes back what the posting wrote, by the receipt style and decimals it applied.
 bool TrmtDM::reverseimbill(ClientDataSet &master, ClientDataSet &detail) {
-    const ReceiptHead h(master);
+    std::optional<ReceiptHead> head;
     std::optional<ReceiptItem::Fields> fields;
-    return runbilllines("ibmaster", false, h.pid, h.fid, detail, [&](BillStock &stock) {
-        if (!fields) fields.emplace(detail, imbilltype == 3);
+    return runbilllines("ibmaster", false, master, detail, [&](BillStock &stock, StoredBill &bill) {
+        if (!fields) fields.emplace(detail, bill.imbilltype == 3);
+        if (!head) head.emplace(bill.head);
+        const ReceiptHead &h = *head;
         const ReceiptItem l(*fields);
         if (!linefits(l)) return false;
         MaterialStock &m = stock.material(l.mid);
         if (!addledgerrow(true, h.pid, l.fid, l.mid, h.billnum, h.bdate, "取消入库", h.prtname, -l.qty, l.sprice,
                           -l.dprice, l.remark, m.qty, m.cost))
             return false;
-        if (m.pricemodal == PriceModal::MovingAverage && !writeavgprice(l.mid, m.qty - l.qty, m.cost - l.dprice))
+        if (m.pricemodal == PriceModal::MovingAverage
+            && !writeavgprice(l.mid, m.qty - l.qty, m.cost - l.dprice, bill.places))
             return false;
         if (!movestock(m, -l.qty, -l.dprice)) return false;
         if (m.bylot() && !receiptlot(stock, h, l, false)) return false;

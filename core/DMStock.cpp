@@ -15,14 +15,11 @@
 namespace {
 QString litid(qlonglong value) { return VarToSqlText(value); }
 
-// Averages are rounded to the unit-price decimals (all four when they are not set).
-int averageplaces() { return spricedots >= 1 && spricedots <= 4 ? spricedots : Decimal::kPlaces; }
-
-// The average of a stock: cost / quantity rounded once, half away from zero;
-// 0 without a quantity, nullopt when it is too wide for a decimal.
-std::optional<Decimal> stockaverage(Decimal quantity, Decimal cost) {
+// The average of a stock: cost / quantity rounded once to places, half away
+// from zero; 0 without a quantity, nullopt when it is too wide for a decimal.
+std::optional<Decimal> stockaverage(Decimal quantity, Decimal cost, int places) {
     try {
-        return proportion(cost, Decimal(1), quantity, averageplaces());
+        return proportion(cost, Decimal(1), quantity, places);
     } catch (const std::overflow_error &) {
         return std::nullopt;
     }
@@ -191,19 +188,19 @@ bool TrmtDM::addnewavgprice(qlonglong materialid, Decimal avgprice) {
 }
 
 // The average of the stock with the movement added, rounded to the unit-price
-// decimals and written in the pattern's text.
+// decimals the account set holds and written in the pattern's text.
 bool TrmtDM::updateavgprice(qlonglong materialid, Decimal quantity, Decimal cost) {
+    const int places = heldstate().averageplaces();
     const QVector<Decimal> stock = lockedstock(materialid);
-    return writeavgprice(materialid, stock[0] + quantity, stock[1] + cost);
+    return writeavgprice(materialid, stock[0] + quantity, stock[1] + cost, places);
 }
 
-bool TrmtDM::writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost) {
-    return avgpricerows(materialid, quantity, cost) >= 0;
+bool TrmtDM::writeavgprice(qlonglong materialid, Decimal quantity, Decimal cost, int places) {
+    return avgpricerows(materialid, quantity, cost, places) >= 0;
 }
 
-int TrmtDM::avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost) {
-    const int places = averageplaces();
-    const std::optional<Decimal> price = stockaverage(quantity, cost);
+int TrmtDM::avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost, int places) {
+    const std::optional<Decimal> price = stockaverage(quantity, cost, places);
     // An average the columns cannot hold matters only where a row would hold it.
     if (!(price && StoredDecimal::holds(*price)) && existsrow("maplist", "mid", materialid) == 0) return 0;
     if (!figurefits(u"移动平均价", price, materialid)) return -1;
@@ -211,8 +208,8 @@ int TrmtDM::avgpricerows(qlonglong materialid, Decimal quantity, Decimal cost) {
     return execboundrows(sql, {formatdots(*price, places), materialid});
 }
 
-bool TrmtDM::addavgpriceofstock(qlonglong materialid, Decimal quantity, Decimal cost) {
-    const std::optional<Decimal> price = stockaverage(quantity, cost);
+bool TrmtDM::addavgpriceofstock(qlonglong materialid, Decimal quantity, Decimal cost, int places) {
+    const std::optional<Decimal> price = stockaverage(quantity, cost, places);
     return figurefits(u"移动平均价", price, materialid) && addnewavgprice(materialid, *price);
 }
 

@@ -6,7 +6,10 @@
 #include "SaveRules.h"
 #include "SchemaDdl.h"
 
+#include <QPair>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 constexpr int kShownValues = 10;
@@ -28,6 +31,18 @@ QSet<QString> catalogueNames(Connection &con) {
     for (const Dialect::CatalogueObject &o : con.catalogue())
         if (o.kind == "trigger" || o.kind == "other" || o.kind == "index") names.insert(o.name.toLower());
     return names;
+}
+
+// The declared columns the tables of the current database lack.
+QVector<QPair<const TableDef *, const ColumnDef *>> lackedColumns(Connection &con) {
+    QVector<QPair<const TableDef *, const ColumnDef *>> lacked;
+    for (const TableDef &t : accountSetSchema().tables) {
+        if (std::none_of(t.columns.begin(), t.columns.end(), [](const ColumnDef &c) { return c.added; })) continue;
+        const QSet<QString> present = lowerNames(con.columns(t.name));
+        for (const ColumnDef &c : t.columns)
+            if (!present.contains(c.name.toLower())) lacked.append({&t, &c});
+    }
+    return lacked;
 }
 
 void logDangling(Connection &con, const QString &dbname) {
@@ -106,6 +121,7 @@ bool upgradeReferences(Connection &con, const QString &dbname) {
     for (const TableDef &t : schema.tables)
         if (!tables.contains(t.name.toLower())) return false;
     const auto lacking = [&] {
+        if (!lackedColumns(con).isEmpty()) return true;
         const QSet<QString> present = catalogueNames(con);
         for (const QString &n : referenceCheckObjects(con))
             if (!present.contains(n.toLower())) return true;
@@ -123,6 +139,14 @@ bool upgradeReferences(Connection &con, const QString &dbname) {
             con.commit();
             return false;
         }
+        // The columns a later version added, then the views that show them.
+        const QVector<QPair<const TableDef *, const ColumnDef *>> columns = lackedColumns(con);
+        for (const auto &[t, c] : columns) (void)con.exec(addColumnSql(con.dialect(), *t, *c));
+        if (!columns.isEmpty())
+            for (const ViewDef &v : schema.views) {
+                (void)con.exec("DROP VIEW IF EXISTS " + v.name);
+                (void)con.exec(createViewSql(schema, v));
+            }
         const QSet<QString> present = catalogueNames(con);
         for (const TableDef &t : schema.tables) {
             TableDef missing = t;

@@ -34,7 +34,7 @@ void dropReferenceChecks(Connection &con);
 QStringList referenceCheckObjects(Connection &con);
 QStringList formerReferenceCheckObjects(Connection &con);
 
-// An account set an earlier version made: gives it the indexes it lacks and
-// the checks of this make in place of earlier ones, in a transaction of its
-// own; false when it had them all.
+// An account set an earlier version made: gives it the columns (and with
+// them the views), the indexes and the checks it lacks, in a transaction of
+// its own; false when it had them all.
 bool upgradeReferences(Connection &con, const QString &dbname);

@@ -327,6 +327,8 @@ private:
 
     void receipt(int style, const QString &type, const QString &source, qlonglong cid, const QDateTime &date,
                  const QString &handler, const QVector<Given> &given, bool post) {
+        // A posting applies the style the account set holds.
+        require(dm_.setsystemid("imbilltype", style), "the receipt style");
         imbilltype = style;
         Bill bill{false};
         begin(bill, type, date,

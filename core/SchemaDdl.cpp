@@ -48,6 +48,10 @@ QString createTableSql(const Dialect &dialect, const TableDef &table, const QStr
         + ')';
 }
 
+QString addColumnSql(const Dialect &dialect, const TableDef &table, const ColumnDef &column) {
+    return "ALTER TABLE " + plainName(table.name) + " ADD COLUMN " + columnSql(dialect, table, column);
+}
+
 QStringList createIndexSql(const Dialect &dialect, const TableDef &table) {
     QStringList sql;
     for (const IndexDef &i : table.indexes) {

@@ -19,6 +19,8 @@ QString columnList(const TableDef &table);
 QString createTableSql(const Dialect &dialect, const TableDef &table, const QString &schema = {},
                        bool ifMissing = false);
 QStringList createIndexSql(const Dialect &dialect, const TableDef &table);
+// ALTER TABLE that gives a described table one of its columns.
+QString addColumnSql(const Dialect &dialect, const TableDef &table, const ColumnDef &column);
 QString createViewSql(const SchemaDef &schema, const ViewDef &view);
 
 // The tables made in the current database, with what their types need first.

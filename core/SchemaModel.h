@@ -29,6 +29,9 @@ struct ColumnDef {
     bool identity;          // numbered by the server
     bool exactCase;         // Text compared with regard to case
     QString counter;        // the IDlist counter that numbers it (IID, PID, …); none when empty
+    // Added by a later version: a set or a backup an earlier one made lacks
+    // it. A set gets it when it is upgraded; a backup's rows read without it.
+    bool added = false;
 };
 
 struct IndexDef {

@@ -385,6 +385,13 @@ void BillDocument::notmoved(bool reverse) {
         postedelsewhere(movedtext(reverse));
         return;
     }
+    // Changed elsewhere since the read: the data module has said so, and the
+    // window shows the bill as stored.
+    if (dm_.lastError() == QStringLiteral("此票据已在别处修改！")) {
+        Fprestate = BillState::None;
+        showbill(BillID);
+        return;
+    }
     // Nothing was stored; the data module has said why where it knew.
     say(MsgKind::Error, reverse ? QStringLiteral("数据反记帐失败！") : QStringLiteral("数据记帐失败！"));
 }

@@ -69,11 +69,12 @@ TEST_P(AccountSetTest, ServerNumbersContinuePastTheSeedsAndNeverGiveAnIdTwice) {
 TEST_P(AccountSetTest, ViewsGiveTheirColumnsInOrderAndJoinAsDescribed) {
     uncheckedAccountSet();
     const QStringList ibmaster = {"fid", "pid", "cid", "billnum", "bdate", "cfid", "ivoicenum", "ckid", "lister",
-                                  "assessor", "dirctor", "remark", "brecorded", "breverse", "bcodeid", "bcode", "cfcode"};
+                                  "assessor", "dirctor", "remark", "brecorded", "breverse", "bcodeid", "bcode", "cfcode",
+                                  "pstyle", "pdots"};
     const QStringList ibdetail = {"fid", "iid", "pfid", "idid", "mid", "qty", "reqty", "rprice", "expense", "amount",
                                   "rsprice", "sprice", "dprice", "redprice", "remark", "tmpprice"};
     const QStringList ebmaster = {"fid", "pid", "bdate", "dptid", "pjtid", "billnum", "rcid", "lister", "assessor",
-                                  "dirctor", "remark", "brecorded", "breverse", "bcodeid", "bcode", "bcylm", "breb"};
+                                  "dirctor", "remark", "brecorded", "breverse", "bcodeid", "bcode", "bcylm", "breb", "pdots"};
     const QStringList ebdetail = {"fid", "eid", "rpid", "edid", "mid", "qty", "currency", "rsprice", "rdprice",
                                   "sprice", "dprice", "tempqty", "tempamount", "tempdprice", "remark"};
     const struct {

@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "DbTest.h"
 #include "PasswordHash.h"
+#include "References.h"
 #include "SampleRows.h"
 #include "SchemaDdl.h"
 
@@ -474,6 +475,31 @@ TEST_P(BackupTest, ARestoreOfABackupWithTheOldIndexesMakesTheIndexesOfALongHisto
         // The order comes from the index, not from a sort of every row.
         EXPECT_FALSE(plan.contains("sort", Qt::CaseInsensitive) || plan.contains("TEMP B-TREE")) << plan.toStdString();
     }
+}
+
+// A backup an earlier version wrote lacks the columns in which a posted
+// header keeps the values its posting applied: it restores, every header
+// with them empty. A set of that version gets them, and its views show them,
+// when it is upgraded.
+TEST_P(BackupTest, ABackupOrASetOfAnEarlierVersionGetsTheColumnsAddedSince) {
+    fillAccountSet();
+    const QString good = backdata + "good";
+    writeBackup(*con, "acc", good);
+    const QStringList earlier{"DROP VIEW vibmaster", "DROP VIEW vebmaster", "ALTER TABLE ibmaster DROP COLUMN pstyle",
+                              "ALTER TABLE ibmaster DROP COLUMN pdots", "ALTER TABLE ebmaster DROP COLUMN pdots"};
+    restoreBackup(*con, resealedCopy(good, "earlier", earlier), "copy");
+    con->switchDatabase("copy");
+    const auto rows = [&](const QString &sql) { return con->select(sql).value(0, "n").toLongLong(); };
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM vibmaster WHERE pstyle IS NULL AND pdots IS NULL"), 2);
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM vebmaster WHERE pdots IS NULL"), 2);
+
+    for (const QString &sql : earlier) runsql(*con, sql);
+    EXPECT_TRUE(upgradeReferences(*con, "copy"));
+    EXPECT_FALSE(upgradeReferences(*con, "copy"));
+    runsql(*con, "UPDATE ibmaster SET pstyle = 3, pdots = 4");
+    runsql(*con, "UPDATE ebmaster SET pdots = 2");
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM vibmaster WHERE pstyle = 3 AND pdots = 4"), 2);
+    EXPECT_EQ(rows("SELECT count(*) AS n FROM vebmaster WHERE pdots = 2"), 2);
 }
 
 TEST(TemplateBackup, IsASqliteFileInTheProgramsDataFolderHoldingAnEmptyAccountSet) {

@@ -11,6 +11,7 @@ protected:
     // have moved bills and nothing may have failed or broken.
     SoakResult soak(SoakPlan plan) {
         imbilltype = 3;
+        EXPECT_TRUE(dm->setsystemid("imbilltype", 3));
         plan.seed = std::random_device{}();
         SCOPED_TRACE("seed " + std::to_string(plan.seed));
         preparesoak(*book, *dm, plan.seed, 8);

@@ -19,6 +19,7 @@ TEST_P(PostingSequence, MixedSequencesKeepTheStockRecordsTrue) {
     const unsigned seed = sequenceseed();
     SCOPED_TRACE("VELLUMARK_SEED=" + std::to_string(seed));
     imbilltype = 3;
+    ASSERT_TRUE(dm->setsystemid("imbilltype", 3));
     RandomBills random(*book, *dm, seed);
     QVector<BillLine> opening;
     for (const qlonglong mid : RandomBills::materials()) opening << line(mid, "20", "10");

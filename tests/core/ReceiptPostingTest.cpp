@@ -85,7 +85,7 @@ TEST_P(ReceiptPosting, MovingAverageIsRoundedOnceToTheUnitPriceDecimals) {
     qlonglong mid = 10;
     for (const auto &c : cases) {
         book->material(++mid, 3, "均价");
-        spricedots = c.places;
+        ASSERT_TRUE(dm->setsystemid("spricedots", c.places));
         BillLine first = line(mid, c.firstqty, "1"), second = line(mid, c.secondqty, "1");
         first.dprice = dec(c.firstcost);
         second.dprice = dec(c.secondcost);
@@ -114,7 +114,7 @@ TEST_P(ReceiptPosting, TheFirstAverageIsTheValueOverTheQuantity) {
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.qty) + " at " + c.dprice);
         book->material(++mid, 3, "均价");
-        spricedots = c.places;
+        ASSERT_TRUE(dm->setsystemid("spricedots", c.places));
         BillLine first = line(mid, c.qty, c.sprice);
         first.dprice = dec(c.dprice);
         ASSERT_TRUE(book->post(book->receipt({first})));
@@ -145,7 +145,7 @@ TEST_P(ReceiptPosting, PurchaseCurrencyCountsOnlyInTheMultiCurrencyStyle) {
         const char *rsprice, *rdprice;
     } cases[] = {{1, "0", "0"}, {2, "0", "0"}, {3, "9", "90"}};
     for (const auto &c : cases) {
-        imbilltype = c.style;
+        ASSERT_TRUE(dm->setsystemid("imbilltype", c.style));
         BillLine l = line(2, "10", "10");
         l.currencyprice = dec("9");
         l.currencyamount = dec("90");

@@ -53,6 +53,7 @@ protected:
     void SetUp() override {
         PostingFixture::SetUp();
         spricedots = 4;
+        ASSERT_TRUE(dm->setsystemid("spricedots", 4));
     }
     // Every row of the records a posting writes, as text.
     Rows written() {

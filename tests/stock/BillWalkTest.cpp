@@ -278,6 +278,7 @@ TEST_P(BillWalkTest, KeysAndClicksLeaveTheStockTrue) {
     for (const auto &[seed, style] : {std::pair{11u, 2}, {23u, 2}, {37u, 2}, {59u, 3}}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", receipt style " + std::to_string(style));
         imbilltype = style;
+        ASSERT_TRUE(dm->setsystemid("imbilltype", style));
         rng.seed(seed);
         events = 0;
         Driven<Tfrmbasicimbill> r;

@@ -374,6 +374,7 @@ TEST_P(ReceiptBillTest, ADeleteOfAStaleBillAndWritesRefusedAtTheCommitAreNotDone
 
 TEST_P(ReceiptBillTest, MultiCurrencyTakesTheRatesAndKeepsThemWhenReopened) {
     imbilltype = 3;
+    ASSERT_TRUE(dm->setsystemid("imbilltype", 3));
     ReceiptBill bill(*dm);
     bill.FormShow();
     EXPECT_EQ(said(), QStringList{"没有设置结算币种，折合结算币种的价格都将为0，请先设置结算币种！"});
@@ -587,6 +588,7 @@ TEST_P(ReceiptBillTest, ALineFigureOutsideTheRangeIsRefusedWhereItIsComputed) {
 // return line taken before it stays as it was.
 TEST_P(ReceiptBillTest, AReturnLineItsRulesRefuseIsTakenOutWhole) {
     imbilltype = 3;
+    ASSERT_TRUE(dm->setsystemid("imbilltype", 3));
     ASSERT_TRUE(dm->execsql("update currencyset set cryname='RMB',tobalance=1,isbalance=1 where fid=2"));
     ASSERT_TRUE(dm->execsql("insert into currencyset (fid,cryname,tobalance,isbalance,visibled) values (3,'JPY',0.0001,0,1)"));
     ReceiptBill original(*dm);

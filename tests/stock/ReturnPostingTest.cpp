@@ -56,6 +56,7 @@ TEST_P(ReturnPosting, AReceiptReturnTakesBackWhatTheReceiptPutInEveryStyleAndMod
             SCOPED_TRACE("style " + std::to_string(style) + ", category " + std::to_string(bid));
             ++mid;
             imbilltype = style;
+            ASSERT_TRUE(dm->setsystemid("imbilltype", style));
             book->material(mid, bid, "退" + n(mid));
             BillLine first = line(mid, "10", "2");
             first.currencyamount = dec("20");
