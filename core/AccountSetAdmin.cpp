@@ -186,16 +186,25 @@ void restoreAccountSetOver(Connection &con, const QString &file, const QString &
     const SetAlone alone(con, dbname);
     const QString previous = con.currentDatabase();
     const QString restored = leftoverName(con);
-    restoreBackup(con, file, restored, {}, true);
+    markRestoring(con, restored);
+    try {
+        restoreBackup(con, file, restored, {}, true);
+    } catch (...) {
+        // A database the failure could not remove keeps its mark.
+        if (!con.databaseExists(restored)) unmarkRestoring(con, restored);
+        throw;
+    }
     // Neither database may be current while one takes the other's place.
     con.switchDatabase("master");
     try {
         con.replaceDatabase(restored, dbname);
     } catch (...) {
         con.dropDatabase(restored);
+        unmarkRestoring(con, restored);
         con.switchDatabase(previous);
         throw;
     }
+    unmarkRestoring(con, restored);
     con.switchDatabase(previous);
 }
 
@@ -206,6 +215,14 @@ bool backupHasUser(const QString &file, const QString &user) {
 }
 
 void removeLeftoverDatabases(Connection &con) {
+    for (const QString &name : markedRestoring(con)) {
+        try {
+            con.dropDatabase(name);
+            unmarkRestoring(con, name);
+        } catch (const DbError &) {
+            // Held by a restore under way: it is that restore's to remove.
+        }
+    }
     for (const QString &name : con.databases()) {
         if (!hasLeftoverName(name)) continue;
         std::optional<QString> session;

@@ -59,8 +59,9 @@ void restoreAccountSetOver(Connection &con, const QString &file, const QString &
 bool backupHasUser(const QString &file, const QString &user);
 
 // Removes what interrupted restores left behind and nobody works in: only a
-// database under a restore's name that carries a restore's mark and nothing
-// but what the program makes (AccountSetMarks.h). Everything else stays.
+// database under a restore's name that carries a restore's mark (inside it
+// and nothing but what the program makes, or the mark file beside it,
+// AccountSetMarks.h). Everything else stays.
 void removeLeftoverDatabases(Connection &con);
 
 // Drops a database that no account set of the list is, when it is what a

@@ -15,9 +15,22 @@
 #include <unistd.h>
 
 namespace {
+// The engine's journal beside a part while its transaction is open.
+const QString kJournal = QStringLiteral("-journal");
+
+// A refusal of the file class in the words it gives.
+template <class Work> void ownFiles(Work work) {
+    try {
+        work();
+    } catch (const OwnFileRefused &e) {
+        throw DbError(QString::fromUtf8(e.what()));
+    }
+}
+
 // An empty file of the owner's only, beside the backup file, for the backup
 // being written, named with the mark of the program's temporary files. Parts
-// with that mark that an interrupted backup of that file left are removed.
+// with that mark that an interrupted backup of that file left are removed,
+// with the journals the engine kept beside them.
 QString partFile(const QString &file) {
     const QFileInfo target(file);
     // The part's name is the file's and the mark: both must fit the file system's limit of a name.
@@ -27,7 +40,7 @@ QString partFile(const QString &file) {
         throw DbError(QStringLiteral("备份文件名太长：文件系统只容得下 %1 个字节（一个汉字占3个字节）的名字，"
                                      "请换一个短些的文件名！")
                           .arg(room));
-    OwnFile::removeTemporaries(file);
+    OwnFile::removeTemporaries(file, {kJournal});
     return OwnFile::makeTemporary(file);
 }
 
@@ -66,11 +79,19 @@ void writeBackup(Connection &con, const QString &dbname, const QString &file) {
         writeFile(con, dbname, part);
         con.switchDatabase(previous);
         // A backup holds the users' password hashes: for its owner's eyes only.
-        if (!QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner))
+        if (!OwnFile::restrictMode(part, QFile::ReadOwner | QFile::WriteOwner))
             throw DbError("无法限制文件的访问权限：" + part);
         OwnFile::replace(part, file);
     } catch (...) {
-        QFile::remove(part);
+        try {
+            ownFiles([&] {
+                OwnFile::remove(part + kJournal);
+                OwnFile::remove(part);
+            });
+        } catch (const DbError &) {
+            // What failed first is what the user is told; a part that stays
+            // carries the mark, and the next backup of the file removes it.
+        }
         con.rollback();
         con.switchDatabase(previous);
         throw;
@@ -85,7 +106,16 @@ void restoreBackup(Connection &con, const QString &file, const QString &dbname,
     makeAccountSetDatabase(
         con, dbname,
         [&] {
-            const QByteArray found = copyAccountSet(in, con);
+            QByteArray found;
+            try {
+                found = copyAccountSet(in, con);
+            } catch (const EngineError &) {
+                throw;
+            } catch (const DbError &e) {
+                // The program's own refusal of what the file holds: with the file.
+                if (!e.statement().isEmpty()) throw;
+                throw BackupRefused(QStringLiteral("帐套备份文件 %1 不能还原：%2").arg(file, e.message()));
+            }
             if (!expected.isEmpty() && found != expected) throw damagedBackup(file);
             createReferenceChecks(con, dbname);
             requireValidBillTypeCodes(con);

@@ -93,6 +93,30 @@ void readTables(Connection &from, const QVector<TableDef> &tables, QCryptographi
     }
 }
 
+// A text the database cannot keep as it stands (a NUL, which PostgreSQL's
+// texts cannot hold, or more characters than its column takes) is refused
+// naming its table and its column, by its caption where it has one.
+void requireStorable(const TableDef &t, const DataPacket &p) {
+    for (int i = 0; i < t.columns.size(); ++i) {
+        const ColumnDef &c = t.columns[i];
+        if (c.kind != ColumnKind::Text) continue;
+        for (const PacketRow &r : p.rows) {
+            const QVariant &v = r.values[i];
+            if (isNullValue(v)) continue;
+            const QString text = v.toString();
+            const bool nul = text.contains(QChar(0));
+            const bool tooLong = c.size > 0 && text.size() > c.size && text.toUcs4().size() > c.size;
+            if (!nul && !tooLong) continue;
+            const QString title = columnTitle(c.name);
+            const QString column = title.isEmpty() ? c.name : QStringLiteral("“%1”（%2）").arg(title, c.name);
+            throw DbError(nul ? QStringLiteral("表 %1 的字段 %2 中有含空字符的值，数据库不能保存。").arg(t.name, column)
+                              : QStringLiteral("表 %1 的字段 %2 中有长于 %3 个字的值，数据库不能保存。")
+                                    .arg(t.name, column)
+                                    .arg(c.size));
+        }
+    }
+}
+
 // The highest value of each numbered column (identity or counter) seen so far.
 using Highest = QHash<QString, qlonglong>;
 QString key(const TableDef &t, const ColumnDef &c) { return t.name + '.' + c.name; }
@@ -139,6 +163,7 @@ QByteArray copyAccountSet(Connection &from, Connection &to) {
     createTables(to, made);
     readTables(from, tables, hash, [&](const TableDef &t, const DataPacket &p) {
         noteHighest(highest, t, p);
+        requireStorable(t, p);
         QVector<QVector<QVariant>> rows;
         rows.reserve(p.rowCount());
         for (const PacketRow &r : p.rows) rows << r.values;

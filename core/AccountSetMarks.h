@@ -2,6 +2,7 @@
 #include "SchemaModel.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Connection;
@@ -27,3 +28,15 @@ void unmarkLeftover(Connection &con);
 // The session that marked the current database ("" on an engine without
 // sessions), or nothing when the database carries no mark of the program's.
 std::optional<QString> leftoverSession(Connection &con);
+
+// On an engine of files, a database being restored is marked from before it
+// is made until it has taken the place of the set restored, or is gone, by a
+// file of its own beside it (<file>-restoring), and held by the connection
+// meanwhile: what a restore cut short at any point leaves, whole or in part,
+// carries the mark. Nothing on a server, whose restores are marked inside
+// their databases only.
+void markRestoring(Connection &con, const QString &name);
+// Removes the mark and the hold: the database is in its place or gone.
+void unmarkRestoring(Connection &con, const QString &name);
+// The names of the databases that carry the mark, the database there or not.
+QStringList markedRestoring(Connection &con);

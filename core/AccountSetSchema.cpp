@@ -1,5 +1,7 @@
 #include "AccountSetSchema.h"
 
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -388,4 +390,20 @@ TableDef billtypelistTable(const QStringList &poolColumns) {
     TableDef t{"billtypelist", {identity()}, {}, "fid"};
     for (const QString &c : poolColumns) t.columns.append({c, ColumnKind::Flag, 0, Null, "0"});
     return t;
+}
+
+QString columnTitle(const QString &column) {
+    static const QHash<QString, QString> titles = [] {
+        QHash<QString, QString> found;
+        QSet<QString> differing;
+        for (const QVector<QVariant> &r : tablefieldRows()) {
+            const QString name = r[2].toString().toLower(), title = r[3].toString();
+            if (name.isEmpty() || title.isEmpty()) continue;
+            if (found.contains(name) && found[name] != title) differing.insert(name);
+            found.insert(name, title);
+        }
+        for (const QString &name : differing) found.remove(name);
+        return found;
+    }();
+    return titles.value(column.toLower());
 }

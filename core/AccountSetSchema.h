@@ -11,3 +11,7 @@ const TableDef &masterListTable();
 
 // The bill-number pool billtypelist with its pool columns (im<code>, ex<code>).
 TableDef billtypelistTable(const QStringList &poolColumns);
+
+// The caption the program shows for a column of that name (Tablefield), when
+// every table that describes one gives it the same; "" when none does.
+QString columnTitle(const QString &column);

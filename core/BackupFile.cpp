@@ -23,17 +23,29 @@ BackupRefused notABackup(const QString &path, const QString &why) {
     return BackupRefused(QStringLiteral("不是帐套备份文件：%1\n%2请选择用“备份帐套”做成的备份文件。").arg(path, why));
 }
 
+// What keeps a file's layout from a backup's, the first few of it.
+QString layoutFaults(const QStringList &faults) {
+    constexpr int kShown = 5;
+    QString text = faults.mid(0, kShown).join(QStringLiteral("；"));
+    if (faults.size() > kShown) text += QStringLiteral("；等 %1 处").arg(faults.size());
+    return QStringLiteral("它不是按帐套备份的样子做的：") + text + QStringLiteral("。");
+}
+
 // Reads the description of the backup; the file holds nothing but plain tables of an account set by now.
 QByteArray readInfo(Connection &file, const QString &path) {
     const DataPacket info = file.select("SELECT name, value FROM backupinfo", {}, kInfoRows + 1);
-    if (info.rowCount() > kInfoRows) throw notABackup(path, QString());
+    if (info.rowCount() > kInfoRows)
+        throw notABackup(path, QStringLiteral("表 backupinfo 有多于 %1 行，备份文件的说明只有几行。").arg(kInfoRows));
     QString kind, version, checksum;
     for (const PacketRow &r : info.rows) {
         if (r.values[0].toString() == "kind") kind = r.values[1].toString();
         if (r.values[0].toString() == "version") version = r.values[1].toString();
         if (r.values[0].toString() == "checksum") checksum = r.values[1].toString();
     }
-    if (kind != kKind) throw notABackup(path, QString());
+    if (kind != kKind)
+        throw notABackup(path, kind.isEmpty() ? QStringLiteral("表 backupinfo 没有说明它是什么文件。")
+                                              : QStringLiteral("表 backupinfo 说明它是“%1”，不是本程序的帐套备份。")
+                                                    .arg(kind.left(50)));
     if (version == kVersionWithoutChecksum) return {};
     if (version != kVersion)
         throw BackupRefused(QStringLiteral("这个备份文件的版本（%1）本程序无法读取：%2\n请用做成它的程序还原，或换一个备份文件。")
@@ -129,13 +141,15 @@ QByteArray openBackup(Connection &file, const QString &path, bool writable) {
     } catch (const OwnFileRefused &e) {
         throw DbError(QString::fromUtf8(e.what()));
     }
+    if (QFileInfo(path).size() == 0) throw notABackup(path, QStringLiteral("文件是空的。"));
     if (QFileInfo(path).size() > kBackupMaxFileBytes)
         throw notABackup(path, QStringLiteral("文件大于 %1 GB。").arg(kBackupMaxFileBytes >> 30));
     try {
         file.openFile(path, !writable);
         file.readAsData(kBackupMaxValueBytes);
         // What the file declares comes first: the check below reads every row.
-        if (!BackupSchema(BackupSchema::Use::BackupFile).faults(file).isEmpty()) throw notABackup(path, QString());
+        if (const QStringList faults = BackupSchema(BackupSchema::Use::BackupFile).faults(file); !faults.isEmpty())
+            throw notABackup(path, layoutFaults(faults));
         // The file's own check constraints are never evaluated; its rows meet the schema's when they are inserted.
         // A pragma's failure throws; it changes no row.
         (void)file.exec("PRAGMA ignore_check_constraints = ON");

@@ -49,6 +49,16 @@ bool declaredAs(Engine engine, const QString &type, ColumnKind kind) {
     return false;
 }
 
+// A kind of catalogue object (Dialect::CatalogueObject) in the user's words.
+QString kindName(const QString &kind) {
+    if (kind == "table") return QStringLiteral("表");
+    if (kind == "view") return QStringLiteral("视图");
+    if (kind == "index") return QStringLiteral("索引");
+    if (kind == "sequence") return QStringLiteral("序列");
+    if (kind == "trigger") return QStringLiteral("触发器");
+    return QStringLiteral("对象");
+}
+
 bool isPoolColumn(const QString &name) {
     const QString prefix = name.left(2).toLower();
     return (prefix == "im" || prefix == "ex") && isValidBillTypeCode(name.mid(2));
@@ -66,14 +76,15 @@ QStringList columnFaults(Engine engine, const TableDef &table, const QVector<Dec
         });
         if (found == declared.end()) {
             // An earlier version's set or backup lacks what a later one added.
-            if (!c.added) faults << "missing column " + table.name + "." + c.name;
+            if (!c.added) faults << QStringLiteral("表 %1 缺少字段 %2").arg(table.name, c.name);
         }
         else if (!declaredAs(engine, found->type, c.kind))
-            faults << "column " + table.name + "." + c.name + " declared " + found->type;
+            faults << QStringLiteral("表 %1 的字段 %2 的类型是 %3").arg(table.name, c.name, found->type);
     }
     if (!extra)
         for (const DeclaredColumn &d : declared)
-            if (!described.contains(d.name.toLower())) faults << "column " + table.name + "." + d.name;
+            if (!described.contains(d.name.toLower()))
+                faults << QStringLiteral("表 %1 有本程序没有的字段 %2").arg(table.name, d.name);
     return faults;
 }
 
@@ -84,9 +95,11 @@ QStringList poolFaults(Engine engine, const QVector<DeclaredColumn> &declared) {
     for (const DeclaredColumn &d : declared)
         if (d.name.compare("fid", Qt::CaseInsensitive) != 0) pool << d.name;
     if (pool.size() > BackupSchema::kMaxPoolColumns)
-        return {QString("billtypelist has %1 pool columns").arg(pool.size())};
+        return {QStringLiteral("表 billtypelist 有 %1 个票据号字段，多于 %2 个")
+                    .arg(pool.size())
+                    .arg(BackupSchema::kMaxPoolColumns)};
     for (const QString &c : pool)
-        if (!isPoolColumn(c)) faults << "billtypelist column " + c;
+        if (!isPoolColumn(c)) faults << QStringLiteral("表 billtypelist 的字段 %1 不是票据类型的字段").arg(c);
     if (faults.isEmpty()) faults = columnFaults(engine, billtypelistTable(pool), declared, false);
     return faults;
 }
@@ -116,7 +129,7 @@ QStringList BackupSchema::faults(Connection &con) const {
         if (o.kind == "table") plainTables.insert(name);
         if ((o.kind == "trigger" || o.kind == "other") && o.own && checks.contains(name)) continue;
         if (o.kind == "trigger" || o.kind == "other") {
-            found << o.kind + " " + o.name;
+            found << QStringLiteral("有会运行的%1 %2").arg(kindName(o.kind), o.name);
             continue;
         }
         if (file) continue;
@@ -124,11 +137,11 @@ QStringList BackupSchema::faults(Connection &con) const {
         if (o.kind == "table") belongs = tableNames.contains(name);
         else if (o.kind == "view") belongs = viewNames.contains(name);
         else if (o.kind == "index" || o.kind == "sequence") belongs = tableNames.contains(o.table.toLower());
-        if (!belongs || !o.own) found << o.kind + " " + o.name;
+        if (!belongs || !o.own) found << QStringLiteral("有不是本程序做的%1 %2").arg(kindName(o.kind), o.name);
     }
     if (use_ != Use::Leftover)
         for (const TableDef &t : described)
-            if (!plainTables.contains(t.name.toLower())) found << "missing table " + t.name;
+            if (!plainTables.contains(t.name.toLower())) found << QStringLiteral("缺少表 %1").arg(t.name);
     if (!found.isEmpty()) return found;
 
     // Every plain table's columns, the file's own tables too: a computed
@@ -136,7 +149,7 @@ QStringList BackupSchema::faults(Connection &con) const {
     for (const QString &table : plainTables) {
         const QVector<DeclaredColumn> declared = declaredColumns(con, table);
         for (const DeclaredColumn &d : declared)
-            if (d.generated) found << "generated column " + table + "." + d.name;
+            if (d.generated) found << QStringLiteral("表 %1 的字段 %2 是计算出来的").arg(table, d.name);
         if (table == "billtypelist") {
             found << poolFaults(con.engine(), declared);
             continue;

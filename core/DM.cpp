@@ -1,6 +1,7 @@
 #include "DM.h"
 
 #include "AccountSetAdmin.h"
+#include "AccountSetSchema.h"
 #include "Base_C.h"
 #include "CipherSettings.h"
 #include "DataProcess.h"
@@ -13,11 +14,14 @@
 #include "OldValues.h"
 #include "OpenSql.h"
 #include "OwnFile.h"
+#include "ProgramLog.h"
 #include "RowStream.h"
 #include "SaveRules.h"
+#include "SetHold.h"
 #include "frmconst.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 const QString kCaption = "提示...";
@@ -26,6 +30,7 @@ bool safeName(const QString &name) { return Dialect::isSafeIdentifier(name); }
 }
 
 TrmtDM::TrmtDM(QObject *parent) : QObject(parent), tempqry(&ADOCon) {
+    Dialect::setColumnTitles(columnTitle);
     ADOCon.setSetLostHandler([this](const QString &dbname) { accountsetlost(dbname); });
 }
 
@@ -46,7 +51,6 @@ void TrmtDM::DataModuleCreate() {
     ADOCon.close();
     keepConnection_ = link.keepConnection;
     loginPrompt_ = link.loginPrompt;
-    // A time-out that is no integer ends start-up here with the conversion error.
     const std::optional<QString> password = link.securityInfo == "False" ? QString() : DecipherPassword(link.password);
     if (!password) {
         // Never an attempt with a password that is not the one saved.
@@ -54,13 +58,28 @@ void TrmtDM::DataModuleCreate() {
         bconnected = false;
         return;
     }
-    const ConnectionSettings settings = connectionSettings(link, *password, GetAppSubDir("Database"));
+    // A time-out that is no integer ends start-up here with the conversion error, which names the file.
+    ConnectionSettings settings;
+    try {
+        settings = connectionSettings(link, *password, GetAppSubDir("Database"));
+    } catch (const std::invalid_argument &e) {
+        throw std::invalid_argument(
+            (QStringLiteral("连接设置文件 %1：").arg(QDir::toNativeSeparators(path)) + e.what()).toStdString());
+    }
     try {
         ADOCon.open(settings);
         bconnected = true;
         removeLeftoverDatabases(ADOCon);
-    } catch (const std::exception &) {
-        showMessage(MsgKind::Information, kCaption, "连接数据库时出错！！！");
+    } catch (const std::exception &e) {
+        // The program's own refusals name the file and say why; the engine's
+        // words go to the log.
+        const QString reason = QString::fromUtf8(e.what());
+        const QString refused = writeToLog(QStringLiteral("连接数据库时出错：") + reason);
+        QString shown = reason;
+        if (dynamic_cast<const EngineError *>(&e))
+            shown = refused.isEmpty() ? QStringLiteral("详细原因已记入日志文件 %1").arg(programLogFile())
+                                      : QStringLiteral("%1（日志文件没有写入：%2）").arg(reason, refused);
+        showMessage(MsgKind::Information, kCaption, QStringLiteral("连接数据库时出错！！！\n") + shown);
         bconnected = false;
     }
 }

@@ -28,6 +28,7 @@ class ClientDataSet;
 class RowStream;
 class ResultRow;
 class BillStock;
+class SetHold;
 struct MaterialStock;
 enum class LotKey;
 
@@ -755,11 +756,9 @@ private:
     // Runs a statement that may wait for a lock, its time counted as waiting.
     void waitingfor(const std::function<void()> &work);
 
-    // Gives up a set held for a login; a failure goes to the log.
-    void releaseset(const QString &dbname);
-
     QString lastError_;
-    QString loginset_;  // the account set held for the login
+    std::unique_ptr<SetHold> loginhold_;  // the account set of the login, held for its length
+    std::unique_ptr<SetHold> triedhold_;  // the set a login tries, until it has succeeded or failed
     bool writelost_ = false;
     QList<QPair<MsgKind, QString>> notices_;
     Texecsql *aexecsql = nullptr;

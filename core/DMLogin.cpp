@@ -2,9 +2,9 @@
 #include "DM.h"
 
 #include "DataProcess.h"
-#include "ProgramLog.h"
 #include "References.h"
 #include "frmconst.h"
+#include "SetHold.h"
 #include "SetInUse.h"
 
 #include <QTimer>
@@ -16,23 +16,27 @@ DataPacket TrmtDM::getloginusers(const QString &uname) {
 }
 
 void TrmtDM::holdaccountset(const QString &dbname) {
-    ADOCon.dialect().holdShared(ADOCon, dbname);
+    if (!loginhold_ || !loginhold_->holds(dbname)) {
+        triedhold_.reset();
+        triedhold_ = std::make_unique<SetHold>(ADOCon, dbname);
+    }
     // The log tells what was made; the result says nothing more.
     (void)upgradeReferences(ADOCon, dbname);
 }
 
 void TrmtDM::loginended(const QString &dbname, bool succeeded) {
-    if (dbname.compare(loginset_, Qt::CaseInsensitive) == 0) return;
-    if (!succeeded) {
-        releaseset(dbname);
-        return;
+    std::unique_ptr<SetHold> tried = std::move(triedhold_);
+    if (!succeeded || (loginhold_ && loginhold_->holds(dbname))) return;
+    if (!tried || !tried->holds(dbname)) {
+        tried.reset();
+        tried = std::make_unique<SetHold>(ADOCon, dbname);
     }
-    releaseset(std::exchange(loginset_, dbname));
+    loginhold_ = std::move(tried);
 }
 
 void TrmtDM::accountsetlost(const QString &dbname) {
-    if (loginset_.isEmpty() || dbname.compare(loginset_, Qt::CaseInsensitive) != 0) return;
-    loginset_.clear();
+    if (!loginhold_ || !loginhold_->holds(dbname)) return;
+    loginhold_.reset();
     isloggedin = false;
     bmanager = false;
     // Not from inside the statement that found it, which a window's handler may have run.
@@ -42,16 +46,7 @@ void TrmtDM::accountsetlost(const QString &dbname) {
     });
 }
 
-void TrmtDM::releaseaccountset() { releaseset(std::exchange(loginset_, QString())); }
-
-void TrmtDM::releaseset(const QString &dbname) {
-    if (dbname.isEmpty()) return;
-    try {
-        ADOCon.dialect().releaseShared(ADOCon, dbname);
-    } catch (const std::exception &e) {
-        // A session that fails here is lost, and its holds with it.
-        if (const QString refused = writeToLog(QStringLiteral("帐套 %1 的占用没能放开：").arg(dbname) + e.what());
-            !refused.isEmpty())
-            qWarning("%s (%s)", e.what(), qUtf8Printable(refused));
-    }
+void TrmtDM::releaseaccountset() {
+    triedhold_.reset();
+    loginhold_.reset();
 }

@@ -27,7 +27,11 @@ LinkSettings readLinkSettings(const IniFile &ini) {
 ConnectionSettings connectionSettings(const LinkSettings &link, const QString &password, const QString &sqliteFolder) {
     bool ok = false;
     const int timeout = link.connectTimeOut.trimmed().toInt(&ok);
-    if (!ok) throw std::invalid_argument((QStringLiteral("连接超时“") + link.connectTimeOut + QStringLiteral("”不是有效的整数")).toStdString());
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("[Login] 中连接超时的秒数 ConnectTimeOut “%1”不是整数，"
+                                                   "请在“连接”中改正后重新运行！")
+                                        .arg(link.connectTimeOut)
+                                        .toStdString());
     ConnectionSettings c;
     c.engine = link.engine;
     c.folder = sqliteFolder;

@@ -25,7 +25,7 @@ PrintSettings readPrintSettings(const QString &dbname) {
 
 void checkPrintSettings() {
     const IniFile ini(settingsFile());  // read as the write reads it
-    OwnFile::checkWritable(settingsFile());
+    OwnFile::checkSaveable(settingsFile());
 }
 
 QString printSettingsName() { return QStringLiteral("log/printsetting.ini"); }

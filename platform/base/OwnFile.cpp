@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -296,10 +297,112 @@ void OwnFile::check(const QString &path) {
     const Fd fd(openAt(folder.get(), place.name, path, O_RDONLY, 0, false));
 }
 
-void OwnFile::checkWritable(const QString &path) {
+void OwnFile::checkSaveable(const QString &path) {
     const Place place = placeOf(path);
     const Fd folder = writableFolder(place, path);
     if (::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) cannotWrite(path, errno);
+}
+
+namespace {
+// The folder of a file of the engine's, open, for the work on one of its names.
+Fd folderOf(const Place &place, const QString &path) {
+    Fd folder(openFolder(place.folder, true));
+    if (folder.get() < 0) cannotWrite(path, ENOENT);
+    return folder;
+}
+
+// The one folder of two names, open; refused when they are in two.
+Fd folderOfBoth(const Place &source, const Place &target, const QString &to) {
+    if (QDir::cleanPath(source.folder) != QDir::cleanPath(target.folder)) cannotWrite(to, EXDEV);
+    return folderOf(target, to);
+}
+
+// Checks the name in the folder as a regular file of the user's, of one name
+// unless others are allowed; false when nothing has it.
+bool checkOwnAt(int folder, const QString &name, const QString &path, bool oneName) {
+    struct stat st {};
+    if (::fstatat(folder, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return false;
+        cannotWrite(path, errno);
+    }
+    if (oneName) return checkEntry(st, path, true);
+    checkEntry(st, path, false);
+    if (st.st_uid != ::geteuid()) refuseNotOwned(path);
+    return true;
+}
+}  // namespace
+
+bool OwnFile::checkWritable(const QString &path) {
+    const Place place = placeOf(path);
+    const Fd folder = folderOf(place, path);
+    return checkOwnAt(folder.get(), place.name, path, true);
+}
+
+bool OwnFile::makeEmpty(const QString &path, QFileDevice::Permissions mode) {
+    const Place place = placeOf(path);
+    const Fd folder = folderOf(place, path);
+    const int fd = ::openat(folder.get(), encoded(place.name).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, modeOf(mode));
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EEXIST && checkOwnAt(folder.get(), place.name, path, true)) return false;
+        cannotWrite(path, error);
+    }
+    Fd made(fd);
+    if (::fchmod(made.get(), modeOf(mode)) != 0 || !made.close()) cannotWrite(path, errno);
+    return true;
+}
+
+int OwnFile::openForLocks(const QString &path, QFileDevice::Permissions mode) {
+    const Place place = placeOf(path);
+    const Fd folder = folderOf(place, path);
+    return openAt(folder.get(), place.name, path, O_RDWR | O_CREAT, modeOf(mode), true);
+}
+
+bool OwnFile::restrictMode(const QString &path, QFileDevice::Permissions mode) {
+    const Place place = placeOf(path);
+    const Fd folder(openFolder(place.folder, true));
+    if (folder.get() < 0) return false;
+    const int fd = ::openat(folder.get(), encoded(place.name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const Fd opened(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid()) return false;
+    if (::fchmod(fd, modeOf(mode)) != 0) cannotWrite(path, errno);
+    return true;
+}
+
+bool OwnFile::remove(const QString &path) {
+    const Place place = placeOf(path);
+    const Fd folder(openFolder(place.folder, true));
+    if (folder.get() < 0 || !checkOwnAt(folder.get(), place.name, path, false)) return false;
+    if (::unlinkat(folder.get(), encoded(place.name).constData(), 0) != 0) {
+        if (errno == ENOENT) return false;
+        cannotWrite(path, errno);
+    }
+    return true;
+}
+
+void OwnFile::rename(const QString &from, const QString &to) {
+    const Place source = placeOf(from);
+    const Place target = placeOf(to);
+    const Fd folder = folderOfBoth(source, target, to);
+    if (!checkOwnAt(folder.get(), source.name, from, false)) cannotWrite(from, ENOENT);
+    // The name taken over goes; a file it was one of several names of keeps the others.
+    checkOwnAt(folder.get(), target.name, to, false);
+    if (::renameat(folder.get(), encoded(source.name).constData(), folder.get(), encoded(target.name).constData()) != 0)
+        cannotWrite(to, errno);
+}
+
+void OwnFile::addName(const QString &from, const QString &to) {
+    const Place source = placeOf(from);
+    const Place target = placeOf(to);
+    const Fd folder = folderOfBoth(source, target, to);
+    if (!checkOwnAt(folder.get(), source.name, from, true)) cannotWrite(from, ENOENT);
+    if (::linkat(folder.get(), encoded(source.name).constData(), folder.get(), encoded(target.name).constData(), 0)
+        != 0)
+        cannotWrite(to, errno);
 }
 
 QString OwnFile::makeTemporary(const QString &path) {
@@ -321,7 +424,7 @@ void OwnFile::replace(const QString &temporary, const QString &path) {
     renameOver(folder.get(), from.name, place, path);
 }
 
-void OwnFile::removeTemporaries(const QString &path) {
+void OwnFile::removeTemporaries(const QString &path, const QStringList &companions) {
     const Place place = placeOf(path);
     const Fd folder(openFolder(place.folder, true));
     if (folder.get() < 0) return;
@@ -339,6 +442,10 @@ void OwnFile::removeTemporaries(const QString &path) {
             names << name;
     }
     ::closedir(dir);
+    for (const QString &name : std::as_const(names))
+        for (const QString &suffix : companions) names << name + suffix;
+    // The companions go before the file whose name they carry.
+    std::reverse(names.begin(), names.end());
     for (const QString &name : names) {
         struct stat st {};
         if (::fstatat(folder.get(), encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)

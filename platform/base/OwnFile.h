@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <stdexcept>
 
@@ -39,7 +40,34 @@ public:
     // name or of another user in its place, or a folder that is missing, a
     // link or not writable. For a write that must not fail after other work
     // that depends on it is done.
-    static void checkWritable(const QString &path);
+    static void checkSaveable(const QString &path);
+
+    // The files of the program's own that another reader (the database
+    // engine) opens, writes and makes by their names, and their companions.
+    // True when a file of the user's that may be written is there, false when
+    // nothing is; refuses a link (a dangling one too), a special file, a file
+    // with another name and one of another user, as save() does.
+    static bool checkWritable(const QString &path);
+    // Makes an empty file of the mode where nothing is (never through a
+    // link); true when it made one, false when checkWritable() passed one
+    // that was there.
+    static bool makeEmpty(const QString &path, QFileDevice::Permissions mode);
+    // The file opened for reading and writing, made with the mode when
+    // missing, for the caller's locks on it: a descriptor the caller closes.
+    // Refused as checkWritable() refuses.
+    static int openForLocks(const QString &path, QFileDevice::Permissions mode);
+    // Sets the mode of a regular file of the user's with no other name;
+    // anything else at the path is left as it is (false).
+    static bool restrictMode(const QString &path, QFileDevice::Permissions mode);
+    // Removes a regular file of the user's; false when nothing is there. A
+    // link, a special file or another user's file is refused and stays.
+    static bool remove(const QString &path);
+    // Renames a regular file of the user's within its folder, over a regular
+    // file of the user's or nothing.
+    static void rename(const QString &from, const QString &to);
+    // Gives a regular file of the user's a second name in its folder, where
+    // nothing is; the program's own use of hard links.
+    static void addName(const QString &from, const QString &to);
 
     // An empty temporary file beside path, owner-only, for the caller to fill
     // by its name and then put in place with replace(). Its name carries a
@@ -49,8 +77,10 @@ public:
     // not a regular file, has another name or belongs to another user.
     static void replace(const QString &temporary, const QString &path);
     // Removes the temporary files of path that an interrupted write left:
-    // only names with the mark, made for exactly that file name.
-    static void removeTemporaries(const QString &path);
+    // only names with the mark, made for exactly that file name, each with
+    // the companions another writer (the database engine) keeps beside it
+    // under its name and a suffix given.
+    static void removeTemporaries(const QString &path, const QStringList &companions = {});
     // True when the file name carries the mark of the temporary files.
     static bool isTemporaryName(const QString &fileName);
     // How many bytes a temporary file's name has beyond the file's.

@@ -64,11 +64,26 @@ QString Dialect::referenceRefusal(const QString &engineMessage) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+namespace {
+std::function<QString(const QString &)> &columnTitles() {
+    static std::function<QString(const QString &)> titles;
+    return titles;
+}
+}
+
+void Dialect::setColumnTitles(std::function<QString(const QString &)> titles) { columnTitles() = std::move(titles); }
+
+QString Dialect::columnTitle(const QString &column) { return columnTitles() ? columnTitles()(column) : QString(); }
+
 void refuseStatement(const QString &engineMessage, const QString &sql) {
     const QString reference = Dialect::referenceRefusal(engineMessage);
     if (!reference.isEmpty()) throw DbError(reference, sql);
-    const QString tooLong = Dialect::tooLongColumn(engineMessage);
-    if (!tooLong.isEmpty()) throw DbError(QStringLiteral("字段 %1 的内容太长！").arg(tooLong), sql);
+    if (const QString tooLong = Dialect::tooLongColumn(engineMessage); !tooLong.isEmpty()) {
+        const QString title = Dialect::columnTitle(tooLong);
+        throw DbError(title.isEmpty() ? QStringLiteral("字段 %1 的内容太长！").arg(tooLong)
+                                      : QStringLiteral("字段“%1”的内容太长！").arg(title),
+                      sql);
+    }
     throw EngineError(engineMessage, sql);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 enum class Engine { SQLite, PostgreSQL };
@@ -55,6 +56,10 @@ public:
     virtual QString exactText(const QString &column) const = 0;
     // The column whose length check an engine's refusal names, or "".
     static QString tooLongColumn(const QString &engineMessage);
+    // The caption a column has for the user, "" for none: a refusal of a
+    // value too long for its column names the column by it.
+    static void setColumnTitles(std::function<QString(const QString &column)> titles);
+    static QString columnTitle(const QString &column);
     // An integer column numbered by the server that never gives an id twice,
     // not even the id of a deleted last row; primaryKey names its key
     // constraint, none when empty.

@@ -3,42 +3,77 @@
 #include "Connection.h"
 #include "DatabaseLock.h"
 #include "DbError.h"
+#include "OwnFile.h"
+#include "SetInUse.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 QString sqlText(const QString &s) { return '\'' + QString(s).replace('\'', "''") + '\''; }
 
 constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
 constexpr auto ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+// The files the engine keeps beside a database in the connection's mode.
 const QStringList companions{"-wal", "-shm"};
+// Every file the engine may make beside a database by its name.
+const QStringList engineCompanions{"-wal", "-shm", "-journal"};
 
-// Makes an empty file of the owner's only where none is, so that the engine
-// opens it with that access instead of making it world-readable.
-void ownFile(const QString &file) {
-    if (QFile::exists(file)) return;
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(ownerOnly))
-        throw DbError("cannot create " + file + ": " + f.errorString());
+// The work on the folder's files, a refusal of the file class in the words it gives.
+template <class Work> auto ownFiles(Work work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const OwnFileRefused &e) {
+        throw DbError(QString::fromUtf8(e.what()));
+    }
+}
+
+// Refuses what stands in the place of a file that the engine opens, writes or
+// makes beside the database file by their names: the engine opens them only
+// once the file class has checked them. The database file itself is made
+// empty and the owner's only when it is missing and may be made.
+void checkEngineFiles(const QString &file, bool readOnly) {
+    ownFiles([&] {
+        if (readOnly) OwnFile::check(file);
+        else OwnFile::makeEmpty(file, ownerOnly);
+        for (const QString &suffix : engineCompanions) OwnFile::checkWritable(file + suffix);
+    });
 }
 
 void moveIfThere(const QString &from, const QString &to) {
-    if (!QFile::exists(from)) return;
-    QFile::remove(to);
-    if (!QFile::rename(from, to)) throw DbError("cannot rename " + from + " to " + to);
+    ownFiles([&] {
+        if (OwnFile::checkWritable(from)) OwnFile::rename(from, to);
+    });
 }
 
-void removeWithCompanions(const QString &file) {
-    for (const QString &suffix : QStringList{QString()} + companions)
-        if (QFile::exists(file + suffix) && !QFile::remove(file + suffix)) throw DbError("cannot remove " + file + suffix);
+// Removes a database file with its companions. Everything is checked before
+// anything goes, so that a refusal leaves the database whole; a file the
+// program kept under a second name while it was replaced (namedTwice) may
+// have two.
+void removeWithCompanions(const QString &file, bool namedTwice = false) {
+    ownFiles([&] {
+        if (namedTwice) (void)OwnFile::exists(file);
+        else OwnFile::checkWritable(file);
+        for (const QString &suffix : engineCompanions) OwnFile::checkWritable(file + suffix);
+        for (const QString &suffix : engineCompanions) OwnFile::remove(file + suffix);
+        OwnFile::remove(file);
+    });
+}
+
+bool isThere(const QString &file) {
+    return ownFiles([&] { return OwnFile::checkWritable(file); });
+}
+
+// The same for a database file that a replacement cut short may have left
+// under two names, the program's own.
+bool isThereNamedTwice(const QString &file) {
+    return ownFiles([&] { return OwnFile::exists(file); });
 }
 
 }
@@ -70,16 +105,19 @@ bool SqliteDialect::copyToFile(Connection &con, const QString &file) const {
 
 void SqliteDialect::open(Connection &con) {
     const QString &folder = con.settings_.folder;
-    if (!QDir().mkpath(folder)) throw DbError("无法创建数据库文件夹：" + folder);
-    // The folder and its files hold password hashes and every figure: the owner's only.
-    QFile::setPermissions(folder, ownerFolder);
+    // The folders it is in are made as they are found; the folder itself and
+    // its files hold password hashes and every figure: the owner's only.
+    const QString above = QFileInfo(QDir::cleanPath(folder)).path();
+    if (!QDir().mkpath(above)) throw DbError("无法创建数据库文件夹：" + above);
+    ownFiles([&] { OwnFile::makeFolder(folder, ownerFolder); });
     const QDir dir(folder);
-    for (const QString &f : dir.entryList({"*.sqlite*"}, QDir::Files)) QFile::setPermissions(dir.filePath(f), ownerOnly);
+    for (const QString &f : dir.entryList({"*.sqlite*"}, QDir::Files | QDir::System))
+        ownFiles([&] { return OwnFile::restrictMode(dir.filePath(f), ownerOnly); });
     recoverFolder(con);
     openFile(con, ":memory:");
 }
 
-void SqliteDialect::closed() { hold_.reset(); }
+void SqliteDialect::closed() { holds_.clear(); }
 
 void SqliteDialect::openFile(Connection &con, const QString &mainFile, bool readOnly) {
     con.forgetPrepared();
@@ -89,6 +127,7 @@ void SqliteDialect::openFile(Connection &con, const QString &mainFile, bool read
         con.db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(con.name_);
     }
+    if (mainFile != ":memory:") checkEngineFiles(mainFile, readOnly);
     con.db_ = QSqlDatabase::addDatabase("QSQLITE", con.name_);
     con.db_.setDatabaseName(mainFile);
     con.db_.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=30000") + (readOnly ? ";QSQLITE_OPEN_READONLY" : ""));
@@ -104,29 +143,86 @@ void SqliteDialect::openFile(Connection &con, const QString &mainFile, bool read
     // whole log, which grows with it and makes the work grow faster than its rows.
     con.raw("PRAGMA cache_size=-131072");
     if (mainFile != ":memory:") con.raw("PRAGMA journal_mode=WAL");
-    ownFile(file(con, "master"));
+    checkEngineFiles(file(con, "master"), false);
     con.raw("ATTACH DATABASE " + sqlText(file(con, "master")) + " AS master");
     con.raw("PRAGMA master.journal_mode=WAL");
 }
 
 void SqliteDialect::switchTo(Connection &con, const QString &target) {
     const bool master = target == "master";
+    const QString previous = con.current_;
     // The hold on the new database is taken before it is opened, the old one
-    // given up only once its file is closed.
-    std::unique_ptr<DatabaseLock> hold =
-        master ? nullptr : std::make_unique<DatabaseLock>(file(con, target), DatabaseLock::Shared);
+    // given up only once its file is closed. What is refused in the folder
+    // leaves the connection on the database it was on.
+    if (!master) {
+        holdsOf(con, target, DatabaseLock::Shared).current = true;
+        try {
+            checkEngineFiles(file(con, target), false);
+        } catch (...) {
+            giveUp(target, &SetHolds::current);
+            throw;
+        }
+    }
     try {
         openFile(con, master ? ":memory:" : file(con, target));
     } catch (...) {
-        hold_.reset();
+        for (const QString &name : {target, previous}) giveUp(name, &SetHolds::current);
         con.current_.clear();
         con.open_ = false;
         throw;
     }
-    hold_ = std::move(hold);
+    if (previous != target) giveUp(previous, &SetHolds::current);
 }
 
-bool SqliteDialect::databaseExists(Connection &con, const QString &name) { return QFile::exists(file(con, name)); }
+SqliteDialect::SetHolds &SqliteDialect::holdsOf(Connection &con, const QString &name, DatabaseLock::Kind kind) const {
+    const auto found = holds_.find(name);
+    if (found == holds_.end()) {
+        auto lock = std::make_unique<DatabaseLock>(file(con, name), kind);
+        return holds_.emplace(name, SetHolds{std::move(lock)}).first->second;
+    }
+    if (kind == DatabaseLock::Exclusive) found->second.lock->change(kind);
+    return found->second;
+}
+
+void SqliteDialect::giveUp(const QString &name, bool SetHolds::*hold) const {
+    const auto found = holds_.find(name);
+    if (found == holds_.end()) return;
+    found->second.*hold = false;
+    settle(name);
+}
+
+void SqliteDialect::settle(const QString &name) const {
+    const auto found = holds_.find(name);
+    if (found == holds_.end()) return;
+    SetHolds &h = found->second;
+    if (h.alone > 0) return;
+    if (!h.current && !h.login) holds_.erase(found);
+    else h.lock->change(DatabaseLock::Shared);
+}
+
+void SqliteDialect::holdShared(Connection &con, const QString &name) const {
+    holdsOf(con, name.toLower(), DatabaseLock::Shared).login = true;
+}
+
+void SqliteDialect::releaseShared(Connection &, const QString &name) const { giveUp(name.toLower(), &SetHolds::login); }
+
+bool SqliteDialect::holdsShared(const QString &name) const {
+    const auto found = holds_.find(name.toLower());
+    return found != holds_.end() && found->second.login;
+}
+
+void SqliteDialect::holdAlone(Connection &con, const QString &name) const {
+    ++holdsOf(con, name.toLower(), DatabaseLock::Exclusive).alone;
+}
+
+void SqliteDialect::releaseAlone(Connection &, const QString &name) const {
+    const auto found = holds_.find(name.toLower());
+    if (found == holds_.end()) return;
+    if (found->second.alone > 0) --found->second.alone;
+    settle(name.toLower());
+}
+
+bool SqliteDialect::databaseExists(Connection &con, const QString &name) { return isThere(file(con, name)); }
 
 QStringList SqliteDialect::databases(Connection &con) {
     QStringList names;
@@ -138,11 +234,13 @@ QStringList SqliteDialect::databases(Connection &con) {
 }
 
 void SqliteDialect::createDatabase(Connection &con, const QString &name) {
-    ownFile(file(con, name));
+    const QString f = file(con, name);
+    if (!ownFiles([&] { return OwnFile::makeEmpty(f, ownerOnly); })) throw DbError("数据库已经存在：" + name);
+    checkEngineFiles(f, false);
     const QString connName = con.name_ + "_create";
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connName);
-        db.setDatabaseName(file(con, name));
+        db.setDatabaseName(f);
         bool ok = db.open();
         QString error = db.lastError().text();
         if (ok) {
@@ -159,71 +257,115 @@ void SqliteDialect::createDatabase(Connection &con, const QString &name) {
     QSqlDatabase::removeDatabase(connName);
 }
 
+// Holds a set alone for the scope of a replacement or a removal, with the
+// connection's own holds on it: refused while another connection holds it.
+class SqliteDialect::Alone {
+public:
+    Alone(const SqliteDialect &dialect, Connection &con, const QString &name)
+        : dialect_(dialect), name_(name.toLower()) {
+        dialect_.holdAlone(con, name_);
+    }
+    ~Alone() {
+        const auto found = dialect_.holds_.find(name_);
+        if (found == dialect_.holds_.end()) return;
+        --found->second.alone;
+        dialect_.settle(name_);
+    }
+    Alone(const Alone &) = delete;
+    Alone &operator=(const Alone &) = delete;
+
+private:
+    const SqliteDialect &dialect_;
+    QString name_;
+};
+
+void SqliteDialect::forget(const QString &name) const {
+    const auto found = holds_.find(name);
+    if (found == holds_.end()) return;
+    found->second.lock->removeFile();
+    holds_.erase(found);
+}
+
 void SqliteDialect::dropDatabase(Connection &con, const QString &name) {
-    const QString f = file(con, name);
-    DatabaseLock alone(f, DatabaseLock::Exclusive);
-    removeWithCompanions(f);
-    alone.removeFile();
+    const Alone alone(*this, con, name);
+    removeWithCompanions(file(con, name));
+    forget(name.toLower());
 }
 
 // The new file takes the old one's name in one rename. Before it, the old
 // file is kept under a second name (a hard link) with its log, and a journal
 // names both, so that a crash at any point is finished or undone by
-// recoverFolder. Refused while another connection has either open.
+// recoverFolder. Refused while another connection holds either.
 void SqliteDialect::replaceDatabase(Connection &con, const QString &from, const QString &to) {
     const QString source = file(con, from);
     const QString target = file(con, to);
     const QString kept = target + "-replaced";
-    const DatabaseLock targetAlone(target, DatabaseLock::Exclusive);
-    DatabaseLock sourceAlone(source, DatabaseLock::Exclusive);
+    const QString journal = target + "-replace";
+    const Alone targetAlone(*this, con, to);
+    const Alone sourceAlone(*this, con, from);
+    ownFiles([&] {
+        for (const QString &f : {source, target, kept})
+            for (const QString &suffix : QStringList{QString()} + engineCompanions) OwnFile::checkWritable(f + suffix);
+        OwnFile::checkWritable(journal);
+    });
     if (QFileInfo(source + "-wal").size() > 0) throw DbError("the database " + from + " was not closed cleanly");
-    QSaveFile journal(target + "-replace");
-    if (!journal.open(QIODevice::WriteOnly) || journal.write(from.toUtf8()) < 0 || !journal.commit())
-        throw DbError("cannot write " + journal.fileName() + ": " + journal.errorString());
-    if (QFile::exists(target)) {
-        QFile::remove(kept);
-        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(kept).constData()) != 0)
-            throw DbError("cannot keep " + target + " while it is replaced");
+    ownFiles([&] { OwnFile::save(journal, from.toUtf8(), ownerOnly); });
+    if (isThere(target)) {
+        ownFiles([&] {
+            OwnFile::remove(kept);
+            OwnFile::addName(target, kept);
+        });
         for (const QString &suffix : companions) moveIfThere(target + suffix, kept + suffix);
     }
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
+    try {
+        ownFiles([&] { OwnFile::rename(source, target); });
+    } catch (...) {
         for (const QString &suffix : companions) moveIfThere(kept + suffix, target + suffix);
-        QFile::remove(kept);
-        QFile::remove(journal.fileName());
-        throw DbError("cannot replace " + target);
+        ownFiles([&] {
+            OwnFile::remove(kept);
+            OwnFile::remove(journal);
+        });
+        throw;
     }
-    for (const QString &suffix : companions) QFile::remove(source + suffix);
-    sourceAlone.removeFile();
-    removeWithCompanions(kept);
-    QFile::remove(journal.fileName());
+    ownFiles([&] {
+        for (const QString &suffix : engineCompanions) OwnFile::remove(source + suffix);
+    });
+    forget(from);
+    removeWithCompanions(kept, true);
+    ownFiles([&] { OwnFile::remove(journal); });
 }
 
 // Ends what a crash interrupted: a replacement whose new file has not taken
 // the old one's name yet is undone (the old file and its log come back, the
-// new file goes), one that had is finished. A database in use is left alone.
+// new file goes), one that had is finished. A database in use is left alone,
+// and so is a journal that is no file of the program's.
 void SqliteDialect::recoverFolder(Connection &con) {
     const QDir folder(con.settings_.folder);
-    for (const QString &name : folder.entryList({"*.sqlite-replace"}, QDir::Files)) {
+    for (const QString &name : folder.entryList({"*.sqlite-replace"}, QDir::Files | QDir::System)) {
         const QString journalFile = folder.filePath(name);
         const QString target = journalFile.chopped(QString("-replace").size());
+        std::optional<QByteArray> journal;
+        try {
+            journal = OwnFile::read(journalFile, 256);
+        } catch (const OwnFileRefused &) {
+            continue;
+        }
+        if (!journal) continue;
         const auto alone = DatabaseLock::tryExclusive(target);
         if (!alone) continue;
-        QFile journal(journalFile);
-        if (!journal.open(QIODevice::ReadOnly)) continue;
-        const QString from = QString::fromUtf8(journal.readAll()).trimmed();
-        journal.close();
+        const QString from = QString::fromUtf8(*journal).trimmed();
         const QString kept = target + "-replaced";
-        if (isValidDatabaseName(from) && QFile::exists(file(con, from))) {
-            if (!QFile::exists(target) && QFile::exists(kept)) QFile::rename(kept, target);
+        if (isValidDatabaseName(from) && isThere(file(con, from))) {
+            if (!isThereNamedTwice(target) && isThereNamedTwice(kept)) ownFiles([&] { OwnFile::rename(kept, target); });
             for (const QString &suffix : companions)
-                if (!QFile::exists(target + suffix)) moveIfThere(kept + suffix, target + suffix);
+                if (!isThere(target + suffix)) moveIfThere(kept + suffix, target + suffix);
             if (const auto sourceAlone = DatabaseLock::tryExclusive(file(con, from))) {
                 removeWithCompanions(file(con, from));
                 sourceAlone->removeFile();
             }
         }
-        removeWithCompanions(kept);
-        QFile::remove(journalFile);
+        removeWithCompanions(kept, true);
+        ownFiles([&] { OwnFile::remove(journalFile); });
     }
 }
 

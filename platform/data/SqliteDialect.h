@@ -1,7 +1,10 @@
 #pragma once
+#include "DatabaseLock.h"
 #include "Dialect.h"
 
-class DatabaseLock;
+#include <map>
+#include <memory>
+
 
 // The embedded engine: each account set is <folder>/<name>.sqlite, master is
 // <folder>/master.sqlite, attached as schema "master".
@@ -43,13 +46,13 @@ public:
     QString sessionTag(Connection &) const override { return {}; }
     bool sessionAlive(Connection &, const QString &) const override { return false; }
     bool copyToFile(Connection &con, const QString &file) const override;
-    // The file of the current database is held instead (switchTo), and held
-    // alone where it is replaced or removed.
-    void holdShared(Connection &, const QString &) const override {}
-    void releaseShared(Connection &, const QString &) const override {}
-    bool holdsShared(const QString &) const override { return false; }
-    void holdAlone(Connection &, const QString &) const override {}
-    void releaseAlone(Connection &, const QString &) const override {}
+    // A set is held in its lock file (DatabaseLock): by the login, and by the
+    // connection while it is the current database, each on its own.
+    void holdShared(Connection &con, const QString &name) const override;
+    void releaseShared(Connection &con, const QString &name) const override;
+    bool holdsShared(const QString &name) const override;
+    void holdAlone(Connection &con, const QString &name) const override;
+    void releaseAlone(Connection &con, const QString &name) const override;
     // Every wait is bounded by the connection's busy time-out.
     QString lockTimeout() const override { return {}; }
 
@@ -79,7 +82,26 @@ private:
     static QString schema(const Connection &con);
     void recoverFolder(Connection &con);
 
-    // The shared hold on the account set that is current, which keeps other
-    // connections from replacing or dropping it while it is open here.
-    std::unique_ptr<DatabaseLock> hold_;
+    // What the connection holds of one account set: its file open as the
+    // current database, the login's hold, and the holds alone of a restore
+    // over it or its deletion. One lock of the set's lock file, of the kind
+    // they need together: exclusive while held alone, else shared, none when
+    // nothing holds it.
+    struct SetHolds {
+        std::unique_ptr<DatabaseLock> lock;
+        bool current = false;
+        bool login = false;
+        int alone = 0;
+    };
+    // The holds of a set (lower case), its lock taken or made of the kind
+    // when that is exclusive: SetInUse when another's lock keeps it out.
+    SetHolds &holdsOf(Connection &con, const QString &name, DatabaseLock::Kind kind) const;
+    // Ends one of the holds of a set; the lock follows what is left.
+    void giveUp(const QString &name, bool SetHolds::*hold) const;
+    void settle(const QString &name) const;
+    // Removes the lock file of a set that is gone, with the set's holds.
+    void forget(const QString &name) const;
+    // A set held alone for the scope.
+    class Alone;
+    mutable std::map<QString, SetHolds> holds_;
 };

@@ -2,8 +2,8 @@
 
 #include "DatabaseLock.h"
 #include "DbError.h"
+#include "OwnFile.h"
 
-#include <QFile>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +15,7 @@ namespace {
 // Two bytes of the lock file: whoever holds the turn is next to enter the
 // room; the room is held shared by those inside, or alone. Locks of the open
 // file, not of the process, so two connections of one program keep apart too;
-// they never meet the whole-file lock DatabaseLock holds on the same file.
+// they never meet the byte DatabaseLock holds in the same file.
 constexpr off_t kTurn = 0;
 constexpr off_t kRoom = 1;
 
@@ -51,8 +51,11 @@ void give(int fd, off_t byte) {
 
 WriterGate::WriterGate(const QString &databaseFile, Kind kind, std::chrono::milliseconds timeout) {
     const QString path = DatabaseLock::pathOf(databaseFile);
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) throw DbError(QStringLiteral("不能打开锁文件 ") + path + ": " + systemError(errno));
+    try {
+        fd_ = OwnFile::openForLocks(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } catch (const OwnFileRefused &e) {
+        throw DbError(QString::fromUtf8(e.what()));
+    }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     try {
         // The turn is held while waiting for the room, so that those who come

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +39,10 @@ const QList<Operation> &operations() {
         {"append", true, [](const QString &p) { OwnFile::append(p, "appended\n", kOwnerOnly); }},
         {"ini write", true, [](const QString &p) { IniFile(p).WriteString("Login", "Usercode", "x"); }},
         {"temporary", true, [](const QString &p) { (void)OwnFile::makeTemporary(p); }},
+        {"check writable", true, [](const QString &p) { (void)OwnFile::checkWritable(p); }},
+        {"make empty", true, [](const QString &p) { (void)OwnFile::makeEmpty(p, kOwnerOnly); }},
+        {"open for locks", true, [](const QString &p) { ::close(OwnFile::openForLocks(p, kOwnerOnly)); }},
+        {"second name", true, [](const QString &p) { OwnFile::addName(p, p + ".kept"); }},
     };
     return ops;
 }

@@ -1,7 +1,7 @@
 // An account set that another program instance is logged into is neither
-// restored over nor deleted under it; the instance's own login gives way to
-// its own restore; the waits of a restore or a deletion end in a time-out
-// said in the clerk's words.
+// restored over nor deleted under it, whatever that instance does meanwhile;
+// the instance's own login gives way to its own restore; the waits of a
+// restore or a deletion end in a time-out said in the clerk's words.
 #include "AccountSet.h"
 #include "AccountSetAdmin.h"
 #include "AccountSetBackup.h"
@@ -59,6 +59,13 @@ protected:
         EXPECT_EQ(peer->readLine().trimmed(), "logged in") << peer->readAllStandardError().toStdString();
         return peer;
     }
+    // Has the peer do a line of work (LoginPeer.cpp); gives its answer.
+    static QString ask(QProcess &peer, const QString &work) {
+        peer.write((work + "\n").toUtf8());
+        while (!peer.canReadLine() && peer.waitForReadyRead(60000)) {
+        }
+        return QString::fromUtf8(peer.readLine()).trimmed();
+    }
     static void letGo(QProcess &peer) {
         peer.closeWriteChannel();
         ASSERT_TRUE(peer.waitForFinished(30000));
@@ -104,6 +111,29 @@ TEST_P(AccountSetInUseTest, ARestoreOrDeleteIsRefusedWhileAnotherInstanceIsLogge
     EXPECT_FALSE(c.databaseExists("acc_test"));
 }
 
+// Whatever the instance does with master or another set current meanwhile,
+// its login keeps its set held.
+TEST_P(AccountSetInUseTest, AnInstanceKeepsItsSetHeldWhileItMakesBacksUpRestoresTriesOrDeletesAnother) {
+    Connection &c = dm->ADOCon;
+    auto peer = loggedInPeer("acc_test");
+    const QString work[] = {QStringLiteral("new acc_new ") + VELLUMARK_TEMPLATE_BACKUP,
+                            "backup acc_two " + GetAppSubDir("backdata") + "two",
+                            "restore acc_two " + backup_,
+                            "trylogin acc_two",
+                            "drop acc_two"};
+    for (const QString &w : work) {
+        SCOPED_TRACE(w.toStdString());
+        EXPECT_EQ(ask(*peer, w), "done");
+        EXPECT_EQ(refusal([&] { restoreAccountSetOver(c, backup_, "acc_test"); }), kInUse);
+        EXPECT_EQ(refusal([&] { drop(c, "acc_test"); }), kInUse);
+    }
+    EXPECT_TRUE(marked(c, "acc_test"));
+    EXPECT_FALSE(c.databaseExists("acc_two"));
+    EXPECT_TRUE(c.databaseExists("acc_new"));
+    letGo(*peer);
+    EXPECT_EQ(refusal([&] { drop(c, "acc_test"); }), "");
+}
+
 // Names whose 32-bit hashes were one (as these two were) keep each other from
 // nothing: each set is held by its own name.
 TEST_P(AccountSetInUseTest, ASetInUseKeepsFromBeingReplacedOnlyItself) {
@@ -146,11 +176,7 @@ TEST_P(AccountSetInUseTest, TheOwnLoginGivesWayToItsOwnRestoreAndHoldsTheSetAgai
     EXPECT_EQ(refusal([&] { drop(other, "acc_test"); }), "");
 }
 
-// The server's holds: SQLite holds the file of the current database instead.
-class AccountSetHoldTest : public AccountSetInUseTest {};
-INSTANTIATE_TEST_SUITE_P(Server, AccountSetHoldTest, ::testing::Values(Engine::PostgreSQL), engineName);
-
-TEST_P(AccountSetHoldTest, ALoginHoldsItsSetUntilAnotherLoginOrTheEndAndIsRefusedWhileARestoreHoldsIt) {
+TEST_P(AccountSetInUseTest, ALoginHoldsItsSetUntilAnotherLoginOrTheEndAndIsRefusedWhileARestoreHoldsIt) {
     Connection other;
     other.open(database->settings());
     const auto aloneByOther = [&](const QString &dbname) {
@@ -180,16 +206,29 @@ TEST_P(AccountSetHoldTest, ALoginHoldsItsSetUntilAnotherLoginOrTheEndAndIsRefuse
     dm->loginended("ACC_TWO", true);
     EXPECT_TRUE(aloneByOther("acc_test"));
     EXPECT_FALSE(aloneByOther("acc_two"));
+    // Whichever database the connection has current.
+    dm->OpenindicatinnDB("acc_two");
+    dm->OpenindicatinnDB("");
+    EXPECT_FALSE(aloneByOther("acc_two"));
     dm->releaseaccountset();
     EXPECT_TRUE(aloneByOther("acc_two"));
-    // A session opened anew holds what the lost one held.
+}
+
+// The server's sessions, which a server can lose.
+class AccountSetHoldTest : public AccountSetInUseTest {};
+INSTANTIATE_TEST_SUITE_P(Server, AccountSetHoldTest, ::testing::Values(Engine::PostgreSQL), engineName);
+
+TEST_P(AccountSetHoldTest, ASessionOpenedAnewHoldsWhatTheLostOneHeld) {
+    Connection other;
+    other.open(database->settings());
     dm->holdaccountset("acc_two");
     dm->loginended("acc_two", true);
     const QString pid = dm->ADOCon.dialect().sessionTag(dm->ADOCon);
     other.select("SELECT pg_terminate_backend(?)", {pid.toLongLong()});
     EXPECT_EQ(dm->ADOCon.select("SELECT count(*) AS n FROM master.materialdblist").value(0, "n").toInt(), 2);
     EXPECT_NE(dm->ADOCon.dialect().sessionTag(dm->ADOCon), pid);
-    EXPECT_FALSE(aloneByOther("acc_two"));
+    EXPECT_THROW(other.dialect().holdAlone(other, "acc_two"), SetInUse);
+    dm->releaseaccountset();
 }
 
 // A login whose session the server dropped takes its hold back only on the

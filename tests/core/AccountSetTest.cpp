@@ -7,8 +7,13 @@
 #include "DbTest.h"
 #include "Decimal.h"
 #include "MasterList.h"
+#include "PasswordHash.h"
 #include "SampleRows.h"
 #include "SchemaDdl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 class AccountSetTest : public DbTest {
 protected:
@@ -259,16 +264,71 @@ TEST_P(AccountSetTest, OnlyWhatAnInterruptedRestoreLeftIsRemovedAtStart) {
     EXPECT_EQ(number("SELECT count(*) FROM points"), 2);
 }
 
+// By the caption the program shows for the column, as the data module has
+// the refusals say, else by its name.
 TEST_P(AccountSetTest, BothEnginesRefuseATextLongerThanItsColumnNamingTheColumn) {
     freshAccountSet("acc");
     runsql(*con, "INSERT INTO dptlist (dptname) VALUES (?)", {QString(50, QChar(0x5355))});
-    for (const auto &[sql, column] : {std::pair{"INSERT INTO dptlist (dptname) VALUES (?)", "dptname"},
-                                      std::pair{"INSERT INTO userpw (uname, password, isadmin) VALUES (?, 'x', 0)", "uname"}}) {
+    const struct {
+        const char *sql;
+        QString refusal;
+    } cases[] = {
+        {"INSERT INTO dptlist (dptname) VALUES (?)", QStringLiteral("字段“单位名称”的内容太长！")},
+        {"INSERT INTO userpw (uname, password, isadmin) VALUES (?, 'x', 0)", QStringLiteral("字段“用户名”的内容太长！")},
+        {"INSERT INTO billtype (typename) VALUES (?)", QStringLiteral("字段 typename 的内容太长！")},
+    };
+    Dialect::setColumnTitles(columnTitle);
+    for (const auto &k : cases) {
         try {
-            runsql(*con, sql, {QString(51, 'a')});
-            ADD_FAILURE() << sql;
+            runsql(*con, k.sql, {QString(51, 'a')});
+            ADD_FAILURE() << k.sql;
         } catch (const DbError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("字段 %1 的内容太长！").arg(column)) << e.message().toStdString();
+            EXPECT_EQ(e.message(), k.refusal) << e.message().toStdString();
         }
     }
+}
+
+// The engine of files: what a restore cut short leaves at any point, before
+// the mark inside its database was committed or after it was taken away with
+// the copy complete, carries the mark file beside it and goes at the next
+// start; a restore under way keeps its own, and a database or a file found by
+// its name alone stays.
+class RestoringMarkTest : public AccountSetTest {};
+INSTANTIATE_TEST_SUITE_P(Files, RestoringMarkTest, ::testing::Values(Engine::SQLite), engineName);
+
+TEST_P(RestoringMarkTest, WhatARestoreCutShortLeavesGoesAtStartAndOnlyThat) {
+    const QString folder = QFileInfo(con->databaseFile("acc")).path();
+    {
+        // An instance that ends without a word.
+        Connection cut;
+        cut.open(database->settings());
+        markRestoring(cut, "restore_nodb");
+        markRestoring(cut, "restore_unmarked");
+        cut.createDatabase("restore_unmarked");
+        markRestoring(cut, "restore_copied");
+        createAccountSet(cut, "restore_copied");
+        cut.switchDatabase("restore_copied");
+        runsql(cut, "INSERT INTO userpw (uname, password, isadmin) VALUES ('clerk', ?, 0)", {HashUserPassword("pw")});
+        cut.switchDatabase("");
+    }
+    Connection restoring;
+    restoring.open(database->settings());
+    markRestoring(restoring, "restore_underway");
+    restoring.createDatabase("restore_underway");
+    con->createDatabase("restore_nomark");
+    con->createDatabase("restore_foreign");
+    QFile foreign(folder + "/restore_foreign.sqlite-restoring");
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("mine");
+    foreign.close();
+
+    removeLeftoverDatabases(*con);
+    for (const char *gone : {"restore_unmarked", "restore_copied"}) EXPECT_FALSE(con->databaseExists(gone)) << gone;
+    for (const char *kept : {"restore_underway", "restore_nomark", "restore_foreign"})
+        EXPECT_TRUE(con->databaseExists(kept)) << kept;
+    EXPECT_EQ(QDir(folder).entryList({"*-restoring"}, QDir::Files),
+              QStringList({"restore_foreign.sqlite-restoring", "restore_underway.sqlite-restoring"}));
+    EXPECT_EQ(QDir(folder).entryList({"restore_nodb*", "restore_unmarked*", "restore_copied*"}, QDir::Files),
+              QStringList());
+    unmarkRestoring(restoring, "restore_underway");
 }

@@ -276,22 +276,27 @@ TEST_P(BackupTest, ARestoreMovesEveryCounterPastTheIdsItRestoredAndRefusesOnesAt
 
 // The name typed is never a pattern: a backup named "*" removes no other
 // backup's part file, only a part that one of its own left, known by the
-// program's mark; the user's own files named like parts stay.
+// program's mark, with its journal; the user's own files named like parts stay.
 TEST_P(BackupTest, ABackupNameWithPatternCharactersRemovesOnlyItsOwnLeftoverPart) {
     freshAccountSet("acc");
     con->switchDatabase("master");
     const QStringList others = {"b1", "b1.part-a1b2c3", "other.part-x9y8z7", "b.part-123456", "*.part-202612",
-                                ".b1.vellumark-part-a1b2c3"};
+                                ".b1.vellumark-part-a1b2c3", ".b1.vellumark-part-a1b2c3-journal"};
     for (const QString &name : others) {
         QFile f(backdata + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     for (const QString &name : {QString("*"), QString("b?"), QString("[b]*"), QString("b*")}) {
+        // A part and the journal the engine kept beside it, as a backup cut short leaves them.
         QFile own(backdata + "." + name + ".vellumark-part-q1w2e3");
-        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
-        own.close();
+        QFile journal(own.fileName() + "-journal");
+        for (QFile *f : {&own, &journal}) {
+            ASSERT_TRUE(f->open(QIODevice::WriteOnly));
+            f->close();
+        }
         writeBackup(*con, "acc", backdata + name);
         EXPECT_FALSE(QFile::exists(own.fileName())) << name.toStdString();
+        EXPECT_FALSE(QFile::exists(journal.fileName())) << name.toStdString();
         EXPECT_TRUE(QFile::exists(backdata + name)) << name.toStdString();
         for (const QString &other : others) EXPECT_TRUE(QFile::exists(backdata + other)) << name.toStdString() << " " << other.toStdString();
     }
@@ -513,4 +518,73 @@ TEST(TemplateBackup, IsASqliteFileInTheProgramsDataFolderHoldingAnEmptyAccountSe
     ASSERT_TRUE(sqlite.waitForFinished());
     EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()), "vellumark account set\n37\n0\n3\n");
+}
+
+namespace {
+// The refusal of a restore of the file over "acc"; "" when it went through.
+QString restoreRefusal(Connection &con, const QString &file) {
+    try {
+        restoreAccountSetOver(con, file, "acc");
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return QString();
+}
+}
+
+// A file that is no backup is refused with the file and what makes it none.
+TEST_P(BackupTest, AFileThatIsNoBackupIsRefusedSayingWhy) {
+    freshAccountSet("acc");
+    con->switchDatabase("master");
+    const QString good = backdata + "good";
+    writeBackup(*con, "acc", good);
+    QFile empty(backdata + "empty");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QStringList infoRows;
+    for (int i = 0; i < 100; ++i) infoRows << QString("INSERT INTO backupinfo (name, value) VALUES ('x%1', '')").arg(i);
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {
+        {empty.fileName(), QStringLiteral("文件是空的。")},
+        {changedCopy(good, "notable", {"DROP TABLE dptlist"}), QStringLiteral("缺少表 dptlist")},
+        {changedCopy(good, "trigger", {"CREATE TRIGGER mine AFTER INSERT ON dptlist BEGIN SELECT 1; END"}),
+         QStringLiteral("有会运行的触发器 mine")},
+        {changedCopy(good, "manyinfo", infoRows), QStringLiteral("表 backupinfo 有多于 100 行")},
+        {changedCopy(good, "otherkind", {"UPDATE backupinfo SET value = 'ledger' WHERE name = 'kind'"}),
+         QStringLiteral("表 backupinfo 说明它是“ledger”，不是本程序的帐套备份。")},
+    };
+    for (const auto &k : cases) {
+        const QString text = restoreRefusal(*con, k.file);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("不是帐套备份文件：") + k.file)) << text.toStdString();
+        EXPECT_TRUE(text.contains(k.reason)) << text.toStdString();
+    }
+}
+
+// A text the database cannot keep as it stands is refused with the file, its
+// table and its column by the caption the program shows for it.
+TEST_P(BackupTest, AValueTheDatabaseCannotKeepIsRefusedNamingTheFileTableAndColumn) {
+    freshAccountSet("acc");
+    runsql(*con, "INSERT INTO dptlist (dptname) VALUES ('工地')");
+    con->switchDatabase("master");
+    const QString good = backdata + "good";
+    writeBackup(*con, "acc", good);
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {
+        {resealedCopy(good, "nul", {"UPDATE dptlist SET dptname = 'a' || char(0) || 'b'"}),
+         QStringLiteral("表 dptlist 的字段 “单位名称”（dptname） 中有含空字符的值")},
+        {resealedCopy(good, "long", {"PRAGMA ignore_check_constraints = ON",
+                                     "UPDATE dptlist SET dptname = '" + QString(51, QChar(0x5355)) + "'"}),
+         QStringLiteral("表 dptlist 的字段 “单位名称”（dptname） 中有长于 50 个字的值")},
+    };
+    for (const auto &k : cases) {
+        const QString text = restoreRefusal(*con, k.file);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("帐套备份文件 %1 不能还原：").arg(k.file))) << text.toStdString();
+        EXPECT_TRUE(text.contains(k.reason)) << text.toStdString();
+    }
+    con->switchDatabase("acc");
+    EXPECT_EQ(con->select("SELECT dptname FROM dptlist").value(0, "dptname").toString(), QStringLiteral("工地"));
 }

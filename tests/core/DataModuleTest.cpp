@@ -6,9 +6,12 @@
 #include "EAbort.h"
 #include "IniFile.h"
 #include "LinkSettings.h"
+#include "ProgramLog.h"
 #include "frmconst.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 class DataModuleTest : public DmTest {};
 VELLUMARK_ON_ENGINES(DataModuleTest);
@@ -65,17 +68,42 @@ TEST_P(DataModuleTest, PasswordIsDecipheredForPasswordLogins) {
     EXPECT_EQ(fresh.ADOCon.settings().password, "秘密 pass");
 }
 
+// Each failure says what failed: the file and key of a time-out that is no
+// integer; the server's words in the log; the database file refused.
 TEST_P(DataModuleTest, StartFailures) {
-    writeLinkSettings({{"Engine", "PostgreSQL"}, {"Server Name", "127.0.0.1"}, {"Port", "1"}, {"ConnectTimeOut", ""}});
+    const QString settings = GetAppSubDir("log") + "adolinksetting.ini";
+    writeLinkSettings({{"Engine", "PostgreSQL"}, {"Server Name", "127.0.0.1"}, {"Port", "1"}, {"ConnectTimeOut", "五"}});
     TrmtDM fresh;
     bconnected = true;
-    EXPECT_THROW(fresh.DataModuleCreate(), std::invalid_argument);  // no integer time-out
+    try {
+        fresh.DataModuleCreate();
+        ADD_FAILURE() << "no integer time-out";
+    } catch (const std::invalid_argument &e) {
+        const QString text = QString::fromUtf8(e.what());
+        for (const QString &named : {settings, QString("ConnectTimeOut"), QStringLiteral("“五”")})
+            EXPECT_TRUE(text.contains(named)) << text.toStdString();
+    }
     writeLinkSettings({{"ConnectTimeOut", "2"}});
     bconnected = true;
     fresh.DataModuleCreate();
     EXPECT_FALSE(bconnected);
     ASSERT_EQ(messages->shown.size(), 1);
-    EXPECT_EQ(messages->shown[0].text, "连接数据库时出错！！！");
+    EXPECT_EQ(messages->shown[0].text,
+              QStringLiteral("连接数据库时出错！！！\n详细原因已记入日志文件 %1").arg(programLogFile()));
+    QFile log(programLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("连接数据库时出错："))) << "logged";
+
+    const QString master = GetAppSubDir("Database") + "master.sqlite";
+    QFile::remove(master);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(master).constData(), 0600), 0);
+    writeLinkSettings({{"Engine", "SQLite"}});
+    messages->shown.clear();
+    fresh.DataModuleCreate();
+    EXPECT_FALSE(bconnected);
+    ASSERT_EQ(messages->shown.size(), 1);
+    EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("连接数据库时出错！！！\n")));
+    EXPECT_TRUE(messages->shown[0].text.contains(master)) << messages->shown[0].text.toStdString();
 }
 
 TEST(LinkSettings, OnlyTheExactFalseDropsThePassword) {

@@ -2,6 +2,14 @@
 //   login_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME
 // logs into the account set DBNAME as the login dialog does (the set current
 // and held), prints "logged in" and stays until its standard input closes.
+// Each line it reads meanwhile is work of the instance, done with master
+// current, as the menu of account sets does it, answered by "done" or
+// "refused: " and the refusal:
+//   new NAME TEMPLATE      makes the account set NAME from the backup TEMPLATE
+//   backup NAME FILE       backs the set NAME up into FILE
+//   restore NAME FILE      restores FILE over the set NAME
+//   drop NAME              deletes the set NAME (its manager admin, password "pw")
+//   trylogin NAME          a login to NAME that fails, as a wrong password's
 //   login_peer ENGINE FOLDER HOST PORT DATABASE USER DBNAME restore FILE
 // restores the backup FILE over DBNAME, prints "restored" and ends.
 //   login_peer delay PROGRAMFOLDER
@@ -9,6 +17,7 @@
 // milliseconds, as an instance started in that program folder sees them.
 // The connection comes as WorkerArguments.h says.
 #include "AccountSetAdmin.h"
+#include "AccountSetBackup.h"
 #include "DM.h"
 #include "LoginDelay.h"
 #include "ProgramFolder.h"
@@ -43,8 +52,27 @@ int main(int argc, char **argv) {
         dm.loginended(accdbname, true);
         std::printf("logged in\n");
         std::fflush(stdout);
-        char buffer[64];
-        while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, stdin)) {
+            const QStringList work = QString::fromUtf8(buffer).trimmed().split(' ');
+            const QString &name = work.value(1);
+            try {
+                dm.ADOCon.switchDatabase("");
+                if (work[0] == "new") newAccountSet(dm.ADOCon, work.value(2), {"u", "p", "公司", name, "备注"});
+                else if (work[0] == "backup") writeBackup(dm.ADOCon, name, work.value(2));
+                else if (work[0] == "restore") restoreAccountSetOver(dm.ADOCon, work.value(2), name);
+                else if (work[0] == "drop") dropAccountSet(dm.ADOCon, name, accdbname, "admin", "pw");
+                else if (work[0] == "trylogin") {
+                    dm.OpenindicatinnDB(name);
+                    dm.holdaccountset(name);
+                    dm.loginended(name, false);
+                    dm.ADOCon.switchDatabase("");
+                }
+                std::printf("done\n");
+            } catch (const std::exception &e) {
+                std::printf("refused: %s\n", QString::fromUtf8(e.what()).simplified().toUtf8().constData());
+            }
+            std::fflush(stdout);
         }
         rmtDM = nullptr;
     } catch (const std::exception &e) {

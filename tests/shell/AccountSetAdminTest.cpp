@@ -486,16 +486,30 @@ TEST_P(AccountSetAdminTest, TheBoxesOfUnusableBackupsSayInChineseWhatFailed) {
         runsql(f, "CREATE TABLE billtypelist (fid INTEGER PRIMARY KEY AUTOINCREMENT, " + pool.columns + ")");
     }
     addUser("kept");
+    // Nothing in the engine's words: only the file and the table and column that make it no backup.
     const QRegularExpression latin("[A-Za-z]");
-    for (const QString &name : {QString("damaged"), QString("truncated"), QString("foreign.txt"), QString("pooluser"),
-                                QString("poolxmin"), QString("poolmany")}) {
+    const struct {
+        QString name;
+        QStringList named;
+    } files[] = {{"damaged", {}},
+                 {"truncated", {}},
+                 {"foreign.txt", {}},
+                 {"pooluser", {"billtypelist", "user"}},
+                 {"poolxmin", {"billtypelist", "xmin"}},
+                 {"poolmany", {"billtypelist"}}};
+    for (const auto &file : files) {
         TfrmDBRestore dialog;
         dialog.show();
-        dialog.Edit4->setText(name);
+        dialog.Edit4->setText(file.name);
         messages->answers = {MbYes};  // restored without the logged-in user, when it comes to that
         dialog.Button1->click();
         EXPECT_TRUE(lastText().startsWith(QStringLiteral("帐套还原失败! \n\r"))) << lastText().toStdString();
-        EXPECT_FALSE(QString(lastText()).remove(backdata + name).contains(latin)) << lastText().toStdString();
+        QString words = QString(lastText()).remove(backdata + file.name);
+        for (const QString &named : file.named) {
+            EXPECT_TRUE(words.contains(named)) << lastText().toStdString();
+            words.remove(named);
+        }
+        EXPECT_FALSE(words.contains(latin)) << lastText().toStdString();
         EXPECT_EQ(users("kept"), 1);
     }
     TfrmDBBackup backup;
