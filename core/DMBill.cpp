@@ -32,14 +32,14 @@ DataPacket TrmtDM::getvisiblerows(const QString &table) {
 TrmtDM::BillRow TrmtDM::getbillstate(const QString &table, qlonglong fid) {
     if (!safe(table)) return BillRow::Missing;
     OpenindicatinnDB(accdbname);
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(createadoquery(ADOCon));
     Topensql(q.get(), "select brecorded from " + table + " where fid=" + idtext(fid)).Execute();
     if (q->IsEmpty()) return BillRow::Missing;
     return q->FieldByName("brecorded").AsInteger() != 0 ? BillRow::Posted : BillRow::Unposted;
 }
 
 TrmtDM::StoredHead TrmtDM::lockbillhead(const QString &table, qlonglong fid, qlonglong period) {
-    const TransientQuery q(createadoquery());
+    const TransientQuery q(createadoquery(ADOCon));
     Topensql(q.get(), "select brecorded,bcodeid,bcode,pid from " + table + " where fid=" + idtext(fid)
                           + ADOCon.dialect().forUpdate())
         .Execute();
