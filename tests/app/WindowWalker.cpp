@@ -62,6 +62,11 @@ template <class T> QList<T *> WindowWalker::shown(QWidget *window) const {
     return found;
 }
 
+template <class T> T *WindowWalker::anyshown(QWidget *window) {
+    const QList<T *> found = shown<T>(window);
+    return found.isEmpty() ? nullptr : found[below(int(found.size()))];
+}
+
 void WindowWalker::run(TCMainform &main) {
     main_ = &main;
     main.show();
@@ -195,9 +200,8 @@ void WindowWalker::windowstep(QWidget *window) {
 }
 
 void WindowWalker::click(QWidget *window) {
-    const QList<QAbstractButton *> buttons = shown<QAbstractButton>(window);
-    if (buttons.isEmpty()) return;
-    QAbstractButton *button = buttons[below(int(buttons.size()))];
+    QAbstractButton *button = anyshown<QAbstractButton>(window);
+    if (!button) return;
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
@@ -225,9 +229,8 @@ void WindowWalker::type(QWidget *window) {
 }
 
 void WindowWalker::typecell(QWidget *window) {
-    QList<DataGrid *> grids = shown<DataGrid>(window);
-    if (grids.isEmpty()) return;
-    DataGrid *grid = grids[below(int(grids.size()))];
+    DataGrid *grid = anyshown<DataGrid>(window);
+    if (!grid) return;
     const int rows = grid->model()->rowCount(), columns = grid->model()->columnCount();
     if (rows == 0 || columns == 0) return;
     grid->setFocus(Qt::OtherFocusReason);
@@ -242,17 +245,15 @@ void WindowWalker::typecell(QWidget *window) {
 void WindowWalker::pick(QWidget *window) {
     switch (below(4)) {
     case 0: {
-        const QList<QComboBox *> combos = shown<QComboBox>(window);
-        if (combos.isEmpty()) return;
-        QComboBox *combo = combos[below(int(combos.size()))];
+        QComboBox *combo = anyshown<QComboBox>(window);
+        if (!combo) return;
         combo->setFocus(Qt::TabFocusReason);
         QTest::keyClick(combo, below(3) == 0 ? Qt::Key_Up : Qt::Key_Down);
         return;
     }
     case 1: {
-        const QList<QTreeWidget *> trees = shown<QTreeWidget>(window);
-        if (trees.isEmpty()) return;
-        QTreeWidget *tree = trees[below(int(trees.size()))];
+        QTreeWidget *tree = anyshown<QTreeWidget>(window);
+        if (!tree) return;
         const QList<QTreeWidgetItem *> items = tree->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive);
         QList<QTreeWidgetItem *> reachable;
         for (QTreeWidgetItem *item : items)
@@ -266,9 +267,8 @@ void WindowWalker::pick(QWidget *window) {
         return;
     }
     case 2: {
-        const QList<DataGrid *> grids = shown<DataGrid>(window);
-        if (grids.isEmpty()) return;
-        DataGrid *grid = grids[below(int(grids.size()))];
+        DataGrid *grid = anyshown<DataGrid>(window);
+        if (!grid) return;
         const int rows = grid->model()->rowCount();
         if (rows == 0) return;
         const QModelIndex index = grid->model()->index(below(rows), 0);
@@ -279,15 +279,12 @@ void WindowWalker::pick(QWidget *window) {
         return;
     }
     default: {
-        const QList<QTabBar *> tabs = shown<QTabBar>(window);
-        if (!tabs.isEmpty()) {
-            QTabBar *bar = tabs[below(int(tabs.size()))];
+        if (QTabBar *bar = anyshown<QTabBar>(window)) {
             if (bar->count() > 0) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(below(bar->count())).center());
             return;
         }
-        const QList<QDateEdit *> dates = shown<QDateEdit>(window);
-        if (dates.isEmpty()) return;
-        QDateEdit *date = dates[below(int(dates.size()))];
+        QDateEdit *date = anyshown<QDateEdit>(window);
+        if (!date) return;
         date->setFocus(Qt::TabFocusReason);
         QTest::keyClick(date, below(2) == 0 ? Qt::Key_Up : Qt::Key_Down);
         return;

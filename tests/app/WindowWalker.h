@@ -46,7 +46,9 @@ private:
     void keys(QWidget *window);
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    // The controls of that kind the window shows, enabled; one of them at random (null when none).
     template <class T> QList<T *> shown(QWidget *window) const;
+    template <class T> T *anyshown(QWidget *window);
 
     std::mt19937 &rng_;
     TCMainform *main_ = nullptr;
