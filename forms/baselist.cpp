@@ -179,7 +179,8 @@ void Tfrmbaselist::acDeleteExecute() {
 }
 
 void Tfrmbaselist::acCancelExecute() {
-    CDSbaseinfo->CancelUpdates();
+    // A list not read yet (shown empty until a choice is made) has nothing to take back.
+    if (CDSbaseinfo->Active()) CDSbaseinfo->CancelUpdates();
     setbtnstate(4);
 }
 

@@ -38,6 +38,22 @@ bool isTimeOut(const QString &text) {
     bool ok = false;
     return text.trimmed().toInt(&ok) >= 0 && ok;
 }
+
+// Says what is wrong with a time-out typed, which neither a save nor a test
+// takes; true when it was refused.
+bool refusedTimeOut(const QString &text) {
+    if (text.trimmed().isEmpty()) {
+        showMessage(MsgKind::Error, QString(), "ADO ConnectTime Can Not Emply ");
+        return true;
+    }
+    // A time-out that is no integer would stop the next start, and no
+    // connection can be made with it.
+    if (!isTimeOut(text)) {
+        showMessage(MsgKind::Error, QString(), QStringLiteral("连接超时必须是整数！"));
+        return true;
+    }
+    return false;
+}
 }
 
 TfrmDBlinkset::TfrmDBlinkset(QWidget *owner)
@@ -194,15 +210,7 @@ void TfrmDBlinkset::showKeptPassword() {
 }
 
 void TfrmDBlinkset::Button1Click() {
-    if (Edit5->text().trimmed().isEmpty()) {
-        showMessage(MsgKind::Error, QString(), "ADO ConnectTime Can Not Emply ");
-        return;
-    }
-    // A time-out that is no integer would stop the next start: it is refused.
-    if (!isTimeOut(Edit5->text())) {
-        showMessage(MsgKind::Error, QString(), QStringLiteral("连接超时必须是整数！"));
-        return;
-    }
+    if (refusedTimeOut(Edit5->text())) return;
     IniFile ini(settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ini.WriteString(section, "Engine", ComboBoxEngine->currentText());
     ini.WriteString(section, "Server Name", Edit1->text());
@@ -230,6 +238,7 @@ void TfrmDBlinkset::Button1Click() {
 }
 
 void TfrmDBlinkset::Button3Click() {
+    if (refusedTimeOut(Edit5->text())) return;
     LinkSettings link = readLinkSettings(IniFile(settingsPath()));
     const LinkTarget target = screenTarget();
     link.engine = target.engine;

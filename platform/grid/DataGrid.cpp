@@ -65,7 +65,8 @@ void DataGrid::setColumns(const QVector<GridColumn> &columns) {
 }
 
 void DataGrid::applyLayout() {
-    const auto &columns = model_->columns();
+    // A copy: sizing a column runs the header's signals, whose receivers may set other columns.
+    const QVector<GridColumn> columns = model_->columns();
     for (int c = 0; c < columns.size(); ++c) {
         setColumnHidden(c, !columns[c].visible);
         if (!fit_) setColumnWidth(c, contentLeast(c, columns[c].width));
@@ -369,7 +370,7 @@ void DataGrid::fitColumns() {
     // of the width is shared by the columns' proportions.
     // With content widths a column's least is what its texts need.
     const int least = std::max(header_->minimumSectionSize(), 24);
-    const auto &columns = model_->columns();
+    const QVector<GridColumn> columns = model_->columns();
     QVector<int> leasts(columns.size(), least);
     int total = 0, needed = 0;
     for (int c = 0; c < columns.size(); ++c)

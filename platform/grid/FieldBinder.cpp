@@ -81,7 +81,7 @@ void FieldBinder::write(QWidget *control, const QVariant &value) {
     writing_ = nullptr;
     // A refused value, or one the field's rules changed: the control shows
     // the field as it stands after the rules ran.
-    if (Binding *b = find(control); b && (!written || !holds(*b, value))) show(*b);
+    if (Binding *b = find(control); b && (!written || !holds(*b, value))) show(control);
 }
 
 bool FieldBinder::holds(const Binding &binding, const QVariant &value) const {
@@ -101,7 +101,7 @@ void FieldBinder::bindLineEdit(QLineEdit *edit, const QString &field, int maxLen
     connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString &text) {
         write(edit, text.isEmpty() ? QVariant() : QVariant(text));
     });
-    if (Binding *b = find(edit)) show(*b);
+    show(edit);
 }
 
 void FieldBinder::bindPasswordEdit(QLineEdit *edit, const QString &field, int maxLength) {
@@ -120,7 +120,7 @@ void FieldBinder::bindDecimalEdit(QLineEdit *edit, const QString &field, int pla
     connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString &text) {
         if (const auto v = DecimalValidator::value(text)) write(edit, *v);
     });
-    if (Binding *b = find(edit)) show(*b);
+    show(edit);
 }
 
 void FieldBinder::bindMemo(QPlainTextEdit *memo, const QString &field, int maxLength) {
@@ -136,7 +136,7 @@ void FieldBinder::bindMemo(QPlainTextEdit *memo, const QString &field, int maxLe
         }
         write(memo, text.isEmpty() ? QVariant() : QVariant(text));
     });
-    if (Binding *b = find(memo)) show(*b);
+    show(memo);
 }
 
 void FieldBinder::bindDateEdit(QDateEdit *date, const QString &field) {
@@ -145,13 +145,13 @@ void FieldBinder::bindDateEdit(QDateEdit *date, const QString &field) {
     connect(date, &QDateEdit::dateChanged, this, [this, date] {
         if (Binding *b = find(date)) write(date, dateBoxValue(date, current(*b)));
     });
-    if (Binding *b = find(date)) show(*b);
+    show(date);
 }
 
 void FieldBinder::bindSpinBox(QSpinBox *spin, const QString &field) {
     add(spin, field, Kind::Spin);
     connect(spin, &QSpinBox::valueChanged, this, [this, spin](int v) { write(spin, qlonglong(v)); });
-    if (Binding *b = find(spin)) show(*b);
+    show(spin);
 }
 
 void FieldBinder::bindCheckBox(QCheckBox *check, const QString &field) {
@@ -161,7 +161,7 @@ void FieldBinder::bindCheckBox(QCheckBox *check, const QString &field) {
         check->setChecked(checked);
         write(check, checked ? 1 : 0);
     });
-    if (Binding *b = find(check)) show(*b);
+    show(check);
 }
 
 void FieldBinder::bindLookupCombo(QComboBox *combo, const QString &field, ClientDataSet *list, const QString &keyField,
@@ -173,15 +173,13 @@ void FieldBinder::bindLookupCombo(QComboBox *combo, const QString &field, Client
     combo->setEditable(false);
     if (list) {
         b->listReset = connect(list, &ClientDataSet::contentReset, this, [this, combo] {
-            if (Binding *x = find(combo)) {
-                fillLookup(*x);
-                show(*x);
-            }
+            fillLookup(combo);
+            show(combo);
         });
     }
     connect(combo, &QComboBox::activated, this, [this, combo](int index) { write(combo, combo->itemData(index)); });
-    fillLookup(*b);
-    show(*b);
+    fillLookup(combo);
+    show(combo);
 }
 
 void FieldBinder::bindComboText(QComboBox *combo, const QString &field) {
@@ -193,7 +191,7 @@ void FieldBinder::bindComboText(QComboBox *combo, const QString &field) {
         connect(combo, &QComboBox::editTextChanged, this, [this, combo](const QString &text) {
             write(combo, text.isEmpty() ? QVariant() : QVariant(text));
         });
-    if (Binding *b = find(combo)) show(*b);
+    show(combo);
 }
 
 void FieldBinder::prepareLookup(QComboBox *combo, ClientDataSet *list, const QString &keyField,
@@ -219,20 +217,30 @@ bool FieldBinder::bind(QWidget *control, const QString &field, int maxLength) {
     return true;
 }
 
-void FieldBinder::fillLookup(Binding &binding) {
-    auto *combo = qobject_cast<QComboBox *>(binding.control.data());
-    if (!combo) return;
+void FieldBinder::fillLookup(QComboBox *combo) {
+    const Binding *binding = find(combo);
+    if (!binding) return;
+    // A copy: what the combo's signals start may bind or unbind controls.
+    const QPointer<ClientDataSet> list = binding->list;
+    const QString keyField = binding->keyField, listField = binding->listField;
     const bool wasShowing = showing_;
     showing_ = true;
-    fillLookupItems(combo, binding.list, binding.keyField, binding.listField);
+    fillLookupItems(combo, list, keyField, listField);
     showing_ = wasShowing;
 }
 
-void FieldBinder::show(Binding &binding) {
-    QWidget *control = binding.control;
-    if (!control || control == writing_) return;
+void FieldBinder::show(QWidget *control) {
+    const Binding *found = control && control != writing_ ? find(control) : nullptr;
+    if (!found) return;
+    // The binding is copied before any control is touched: a control's
+    // signals can lead back here (a lookup's current index moving a dataset
+    // whose refresh binds, unbinds or shows again), and the bindings may be
+    // changed under this call meanwhile.
+    const Binding binding = *found;
     const QVariant value = current(binding);
     const bool null = isNullValue(value);
+    const bool wasShowing = showing_;
+    const QPointer<FieldBinder> alive(this);
     showing_ = true;
     switch (binding.kind) {
     case Kind::Line: {
@@ -288,9 +296,18 @@ void FieldBinder::show(Binding &binding) {
         break;
     }
     }
-    showing_ = false;
+    if (alive) showing_ = wasShowing;
 }
 
 void FieldBinder::refresh() {
-    for (Binding &b : bindings_) show(b);
+    // The controls as they are bound now; each is looked up again as its turn
+    // comes, since showing one can bind, unbind or free others, or this binder.
+    std::vector<QPointer<QWidget>> controls;
+    controls.reserve(bindings_.size());
+    for (const Binding &b : bindings_) controls.emplace_back(b.control);
+    const QPointer<FieldBinder> alive(this);
+    for (const QPointer<QWidget> &control : controls) {
+        if (!alive) return;
+        if (control) show(control);
+    }
 }

@@ -85,8 +85,9 @@ private:
     // Drops the bindings of a control (and of controls gone) and their list connections.
     void forget(const QWidget *control);
     void write(QWidget *control, const QVariant &value);
-    void show(Binding &binding);
-    void fillLookup(Binding &binding);
+    // Shows the field of a control's binding in it (nothing when it is not bound).
+    void show(QWidget *control);
+    void fillLookup(QComboBox *combo);
     QVariant current(const Binding &binding) const;
     // True when the field holds the value written.
     bool holds(const Binding &binding, const QVariant &value) const;

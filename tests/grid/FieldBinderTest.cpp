@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 DataPacket people() {
@@ -204,4 +205,54 @@ TEST(FieldBinder, AControlBoundAgainDropsItsOldBinding) {
     emit combo.activated(1);
     EXPECT_EQ(ds.FieldByName("isadmin").AsString(), "40");
     EXPECT_EQ(ds.FieldByName("ckid").AsString(), "20");
+}
+
+// A refresh that re-enters the binder: a lookup's current index moving as
+// CancelUpdates shows the row again starts work that binds, unbinds or frees
+// controls of the same binder, or frees the binder; every binding left shows
+// the row and nothing freed is touched (the sanitizer build watches this).
+TEST(FieldBinder, ARefreshThatReentersTheBinderLeavesEveryBindingWhole) {
+    for (const char *reentry : {"binds", "unbinds", "shows again", "frees the binder"}) {
+        SCOPED_TRACE(reentry);
+        ClientDataSet ds, list;
+        ds.setData(people());
+        list.setData(handlers());
+        QComboBox handler;
+        QLineEdit name, remark;
+        std::vector<std::unique_ptr<QLineEdit>> added;
+        auto binder = std::make_unique<FieldBinder>();
+        binder->setDataSet(&ds);
+        binder->bindLookupCombo(&handler, "ckid", &list, "fid", "emyname");
+        binder->bindLineEdit(&name, "uname");
+        binder->bindLineEdit(&remark, "remark");
+        ds.Edit();
+        ds.FieldByName("ckid").setValue(qlonglong(10));
+        ds.FieldByName("uname").setValue("改");
+        ds.Post();
+        EXPECT_EQ(handler.currentText(), "王五");
+
+        const QString what = reentry;
+        QObject::connect(&handler, &QComboBox::currentIndexChanged, [&] {
+            if (what == "binds")
+                // Enough new bindings that the bindings' storage moves.
+                for (int i = 0; i < 16; ++i) {
+                    added.push_back(std::make_unique<QLineEdit>());
+                    binder->bindLineEdit(added.back().get(), "uname");
+                }
+            else if (what == "unbinds") binder->unbind(&name);
+            else if (what == "shows again") binder->refresh();
+            else binder.reset();
+        });
+        ds.CancelUpdates();
+
+        if (what == "frees the binder") {
+            EXPECT_FALSE(binder);
+            continue;
+        }
+        EXPECT_EQ(handler.currentText(), "赵六");
+        EXPECT_EQ(remark.text(), "");
+        EXPECT_EQ(name.text(), what == "unbinds" ? "改" : "张三");
+        for (const auto &edit : added) EXPECT_EQ(edit->text(), "张三");
+        EXPECT_EQ(what == "binds", !added.empty());
+    }
 }

@@ -259,8 +259,12 @@ TEST_P(DBlinksetConnectionTest, TheTestConnectsWithTheScreenValuesAndChangesNoth
         EXPECT_GT(messages->shown[1].text.size(), 6);
     }
 
+    // A time-out that is no whole number is said, as 确定 says it, and nothing is tried.
+    const qsizetype shown = messages->shown.size();
     dialog.Edit5->setText("soon");
-    EXPECT_THROW(dialog.Button3Click(), std::invalid_argument);
+    EXPECT_NO_THROW(dialog.Button3Click());
+    ASSERT_EQ(messages->shown.size(), shown + 1);
+    EXPECT_EQ(messages->shown.last().text, QStringLiteral("连接超时必须是整数！"));
 
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);

@@ -1,12 +1,10 @@
+#include "GuiTestEnvironment.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
-    // Jobs reach only a print server a test starts, never the machine's own.
-    qputenv("CUPS_SERVER", QFile::encodeName(QDir::temp().filePath("vellumark-no-print-server")));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    setGuiTestEnvironment();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
