@@ -2,7 +2,6 @@
 
 #include "OwnFile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,13 +13,6 @@ const QString InstallManifest::kFileName = QStringLiteral("install-manifest");
 namespace {
 const QByteArray kHeader = "vellumark install manifest 1";
 constexpr qint64 kMostBytes = 1 << 20;
-constexpr qint64 kMostFileBytes = qint64(1) << 30;  // past the biggest file the installer carries
-
-std::optional<QByteArray> sha256Of(const QString &fileName) {
-    const std::optional<QByteArray> bytes = OwnFile::read(fileName, kMostFileBytes);
-    if (!bytes) return std::nullopt;
-    return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
-}
 
 // A path below the folder as the installer writes it: relative, no way up.
 bool isOwnPath(const QString &relative) {
@@ -53,15 +45,15 @@ void InstallManifest::write(const QString &folder) const {
     OwnFile::save(QDir(folder).filePath(kFileName), text, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-bool InstallManifest::unchanged(const QString &folder, const QString &relative) const {
+bool InstallManifest::unchanged(const QString &relative, const QByteArray &sha256) const {
     const auto recorded = sha256_.constFind(relative);
-    return recorded != sha256_.cend() && sha256Of(QDir(folder).filePath(relative)) == *recorded;
+    return recorded != sha256_.cend() && sha256.toHex() == *recorded;
 }
 
 void InstallManifest::record(const QString &folder, const QString &relative) {
-    const std::optional<QByteArray> sha = sha256Of(QDir(folder).filePath(relative));
+    const std::optional<QByteArray> sha = OwnFile::sha256(QDir(folder).filePath(relative));
     if (!sha || !isOwnPath(relative)) throw std::runtime_error("cannot read back " + relative.toStdString());
-    sha256_.insert(relative, *sha);
+    sha256_.insert(relative, sha->toHex());
 }
 
 QString besideName(const QString &relative, int turn) {

@@ -18,8 +18,9 @@ public:
     // Writes the record, owner-only; throws std::runtime_error.
     void write(const QString &folder) const;
 
-    // True when the file below the folder holds what the installer wrote there.
-    bool unchanged(const QString &folder, const QString &relative) const;
+    // True when the file below the folder, whose SHA-256 is given, holds what
+    // the installer wrote there.
+    bool unchanged(const QString &relative, const QByteArray &sha256) const;
     // Records what the file below the folder holds now.
     void record(const QString &folder, const QString &relative);
 

@@ -8,6 +8,7 @@
 #include "ProgramFolder.h"
 #include "ScreenPlacement.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -59,8 +60,6 @@ QByteArray payload(const QString &resource) {
         throw std::runtime_error("the installer carries no " + resource.toStdString());
     return source.readAll();
 }
-
-bool holds(const QString &fileName, const QByteArray &bytes) { return OwnFile::read(fileName) == bytes; }
 
 // True when anything has the name, a link included.
 bool present(const QString &fileName) {
@@ -353,7 +352,7 @@ void TCSetup::installSteps() {
                                "示例帐套的备份放在 %3，登录后可用“还原帐套”恢复，其管理员为 admin，"
                                "密码是您刚才设定的密码。")
                     .arg(folder, QDir::toNativeSeparators(desktopLinkFile()),
-                         QDir::toNativeSeparators(target("backdata/materialdbsample")))
+                         QDir::toNativeSeparators(target(sampleFile_)))
                     + (kept_.isEmpty() ? QString()
                                        : QStringLiteral("\n您改过的 %1 个文件已保留，新版本写在它们旁边，见安装页的清单。")
                                              .arg(kept_.size())));
@@ -396,12 +395,17 @@ void TCSetup::addvellumarkfile() {
 QString TCSetup::placeFile(const QString &name, const QString &resource, QFileDevice::Permissions mode,
                            const std::function<void(const QString &)> &finish) {
     const QByteArray bytes = payload(resource);
+    const QByteArray sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     const QString relative = located(name);
     QString into = relative;
-    for (int turn = 1; present(target(into)) && !manifest_.unchanged(FilePath(), into)
-                       && !holds(target(into), bytes);
-         ++turn)
-        into = besideName(relative, turn);
+    // A file there is the user's, whatever its size, unless it holds what the
+    // installer wrote there or what it writes now; only its hash is taken.
+    const auto isUsers = [&](const QString &file) {
+        if (!present(target(file))) return false;
+        const std::optional<QByteArray> there = OwnFile::sha256(target(file));
+        return there && !manifest_.unchanged(file, *there) && *there != sha256;
+    };
+    for (int turn = 1; isUsers(into); ++turn) into = besideName(relative, turn);
     OwnFile::save(target(into), bytes, mode);
     if (finish) finish(target(into));
     manifest_.record(FilePath(), into);
@@ -412,8 +416,8 @@ QString TCSetup::placeFile(const QString &name, const QString &resource, QFileDe
 
 void TCSetup::setupvlmdata() {
     writeDefaultSettings();
-    placeFile("backdata/materialdbsample", "VLMDBSAMPLE", kOwnerOnly,
-              [this](const QString &file) { setBackupUserPassword(file, "admin", Edit2->text()); });
+    sampleFile_ = placeFile("backdata/materialdbsample", "VLMDBSAMPLE", kOwnerOnly,
+                            [this](const QString &file) { setBackupUserPassword(file, "admin", Edit2->text()); });
     placeFile("vlmdata/materialdb", "VLMDB", kOwnerOnly);
     for (const QString &name : templates()) placeFile("vlmdata/" + name, "prt/" + name, kReadable);
 }

@@ -62,6 +62,7 @@ private:
     InstallManifest manifest_;
     QMap<QString, QString> folders_;  // the program's name of each sub-folder, the name found
     QList<std::pair<QString, QString>> kept_;  // the user's file, the installer's beside it
+    QString sampleFile_;  // where the sample was written, below the folder
 
     QWidget *agreement_ = nullptr;
     QLabel *Label2 = nullptr;

@@ -3,9 +3,9 @@
 #include "Clock.h"
 #include "DataProcess.h"
 #include "Messages.h"
+#include "OwnFile.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -26,23 +26,24 @@ QString filestem(const QString &title) {
     return stem.left(80);
 }
 
-// Writes the workbook to a temporary name, then renames it to the first free name.
+// Writes the workbook to a temporary file of the folder's, then gives it the
+// first free name. The folder and the names go through the file class: a
+// link, a FIFO, a device or a folder in their place is refused, naming it.
 QString savebook(const Workbook &book, const QString &title) {
     const QString folder = GetAppSubDir(QStringLiteral("vlmexport"));
     const QString base = filestem(title) + '-' + clockNow().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString temp = folder + '.' + base + QStringLiteral(".part");
-    QFile::remove(temp);
+    const QString temp = OwnFile::makeTemporary(folder + base + QStringLiteral(".xlsx"));
     try {
         book.save(temp);
+        for (int n = 1; n < 1000; ++n) {
+            const QString name = folder + base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".xlsx");
+            if (OwnFile::placeNew(temp, name)) return name;
+        }
     } catch (...) {
-        QFile::remove(temp);
+        OwnFile::removeTemporary(temp);
         throw;
     }
-    for (int n = 1; n < 1000; ++n) {
-        const QString name = folder + base + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".xlsx");
-        if (!QFile::exists(name) && QFile::rename(temp, name)) return name;
-    }
-    QFile::remove(temp);
+    OwnFile::removeTemporary(temp);
     throw SheetError(QStringLiteral("在 %1 中找不到可用的文件名").arg(folder));
 }
 

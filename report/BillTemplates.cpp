@@ -200,11 +200,11 @@ void layOutBillTemplate(ReportGrid &grid, const BillTemplate &bill) {
             // The values print in black like the form; only the designer marks them red.
             grid.SetCellColor(0, TReportCell::kWhite);
         }
+        // The body line is silver, as the designer marks it; printing fills no background.
         if (line.body) {
             selectOnly(grid, target->cell(0));
             grid.Setreportlinetype(1);
             grid.SetprtlineS(5);
-            grid.SetCellColor(0, TReportCell::kWhite);
         }
         target->setLineHeight(line.height);
     }

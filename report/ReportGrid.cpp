@@ -1,13 +1,16 @@
 #include "ReportGrid.h"
 
 #include "Messages.h"
+#include "OwnFile.h"
 #include "ReportPrinter.h"
 #include "TemplateFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QDir>
 
 namespace {
+// Templates are read by whoever prints on the workstation.
+constexpr auto kTemplateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                               | QFileDevice::ReadOther;
 constexpr int kEdgeGrip = 3;
 constexpr int kRowLimit = 5;
 constexpr int kColumnLimit = 10;
@@ -291,10 +294,12 @@ void ReportGrid::repeatBodyLine() {
 
 bool ReportGrid::SaveToFile(const QString &FileName) {
     const QByteArray bytes = TemplateFile::save(*this);
-    // The old template stays whole until the new one is complete on disk.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        showMessage(MsgKind::Error, QString(), file.errorString());
+    // The old template stays whole until the new one is complete on disk; a
+    // link or a special file in its place is refused, naming it.
+    try {
+        OwnFile::save(FileName, bytes, kTemplateMode);
+    } catch (const OwnFileRefused &e) {
+        showMessage(MsgKind::Error, QString(), QString::fromUtf8(e.what()));
         return false;
     }
     return true;
@@ -305,14 +310,15 @@ bool ReportGrid::LoadFromFile(const QString &FileName) { return load(FileName, f
 bool ReportGrid::LoadFromFileforprint(const QString &FileName) { return load(FileName, true); }
 
 bool ReportGrid::load(const QString &fileName, bool forPrint) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showMessage(MsgKind::Error, QString(), file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        showMessage(MsgKind::Error, QString(), file.errorString());
+    QByteArray bytes;
+    try {
+        const std::optional<QByteArray> read = OwnFile::read(fileName);
+        if (!read)
+            throw OwnFileRefused(
+                QStringLiteral("文件 %1 不存在").arg(QDir::toNativeSeparators(fileName)).toStdString());
+        bytes = *read;
+    } catch (const OwnFileRefused &e) {
+        showMessage(MsgKind::Error, QString(), QString::fromUtf8(e.what()));
         return false;
     }
     if (!TemplateFile::load(*this, bytes, forPrint)) {

@@ -115,7 +115,8 @@ public:
     void SetCellFont(const LogFontW &CellFont);
     void ResetContent();
 
-    // The template file.
+    // The template file, one of the program's own (OwnFile.h): a link, a
+    // FIFO, a device or a folder in its place is refused in a box naming it.
     bool SaveToFile(const QString &FileName);
     bool LoadFromFile(const QString &FileName);
     bool LoadFromFileforprint(const QString &FileName);

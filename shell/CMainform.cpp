@@ -405,6 +405,10 @@ void TCMainform::N2Click() {
                 } catch (const ManagerRefused &) {
                     workstationLoginDelay().failed();
                     throw;
+                } catch (...) {
+                    // Refused before the manager was checked, or after: the try tells nothing.
+                    workstationLoginDelay().unchecked();
+                    throw;
                 }
                 workstationLoginDelay().succeeded();
             });

@@ -216,6 +216,7 @@ void TfrmLogin::Button1Click() {
         rmtDM->OpenindicatinnDB(accdbname);
         rmtDM->holdaccountset(accdbname);
     } catch (const DbError &e) {
+        workstationLoginDelay().unchecked();
         errorBox(e.message());
         previous.restore();
         return;
@@ -233,6 +234,7 @@ void TfrmLogin::Button1Click() {
         found = row >= 0;
         if (found) ClientDataSet1->setRecNo(int(row) + 1);  // the user's row, for the logged-in state
     } catch (const DbError &e) {
+        workstationLoginDelay().unchecked();
         errorBox(e.message());
         previous.restore();
         return;
@@ -243,10 +245,10 @@ void TfrmLogin::Button1Click() {
         previous.restore();
         return;
     }
+    workstationLoginDelay().succeeded();
     try {
         loadlogin();
         rmtDM->loginended(accdbname, true);
-        workstationLoginDelay().succeeded();
     } catch (const DbError &e) {
         errorBox(e.message());
         previous.restore();

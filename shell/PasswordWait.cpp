@@ -11,7 +11,8 @@ PasswordWait::~PasswordWait() = default;
 
 bool PasswordWait::waiting() {
     if (cursor_) return true;
-    const auto left = workstationLoginDelay().remaining();
+    // Admitted, the try is the workstation's next one; else it waits its turn.
+    const auto left = workstationLoginDelay().claim();
     if (left.count() <= 0) return false;
     cursor_ = std::make_unique<SqlWaitCursor>();
     QTimer::singleShot(left, Qt::PreciseTimer, button_, [this] {

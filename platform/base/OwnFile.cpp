@@ -1,16 +1,20 @@
 #include "OwnFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -177,6 +181,24 @@ int openAt(int folder, const QString &name, const QString &path, int flags, mode
     return fd;
 }
 
+// Everything the open file holds from its start, refused past maxBytes.
+QByteArray contentOf(int fd, const QString &path, qint64 maxBytes) {
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, off_t(bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) cannotRead(path, errno);
+        if (n == 0) return bytes;
+        if (bytes.size() + n > maxBytes)
+            throw OwnFileRefused(QStringLiteral("文件 %1 太大（超过 %2 字节），不是程序写的，请删除它！")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .arg(maxBytes)
+                                     .toStdString());
+        bytes.append(buffer, n);
+    }
+}
+
 bool writeAll(int fd, const QByteArray &bytes) {
     for (qsizetype at = 0; at < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
@@ -242,21 +264,7 @@ std::optional<QByteArray> OwnFile::read(const QString &path, qint64 maxBytes) {
     const Fd folder(openFolder(place.folder, false));
     if (folder.get() < 0 || !checkAt(folder.get(), place.name, path, false)) return std::nullopt;
     const Fd fd(openAt(folder.get(), place.name, path, O_RDONLY, 0, false));
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) cannotRead(path, errno);
-        if (n == 0) break;
-        if (bytes.size() + n > maxBytes)
-            throw OwnFileRefused(QStringLiteral("文件 %1 太大（超过 %2 字节），不是程序写的，请删除它！")
-                                     .arg(QDir::toNativeSeparators(path))
-                                     .arg(maxBytes)
-                                     .toStdString());
-        bytes.append(buffer, n);
-    }
-    return bytes;
+    return contentOf(fd.get(), path, maxBytes);
 }
 
 void OwnFile::save(const QString &path, const QByteArray &bytes, QFileDevice::Permissions mode) {
@@ -405,6 +413,123 @@ void OwnFile::addName(const QString &from, const QString &to) {
         cannotWrite(to, errno);
 }
 
+namespace {
+
+constexpr auto kLockWait = std::chrono::seconds(5);
+
+// Takes the file's lock, shared or alone, waiting a while for another holder.
+void lockFile(int fd, int operation, const QString &path) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd, operation | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) cannotRead(path, errno);
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw OwnFileRefused(QStringLiteral("文件 %1 被另一个程序锁住，超过 %2 秒没有放开，请稍后再试！")
+                                     .arg(QDir::toNativeSeparators(path))
+                                     .arg(kLockWait.count())
+                                     .toStdString());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// True when the open file is still the one that has the name in the folder:
+// a lock taken on a file renamed away meanwhile holds nothing.
+bool stillNamed(int folder, int fd, const QString &name) {
+    struct stat named {}, open {};
+    return ::fstatat(folder, encoded(name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0
+           && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// The file opened in its folder and locked, once it is the one with the name.
+Fd openLocked(int folder, const Place &place, const QString &path, int flags, mode_t mode, bool write) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        Fd fd(openAt(folder, place.name, path, flags, mode, write));
+        lockFile(fd.get(), write ? LOCK_EX : LOCK_SH, path);
+        if (stillNamed(folder, fd.get(), place.name)) return fd;
+    }
+    cannotWrite(path, EAGAIN);
+}
+
+// The folder of a temporary file that is to take the path's place, open;
+// refused unless the temporary is one beside the path.
+Fd folderOfTemporary(const Place &from, const Place &place, const QString &path) {
+    if (!OwnFile::isTemporaryName(from.name) || QDir::cleanPath(from.folder) != QDir::cleanPath(place.folder))
+        cannotWrite(path, EINVAL);
+    Fd folder(openFolder(place.folder, true));
+    if (folder.get() < 0) cannotWrite(path, ENOENT);
+    return folder;
+}
+
+}  // namespace
+
+std::optional<QByteArray> OwnFile::sha256(const QString &path) {
+    const Place place = placeOf(path);
+    const Fd folder(openFolder(place.folder, false));
+    if (folder.get() < 0 || !checkAt(folder.get(), place.name, path, false)) return std::nullopt;
+    const Fd fd(openAt(folder.get(), place.name, path, O_RDONLY, 0, false));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) cannotRead(path, errno);
+        if (n == 0) return hash.result();
+        hash.addData(QByteArrayView(buffer, n));
+    }
+}
+
+std::optional<QByteArray> OwnFile::readLocked(const QString &path, qint64 maxBytes) {
+    const Place place = placeOf(path);
+    const Fd folder(openFolder(place.folder, false));
+    if (folder.get() < 0 || !checkAt(folder.get(), place.name, path, false)) return std::nullopt;
+    const Fd fd = openLocked(folder.get(), place, path, O_RDONLY, 0, false);
+    return contentOf(fd.get(), path, maxBytes);
+}
+
+void OwnFile::updateLocked(const QString &path, QFileDevice::Permissions mode, qint64 maxBytes,
+                           const std::function<std::optional<QByteArray>(const QByteArray &)> &change) {
+    const Place place = placeOf(path);
+    const Fd folder = writableFolder(place, path);
+    Fd fd = openLocked(folder.get(), place, path, O_RDWR | O_CREAT, modeOf(mode), true);
+    if (::fchmod(fd.get(), modeOf(mode)) != 0) cannotWrite(path, errno);
+    const std::optional<QByteArray> changed = change(contentOf(fd.get(), path, maxBytes));
+    if (!changed) return;
+    // In place, not renamed over: the lock is the file's, and a new file would not hold it.
+    for (qsizetype at = 0; at < changed->size();) {
+        const ssize_t n = ::pwrite(fd.get(), changed->constData() + at, size_t(changed->size() - at), off_t(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) cannotWrite(path, errno);
+        at += n;
+    }
+    if (::ftruncate(fd.get(), off_t(changed->size())) != 0 || ::fsync(fd.get()) != 0) cannotWrite(path, errno);
+    if (!fd.close()) cannotWrite(path, errno);
+}
+
+bool OwnFile::placeNew(const QString &temporary, const QString &path) {
+    const Place place = placeOf(path);
+    const Place from = placeOf(temporary);
+    const Fd folder = folderOfTemporary(from, place, path);
+    if (!checkAt(folder.get(), from.name, temporary, true)) cannotWrite(temporary, ENOENT);
+    if (::renameat2(folder.get(), encoded(from.name).constData(), folder.get(), encoded(place.name).constData(),
+                    RENAME_NOREPLACE)
+        == 0)
+        return true;
+    if (errno == EEXIST) return false;
+    cannotWrite(path, errno);
+}
+
+void OwnFile::removeTemporary(const QString &temporary) {
+    const Place from = placeOf(temporary);
+    if (!isTemporaryName(from.name)) cannotWrite(temporary, EINVAL);
+    const Fd folder(openFolder(from.folder, true));
+    struct stat st {};
+    if (folder.get() < 0 || ::fstatat(folder.get(), encoded(from.name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return;  // gone, or not the temporary file made: left as it is
+    if (::unlinkat(folder.get(), encoded(from.name).constData(), 0) != 0 && errno != ENOENT)
+        cannotWrite(temporary, errno);
+}
+
 QString OwnFile::makeTemporary(const QString &path) {
     const Place place = placeOf(path);
     const Fd folder = writableFolder(place, path);
@@ -417,10 +542,7 @@ QString OwnFile::makeTemporary(const QString &path) {
 void OwnFile::replace(const QString &temporary, const QString &path) {
     const Place place = placeOf(path);
     const Place from = placeOf(temporary);
-    if (!isTemporaryName(from.name) || QDir::cleanPath(from.folder) != QDir::cleanPath(place.folder))
-        cannotWrite(path, EINVAL);
-    const Fd folder(openFolder(place.folder, true));
-    if (folder.get() < 0) cannotWrite(path, ENOENT);
+    const Fd folder = folderOfTemporary(from, place, path);
     renameOver(folder.get(), from.name, place, path);
 }
 

@@ -3,6 +3,7 @@
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -69,6 +70,23 @@ public:
     // nothing is; the program's own use of hard links.
     static void addName(const QString &from, const QString &to);
 
+    // The SHA-256 of the file, read in pieces whatever its size; nothing when
+    // neither it nor its folder exists. Refuses as read() does.
+    static std::optional<QByteArray> sha256(const QString &path);
+
+    // The file read under its own lock, shared with other readers, so that
+    // what updateLocked() writes is read whole; nothing when neither it nor
+    // its folder exists. Refuses as read() does.
+    static std::optional<QByteArray> readLocked(const QString &path, qint64 maxBytes);
+    // Changes the file in place under its own lock, held alone from the read
+    // to the write, so that instances changing it at once do so in turn and
+    // none loses what another wrote: change gets what the file holds (empty
+    // when it is new) and gives what it is to hold, or nothing to leave it as
+    // it is. The file is made with the mode when missing and refused as
+    // save() refuses. Another holder of the lock is waited for at most 5 s.
+    static void updateLocked(const QString &path, QFileDevice::Permissions mode, qint64 maxBytes,
+                             const std::function<std::optional<QByteArray>(const QByteArray &)> &change);
+
     // An empty temporary file beside path, owner-only, for the caller to fill
     // by its name and then put in place with replace(). Its name carries a
     // mark no name of the program's folders holds (see isTemporaryName).
@@ -76,6 +94,12 @@ public:
     // Renames the temporary file over path, refusing a path that is a link,
     // not a regular file, has another name or belongs to another user.
     static void replace(const QString &temporary, const QString &path);
+    // Renames the temporary file to path when nothing has that name yet;
+    // false, the temporary left as it is, when something has. Refuses a
+    // temporary that is not a regular file of the user's with one name.
+    static bool placeNew(const QString &temporary, const QString &path);
+    // Removes one temporary file that is not to be put in place.
+    static void removeTemporary(const QString &temporary);
     // Removes the temporary files of path that an interrupted write left:
     // only names with the mark, made for exactly that file name, each with
     // the companions another writer (the database engine) keeps beside it

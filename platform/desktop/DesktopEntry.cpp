@@ -1,7 +1,9 @@
 #include "DesktopEntry.h"
 
+#include "OwnFile.h"
+
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <stdexcept>
 
@@ -45,13 +47,16 @@ void writeDesktopEntry(const DesktopEntry &entry, const QString &fileName) {
                              "Path=" + stringValue(entry.workingFolder) + "\n"
                              "Terminal=false\n")
                                 .toUtf8();
-    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
-        throw std::runtime_error("cannot create the folder of " + fileName.toStdString());
+    // The desktop's own folders are the user's and may be links the user made
+    // (a desktop kept elsewhere); the launcher's place in them is the program's.
+    const QFileInfo place(fileName);
+    QString folder = place.absolutePath();
+    if (!QDir().mkpath(folder))
+        throw OwnFileRefused(
+            QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder)).toStdString());
+    if (QFileInfo(folder).isSymLink()) folder = QFileInfo(folder).canonicalFilePath();
     // A launcher the desktop trusts is executable; its mode does not follow the umask.
     constexpr auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
         | QFile::ReadOther | QFile::ExeOther;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(mode) || file.write(text) != text.size()
-        || !file.commit())
-        throw std::runtime_error("cannot write " + fileName.toStdString());
+    OwnFile::save(folder + "/" + place.fileName(), text, mode);
 }

@@ -14,7 +14,10 @@ QString applicationsFolder();
 QString desktopFolder();
 
 // Writes the entry to the file (an existing one is replaced) and marks it
-// executable, which desktops ask of a trusted launcher. Throws
-// std::runtime_error when the file cannot be written or a path cannot be
-// expressed in an entry (a line break in it).
+// executable, which desktops ask of a trusted launcher. The file is one of
+// the program's own (OwnFile.h): a link, a FIFO, a device, a folder or a file
+// with a second name in its place is refused, naming it, and nothing is
+// written through it. Throws std::runtime_error (OwnFileRefused naming the
+// file) when the file cannot be written, or when a path cannot be expressed
+// in an entry (a line break in it).
 void writeDesktopEntry(const DesktopEntry &entry, const QString &fileName);

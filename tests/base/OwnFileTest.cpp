@@ -4,7 +4,9 @@
 #include "TempProgramFolder.h"
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QFile>
+#include <thread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +45,12 @@ const QList<Operation> &operations() {
         {"make empty", true, [](const QString &p) { (void)OwnFile::makeEmpty(p, kOwnerOnly); }},
         {"open for locks", true, [](const QString &p) { ::close(OwnFile::openForLocks(p, kOwnerOnly)); }},
         {"second name", true, [](const QString &p) { OwnFile::addName(p, p + ".kept"); }},
+        {"sha256", false, [](const QString &p) { (void)OwnFile::sha256(p); }},
+        {"locked read", false, [](const QString &p) { (void)OwnFile::readLocked(p, 1 << 20); }},
+        {"locked update", true,
+         [](const QString &p) {
+             OwnFile::updateLocked(p, kOwnerOnly, 1 << 20, [](const QByteArray &b) { return b + "x"; });
+         }},
     };
     return ops;
 }
@@ -187,4 +195,78 @@ TEST(OwnFile, MakeFolderRefusesALinkAndChmodsNothingOutside) {
         }
     }
     EXPECT_EQ(outside.changes(), QString());
+}
+
+// What several writers change at once under the file's lock is all kept: each
+// read-change-write is whole, none writes over another's. The file is changed
+// in place, so its mode is set and no temporary file is made.
+TEST(OwnFile, ChangesUnderTheFileLockAreNeverLost) {
+    TempProgramFolder dir;
+    const QString file = dir.path() + "count";
+    EXPECT_EQ(OwnFile::readLocked(file, 64), std::nullopt);
+    const auto increment = [&file] {
+        OwnFile::updateLocked(file, kOwnerOnly, 64, [](const QByteArray &bytes) {
+            return QByteArray::number(bytes.toInt() + 1);
+        });
+    };
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 8; ++w)
+        writers.emplace_back([&] {
+            for (int i = 0; i < 100; ++i) increment();
+        });
+    for (std::thread &writer : writers) writer.join();
+    EXPECT_EQ(OwnFile::readLocked(file, 64), QByteArray("800"));
+    EXPECT_EQ(modeOf(file), 0600u);
+    OwnFile::updateLocked(file, kOwnerOnly, 64, [](const QByteArray &) { return std::nullopt; });
+    EXPECT_EQ(readAll(file), "800") << "nothing given back: nothing written";
+    OwnFile::updateLocked(file, kOwnerOnly, 64, [](const QByteArray &) { return QByteArray("7"); });
+    EXPECT_EQ(readAll(file), "7") << "a shorter content leaves no tail";
+    EXPECT_THROW(OwnFile::readLocked(file, 0), OwnFileRefused) << "more bytes than asked for";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"count"});
+}
+
+// The hash of a file is taken in pieces, whatever the file's size.
+TEST(OwnFile, HashesAFileBiggerThanAnyReadWhole) {
+    TempProgramFolder dir;
+    const QString file = dir.path() + "big";
+    const QByteArray bytes((64 << 20) + 1, '\0');
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(bytes.size()));
+    }
+    EXPECT_THROW(OwnFile::read(file), OwnFileRefused);
+    EXPECT_EQ(OwnFile::sha256(file), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    EXPECT_EQ(OwnFile::sha256(dir.path() + "missing"), std::nullopt);
+}
+
+// A temporary file takes a free name only: whatever has the name already, a
+// file, a link or a FIFO, stays as it is and the temporary waits for another.
+TEST(OwnFile, PlaceNewTakesOnlyAFreeName) {
+    for (const PlantedCase &planted : plantedKinds()) {
+        if (planted.kind == Planted::FolderLink) continue;
+        SCOPED_TRACE(planted.name);
+        TempProgramFolder dir;
+        OutsideFolder outside;
+        const QString taken = dir.path() + "book.xlsx", free = dir.path() + "book-2.xlsx";
+        outside.plant(planted.kind, taken);
+        const QString part = OwnFile::makeTemporary(free);
+        {
+            QFile filled(part);  // filled by its name, as the workbook writer does
+            ASSERT_TRUE(filled.open(QIODevice::WriteOnly) && filled.write("bytes") == 5);
+        }
+        bool placed = true;
+        ASSERT_TRUE(endsWithin5s([&] { placed = OwnFile::placeNew(part, taken); }));
+        EXPECT_FALSE(placed);
+        EXPECT_TRUE(QFileInfo::exists(part));
+        EXPECT_TRUE(OwnFile::placeNew(part, free));
+        EXPECT_EQ(readAll(free), "bytes");
+        EXPECT_FALSE(QFileInfo::exists(part));
+        EXPECT_EQ(outside.changes(), QString());
+    }
+    TempProgramFolder dir;
+    const QString part = OwnFile::makeTemporary(dir.path() + "a");
+    EXPECT_THROW(OwnFile::placeNew(dir.path() + "b", dir.path() + "c"), OwnFileRefused) << "only a temporary file";
+    EXPECT_THROW(OwnFile::removeTemporary(dir.path() + "b"), OwnFileRefused) << "only a temporary file";
+    OwnFile::removeTemporary(part);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

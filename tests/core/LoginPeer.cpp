@@ -15,6 +15,12 @@
 //   login_peer delay PROGRAMFOLDER
 // prints the failed password checks of the workstation and the wait left in
 // milliseconds, as an instance started in that program folder sees them.
+//   login_peer failures PROGRAMFOLDER AT COUNT
+//   login_peer tries PROGRAMFOLDER AT COUNT
+// with the clock standing at AT ms since the epoch, once a line comes on its
+// standard input: fails COUNT password checks, or asks COUNT times to check
+// one as the login button does, each try admitted failing; prints how many
+// failed.
 // The connection comes as WorkerArguments.h says.
 #include "AccountSetAdmin.h"
 #include "AccountSetBackup.h"
@@ -25,6 +31,7 @@
 #include "frmconst.h"
 
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdio>
 
 int main(int argc, char **argv) {
@@ -35,6 +42,21 @@ int main(int argc, char **argv) {
             setProgramFolder(args.value(2));
             std::printf("%d %lld\n", workstationLoginDelay().failures(),
                         static_cast<long long>(workstationLoginDelay().remaining().count()));
+            return 0;
+        }
+        if (args.value(1) == "failures" || args.value(1) == "tries") {
+            setProgramFolder(args.value(2));
+            const auto at = std::chrono::system_clock::time_point(std::chrono::milliseconds(args.value(3).toLongLong()));
+            LoginDelay delay([at] { return at; });
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin)) return 1;
+            int failed = 0;
+            for (int i = 0; i < args.value(4).toInt(); ++i) {
+                if (args.value(1) == "tries" && delay.claim().count() > 0) continue;
+                delay.failed();
+                ++failed;
+            }
+            std::printf("%d\n", failed);
             return 0;
         }
         TrmtDM dm;

@@ -4,6 +4,7 @@
 #include "PasswordHash.h"
 #include "PlantedFiles.h"
 #include "MessageRecorder.h"
+#include "OwnFile.h"
 #include "Vellumark_Setup.h"
 
 #include "ChineseLocale.h"
@@ -392,6 +393,61 @@ TEST_F(SetupTest, PlantedLinksAndSpecialFilesInTheFolderAreNeverWrittenThrough) 
         }
         EXPECT_EQ(outside.changes(), QString());
     }
+}
+
+// The menu entry and the desktop launcher go through the file class: a link
+// (to a file of the user's, or dangling), a second name of a file, a FIFO or a
+// folder in their place is refused at once, naming it, and the installation
+// says it failed; nothing outside is written, created or chmodded.
+TEST_F(SetupTest, LaunchersAreNeverWrittenThroughWhatStandsInTheirPlace) {
+    const struct {
+        Planted kind;
+        const char *why;
+    } kinds[] = {{Planted::SymbolicLink, "是一个链接"}, {Planted::DanglingLink, "是一个链接"},
+                 {Planted::HardLink, "硬链接"},       {Planted::Fifo, "不是普通文件"},
+                 {Planted::Folder, "不是普通文件"}};
+    int turn = 0;
+    for (const bool desktop : {true, false}) {
+        for (const auto &c : kinds) {
+            const QString launcher = desktop ? desktopLink() : menuEntry();
+            SCOPED_TRACE(launcher.toStdString() + " " + std::to_string(int(c.kind)));
+            QDir(home.path()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(launcher).path()));
+            OutsideFolder outside;
+            outside.plant(c.kind, launcher);
+            messages.shown.clear();
+            messages.answers = {MbYes};
+            TCSetup again;
+            installWith(again, folder + QString::number(++turn));
+            ASSERT_FALSE(messages.shown.isEmpty());
+            const QString box = messages.shown.last().text;
+            EXPECT_TRUE(box.startsWith(QStringLiteral("系统安装失败！    \n") + launcher)) << box.toStdString();
+            EXPECT_TRUE(box.contains(QString::fromUtf8(c.why))) << box.toStdString();
+            EXPECT_EQ(again.findChild<QPushButton *>("Button3")->text(), "开始安装") << "not reported done";
+            EXPECT_EQ(outside.changes(), QString());
+        }
+    }
+}
+
+// A file of the user's in the program's folders is kept whatever its size,
+// and the program's own is written beside it.
+TEST_F(SetupTest, AUsersFileOfAnySizeIsKeptWithTheNewOneBeside) {
+    for (const char *sub : {"vlmdata", "log", "Database", "backdata", "vlmprt"}) ASSERT_TRUE(QDir().mkpath(folder + "/" + sub));
+    const QString mine = folder + "/backdata/materialdbsample";
+    {
+        QFile big(mine);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.write("my own set") == 10 && big.resize(70 << 20));
+    }
+    const std::optional<QByteArray> before = OwnFile::sha256(mine);
+    start();
+    ASSERT_EQ(button("Button3")->text(), "完成") << messages.shown.last().text.toStdString();
+    EXPECT_EQ(OwnFile::sha256(mine), before);
+    const QString beside = mine + QStringLiteral("（新版）");
+    EXPECT_TRUE(readFile(beside).startsWith("SQLite format 3")) << "the sample, beside";
+    EXPECT_TRUE(messages.shown.last().text.contains(QStringLiteral("示例帐套的备份放在 ") + beside))
+        << messages.shown.last().text.toStdString();
+    EXPECT_TRUE(setup.findChild<QPlainTextEdit *>("Memo2")->toPlainText().contains(
+        QStringLiteral("backdata/materialdbsample → materialdbsample（新版）")));
 }
 
 // Folders there in another letter case are the program's: nothing is made

@@ -4,13 +4,16 @@
 #include "ExcelHeads.h"
 #include "ExcelWorkbook.h"
 #include "MessageRecorder.h"
+#include "PlantedFiles.h"
 #include "SheetReadBack.h"
 #include "StatGrid.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -286,6 +289,52 @@ TEST_F(ExcelRunTest, FailuresAreShown) {
     EXPECT_TRUE(messages.shown[1].text.startsWith(QStringLiteral("导出到电子表格失败")));
     EXPECT_EQ(exported().size(), 1);  // nothing half-written, no temporary left
     EXPECT_EQ(opened.size(), 1);
+}
+
+// An export goes through the file class: a link, a second name, a FIFO or a
+// folder in the place of its name, a link or a FIFO in place of the folder
+// vlmexport, is refused at once, naming it; what stands at a later name stays
+// as it is and the workbook takes the next free one. Nothing outside is written.
+TEST_F(ExcelRunTest, WhatStandsInItsPlaceIsNeverWrittenThrough) {
+    const QString exports = folder.path() + "vlmexport";
+    const QString name = exports + QStringLiteral("/入库统计-20240105-103000");
+    const auto exportOnce = [&] {
+        messages.shown.clear();
+        opened.clear();
+        bool done = false;
+        EXPECT_TRUE(endsWithin5s([&] { done = RunExcelExport(QStringLiteral("入库统计"), fill); })) << "blocked";
+        return done;
+    };
+    for (const PlantedCase &planted : plantedKinds()) {
+        SCOPED_TRACE(planted.name);
+        QFile::remove(exports);  // the link of the turn before, never followed
+        QDir(exports).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(exports));
+        OutsideFolder outside;
+        outside.plant(planted.kind, name + ".xlsx");
+        EXPECT_FALSE(exportOnce());
+        ASSERT_EQ(messages.shown.size(), 1);
+        const QString named = planted.kind == Planted::FolderLink ? exports : name + ".xlsx";
+        EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("导出到电子表格失败：") + named))
+            << messages.shown[0].text.toStdString();
+        EXPECT_EQ(outside.changes(), QString());
+    }
+    QFile::remove(exports);
+    ASSERT_TRUE(QDir().mkpath(exports));
+    ASSERT_TRUE(exportOnce());
+    OutsideFolder outside;
+    outside.plant(Planted::SymbolicLink, name + "-2.xlsx");
+    ASSERT_TRUE(exportOnce());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("入库统计-20240105-103000-3.xlsx")));
+    EXPECT_EQ(outside.changes(), QString());
+    EXPECT_EQ(exported().filter(QStringLiteral("vellumark-part")), QStringList());
+
+    QDir(exports).removeRecursively();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(exports).constData(), 0600), 0);
+    EXPECT_FALSE(exportOnce());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(exports + QStringLiteral(" 不是文件夹"))) << messages.shown[0].text.toStdString();
 }
 
 }  // namespace

@@ -113,3 +113,44 @@ TEST_F(BillTemplatesTest, EachTemplatePrintsABillOfItsStyleWithEveryPlaceholderR
         EXPECT_FALSE(text.contains('#'));
     }
 }
+
+// The body line of each template is silver, as the designer makes one, and
+// every other cell white; printed, no cell's background is filled: the empty
+// rows of the body print as white as the paper.
+TEST_F(BillTemplatesTest, TheBodyLineIsSilverAsTheDesignerMakesItAndPrintsWithoutBackground) {
+    for (const BillTemplate &bill : billTemplates()) {
+        SCOPED_TRACE(bill.fileName.toStdString());
+        TReportControl designed;
+        ASSERT_TRUE(designed.LoadFromFile(file(bill)));
+        int bodies = 0;
+        for (int i = 0; i < designed.lineCount(); ++i) {
+            const TReportLine *line = designed.line(i);
+            bodies += line->Linetype() == 1;
+            for (int k = 0; k < line->cellCount(); ++k)
+                EXPECT_EQ(line->cell(k)->BkColor(), line->Linetype() == 1 ? TReportCell::kSilver : TReportCell::kWhite)
+                    << "line " << i << " cell " << k;
+        }
+        EXPECT_EQ(bodies, 1);
+
+        load(bill);
+        int first = -1;
+        for (int i = 0; i < control.lineCount() && first < 0; ++i)
+            if (control.line(i)->Linetype() == 1) first = i;
+        ASSERT_GE(first, 0);
+        BillPrintRun run(control, BillPrintMode::FormAndData, &head, &body);
+        QImage page(control.pagewidth(), control.pageheight(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        run.paintPage(painter, 1);
+        painter.end();
+        run.finish();
+        // Three bill lines fill the first three rows of five; the fourth is empty.
+        const TReportLine *empty = control.line(first + 3);
+        ASSERT_EQ(empty->Linetype(), 1);
+        for (int k = 0; k < empty->cellCount(); ++k) {
+            EXPECT_EQ(empty->cell(k)->BkColor(), TReportCell::kSilver);
+            const PageRect r = empty->cell(k)->CellRect();
+            EXPECT_EQ(page.pixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), qRgb(255, 255, 255)) << "cell " << k;
+        }
+    }
+}

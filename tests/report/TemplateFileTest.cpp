@@ -1,3 +1,4 @@
+#include "PlantedFiles.h"
 #include "ReportTest.h"
 #include "TemplateFile.h"
 
@@ -339,6 +340,38 @@ TEST_F(TemplateFileTest, FileSystemErrorsAreShownAndKeepTheGrid) {
     EXPECT_EQ(messages.shown[0].kind, MsgKind::Error);
     EXPECT_FALSE(messages.shown[1].text.isEmpty());
     EXPECT_EQ(grid.lineCount(), 2);
+}
+
+// A template's file goes through the file class: whatever stands in its place
+// but a file of the user's own (a link, a second name, a FIFO, a folder, the
+// folder a link) is refused at once in a box naming it, the grid stays as it
+// was and nothing outside is written.
+TEST_F(TemplateFileTest, PlantedLinksAndSpecialFilesAreRefusedAtOnce) {
+    for (const PlantedCase &planted : plantedKinds()) {
+        for (const bool save : {true, false}) {
+            SCOPED_TRACE(std::string(planted.name) + (save ? " / save" : " / load"));
+            // A hard link is only refused for writing: reading it changes nothing.
+            if (planted.kind == Planted::HardLink && !save) continue;
+            const QString folder = path(QStringLiteral("vlmprt%1%2").arg(int(planted.kind)).arg(save));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString file = folder + QStringLiteral("/材料入库单.prt");
+            OutsideFolder outside;
+            outside.plant(planted.kind, file);
+            ReportGrid grid;
+            newTable(grid, 2, 2);
+            const QByteArray before = TemplateFile::save(grid);
+            messages.shown.clear();
+            bool done = true;
+            ASSERT_TRUE(endsWithin5s([&] { done = save ? grid.SaveToFile(file) : grid.LoadFromFile(file); }));
+            EXPECT_FALSE(done);
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_EQ(messages.shown[0].kind, MsgKind::Error);
+            const QString named = planted.kind == Planted::FolderLink ? folder : file;
+            EXPECT_TRUE(messages.shown[0].text.startsWith(named)) << messages.shown[0].text.toStdString();
+            EXPECT_EQ(TemplateFile::save(grid), before);
+            EXPECT_EQ(outside.changes(), QString());
+        }
+    }
 }
 
 TEST_F(TemplateFileTest, SaveReplacesTheOldTemplateWhole) {
