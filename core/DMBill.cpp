@@ -103,6 +103,10 @@ TrmtDM::BillWrite TrmtDM::writebill(const QString &mtable, const DataPacket &mde
         lastError_ = gone;
         return BillWrite::Failed;
     }
+    if (const QString unvalued = linesvaluerefusal(mtable, fid); !unvalued.isEmpty()) {
+        lastError_ = unvalued;
+        return BillWrite::Failed;
+    }
     // The stored header's slot goes back only now that the header names another.
     if (renumbered && !ESCbillcodeid(head.bcodeid, head.bcode)) return BillWrite::Failed;
     return BillWrite::Done;
