@@ -84,7 +84,8 @@ protected:
     // A "..." of the header: reached by Tab and pressed by Space.
     void headpickbutton(QToolButton *button);
     // Lays the lines grid out in these columns.
-    void setlinecolumns(const QVector<BillColumn> &columns);
+    // drawn tells the rows whose drawnheld columns take no edits.
+    void setlinecolumns(const QVector<BillColumn> &columns, const std::function<bool(int row)> &drawn);
     // Shows the state: buttons, status bar and the widgets' read-only state.
     void applystate();
     void showEvent(QShowEvent *event) override;
