@@ -7,5 +7,3 @@ class ClientDataSet;
 // material: "第2行“钢筋”的", the material's code number ("材料5") where the
 // line holds no name. row counts from 0.
 QString billlinename(const ClientDataSet &lines, int row);
-// The same of a line told by its place, its material's name and id.
-QString billlinename(int row, const QString &mname, qlonglong mid);

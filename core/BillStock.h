@@ -19,8 +19,6 @@ struct MaterialStock {
     bool stocked = false;  // a stock row; qty and cost are what it holds
     Decimal qty, cost;
     bool planned = false;  // a planned price
-    bool averaged = false;  // an average price row; average is its price
-    Decimal average;
     // Priced by lot: first in first out or at planned cost.
     bool bylot() const { return pricemodal == PriceModal::Fifo || pricemodal == PriceModal::Planned; }
 };
@@ -32,7 +30,6 @@ struct PriceLot {
     qlonglong fid = 0;  // 0 for a lot this bill wrote
     qlonglong mid = 0, iid = 0, eid = 0;
     Decimal qty, rdprice, dprice;  // NULL reads as 0
-    Decimal sprice, rsprice;       // the prices it is held at
     qlonglong key(LotKey k) const { return k == LotKey::iid ? iid : k == LotKey::eid ? eid : fid; }
 };
 
@@ -54,8 +51,6 @@ public:
     // The stock row takes a movement (when there is one) or is written anew.
     static void move(MaterialStock &m, Decimal qty, Decimal cost);
     static void place(MaterialStock &m, Decimal qty, Decimal cost);
-    const std::deque<PriceLot> &lots() const { return lots_; }
-    const std::unordered_map<qlonglong, MaterialStock> &materials() const { return materials_; }
 
 private:
     // Positions in lots_ of the lots with a key value, in lots_ order.

@@ -30,8 +30,6 @@ class ResultRow;
 class BillStock;
 class SetHold;
 struct MaterialStock;
-struct Holding;
-struct LineFigures;
 enum class LotKey;
 
 // The data module: the program's one connection and every operation on the
@@ -307,13 +305,9 @@ public:
     };
     ReceiptLeft receiptleft(qlonglong lineid);
     // What the store still holds of what a receipt line brought in: the
-    // line's lot for a material valued by lots, the material's stock otherwise;
-    // and what it holds it at (the lot's prices; the average of a
-    // moving-average stock); the purchase-currency value a lot holds.
+    // line's lot for a material valued by lots, the material's stock otherwise.
     struct StoreHolding {
         Decimal qty, cost;
-        Decimal price, currencyvalue, currencyprice;
-        bool bylot = false;
     };
     StoreHolding receiptinstore(qlonglong lineid);
     // True when a bill line, lot, stock, ledger, price or turnover row names the material.
@@ -730,19 +724,6 @@ private:
     bool lotfits(qlonglong mid, Decimal qty, Decimal rdprice, Decimal dprice) {
         return figuresfit({{u"批次数量", qty}, {u"批次采购币种复价", rdprice}, {u"批次复价", dprice}}, mid);
     }
-    // Before a posting commits: no lot, nor the stock of a moving-average
-    // material, that the bill's lines name holds value without quantity.
-    [[nodiscard]] bool heldbyquantity(const BillStock &stock);
-    // The value rule of one line being posted (LotValue.h: valuation); link
-    // is the line's rpid (issue) or idid (receipt).
-    [[nodiscard]] bool linevalued(BillStock &stock, const MaterialStock &m, bool receipt, qlonglong link,
-                                  const LineFigures &l);
-    // Inside a bill's save: why a stored line of the bill puts value into a
-    // lot or stock without quantity or takes other than what its lot or stock
-    // gives for its quantity; empty when every line holds.
-    QString linesvaluerefusal(const QString &mtable, qlonglong fid);
-    // False after telling which line (or material) the refusal is of.
-    [[nodiscard]] bool linerefused(const QString &why, qlonglong mid);
     [[nodiscard]] bool receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptItem &l, bool post);
     [[nodiscard]] bool issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, bool post);
     [[nodiscard]] bool postimbill(ClientDataSet &master, ClientDataSet &detail);

@@ -109,10 +109,6 @@ TrmtDM::BillWrite TrmtDM::writebill(const QString &mtable, const DataPacket &mde
         lastError_ = gone;
         return BillWrite::Failed;
     }
-    if (const QString unvalued = linesvaluerefusal(mtable, fid); !unvalued.isEmpty()) {
-        lastError_ = unvalued;
-        return BillWrite::Failed;
-    }
     // The number the stored header names now, whatever the window last read:
     // a copy that differs was read before another workstation renumbered the
     // bill or changed its type's code.

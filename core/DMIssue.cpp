@@ -3,7 +3,6 @@
 
 #include "BillStock.h"
 #include "ClientDataSet.h"
-#include "LotValue.h"
 #include "StoredBill.h"
 
 #include <optional>
@@ -74,7 +73,7 @@ bool TrmtDM::issuelot(BillStock &stock, const IssueHead &h, const IssueItem &l, 
         if (!addpricelist(l.mid, h.billnum, h.bdate, 0, l.fid, -l.qty, l.currency, l.rsprice, -l.rdprice, l.sprice,
                           -l.dprice, h.dptname + "退库", l.remark, h.pid, QString("")))
             return false;
-        stock.addlot({0, l.mid, 0, l.fid, -l.qty, -l.rdprice, -l.dprice, l.sprice, l.rsprice});
+        stock.addlot({0, l.mid, 0, l.fid, -l.qty, -l.rdprice, -l.dprice});
         return true;
     }
     const PriceLot lot = found ? *found : PriceLot{};
@@ -98,7 +97,6 @@ bool TrmtDM::postexbill(ClientDataSet &master, ClientDataSet &detail) {
         const IssueItem l(*fields);
         if (!linefits(l)) return false;
         MaterialStock &m = stock.material(l.mid);
-        if (!linevalued(stock, m, false, l.rpid, {l.qty, l.sprice, l.dprice, l.rsprice, l.rdprice})) return false;
         if (!addledgerrow(false, h.pid, l.fid, l.mid, h.billnum, h.bdate, "出库", dptprj, l.qty, l.sprice, l.dprice,
                           l.remark, m.qty, m.cost))
             return false;

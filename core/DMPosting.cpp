@@ -101,7 +101,7 @@ bool TrmtDM::runbilllines(const QString &table, bool post, ClientDataSet &master
     figureline_ = [&] { return billlinename(detail, detail.RecNo() - 1); };
     const auto outside = qScopeGuard([this] { figureline_ = nullptr; });
     for (detail.First(); written && !detail.Eof(); detail.Next()) written = line(stock, bill);
-    return written && (!post || heldbyquantity(stock)) && keepposting(receipt, fid, post, bill);
+    return written && keepposting(receipt, fid, post, bill);
 }
 
 // The assessor, and the values a posting applied for its cancelling to take
@@ -204,11 +204,10 @@ int categorynumber(const QVariant &value) {
 
 PriceLot lotof(const PacketRow &r) {
     return {r.values[0].toLongLong(), r.values[1].toLongLong(), r.values[2].toLongLong(), r.values[3].toLongLong(),
-            decimalof(r.values[4]), decimalof(r.values[5]), decimalof(r.values[6]), decimalof(r.values[7]),
-            decimalof(r.values[8])};
+            decimalof(r.values[4]), decimalof(r.values[5]), decimalof(r.values[6])};
 }
 
-const QString lotcolumns = "select fid,mid,iid,eid,qty,rdprice,dprice,sprice,rsprice from mrplist where ";
+const QString lotcolumns = "select fid,mid,iid,eid,qty,rdprice,dprice from mrplist where ";
 }
 
 // Locks the bill's materials in id order, so that bills moving the same
@@ -247,8 +246,8 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
                                             : QString("0");
     for (const PacketRow &r :
          ADOCon.select("select a.fid,b.pricemodal,b.breedtype,s.mid,s.qty,s.cost," + planned
-                           + ",p.mid,p.maprice from mtrlist a left join breedlist b on a.bid=b.fid"
-                             " left join msrglist s on s.mid=a.fid left join maplist p on p.mid=a.fid where a.fid" + in,
+                           + " from mtrlist a left join breedlist b on a.bid=b.fid left join msrglist s on s.mid=a.fid"
+                             " where a.fid" + in,
                        {billid})
              .rows) {
         MaterialStock &m = stock.material(r.values[0].toLongLong());
@@ -257,8 +256,6 @@ BillStock TrmtDM::readbillstock(ClientDataSet &detail, bool receipt, bool post, 
         m.breedtype = categorynumber(r.values[2]);
         if (!isNullValue(r.values[3])) BillStock::place(m, decimalof(r.values[4]), decimalof(r.values[5]));
         m.planned = r.values[6].toLongLong() > 0;
-        m.averaged = !isNullValue(r.values[7]);
-        m.average = decimalof(r.values[8]);
     }
     // Each key column read through its own index; the lots kept in id order.
     QVector<QPair<QString, QVariantList>> reads;

@@ -3,7 +3,6 @@
 
 #include "BillStock.h"
 #include "ClientDataSet.h"
-#include "LotValue.h"
 #include "StoredBill.h"
 #include "frmconst.h"
 
@@ -76,7 +75,7 @@ bool TrmtDM::receiptlot(BillStock &stock, const ReceiptHead &h, const ReceiptIte
         if (!addpricelist(l.mid, h.billnum, h.bdate, l.fid, 0, l.qty, h.cryname, l.rsprice, l.amount, l.sprice,
                           l.dprice, h.prtname, l.remark, h.pid, h.cfcode))
             return false;
-        stock.addlot({0, l.mid, l.fid, 0, l.qty, l.amount, l.dprice, l.sprice, l.rsprice});
+        stock.addlot({0, l.mid, l.fid, 0, l.qty, l.amount, l.dprice});
         return true;
     }
     const PriceLot lot = found ? *found : PriceLot{};
@@ -100,7 +99,6 @@ bool TrmtDM::postimbill(ClientDataSet &master, ClientDataSet &detail) {
         const ReceiptItem l(*fields);
         if (!linefits(l)) return false;
         MaterialStock &m = stock.material(l.mid);
-        if (!linevalued(stock, m, true, l.idid, {l.qty, l.sprice, l.dprice, l.rsprice, l.amount})) return false;
         if (!addledgerrow(true, h.pid, l.fid, l.mid, h.billnum, h.bdate, "入库", h.prtname, l.qty, l.sprice, l.dprice,
                           l.remark, m.qty, m.cost))
             return false;

@@ -106,7 +106,7 @@ bool TrmtDM::returnsfit(bool receipt, qlonglong billid, ClientDataSet &detail) {
     const QString returned = "(select " + t.link + " from " + t.lines + " where " + t.owner + "=? and " + t.link + ">0)";
     // The returned lines are locked first, so that a return of the same line
     // posted on another workstation waits and then counts what this one took.
-    const DataPacket sources = ADOCon.select("select c.fid,c.qty,c." + t.link + ",c.dprice from " + t.lines + " c where c.fid in "
+    const DataPacket sources = ADOCon.select("select c.fid,c.qty,c." + t.link + " from " + t.lines + " c where c.fid in "
                                                  + returned + " order by c.fid" + ADOCon.dialect().forUpdate(),
                                              {billid});
     // A return takes back what a bill brought; a line that is itself a return
@@ -120,53 +120,30 @@ bool TrmtDM::returnsfit(bool receipt, qlonglong billid, ClientDataSet &detail) {
     if (!returnedposted(t, billid, sources.rowCount())) return false;
     // This bill is marked posted already, so its own lines are among the sums.
     const DataPacket taken = ADOCon.select(
-        "select r." + t.link + ",sum(r.qty),sum(case when r." + t.owner + "=? then r.qty else 0 end),sum(r.dprice),"
-            "sum(case when r." + t.owner + "=? then r.dprice else 0 end) from " + t.lines + " r," + t.heads
-            + " h where h.fid=r." + t.owner + " and h.brecorded=1 and r." + t.link + " in " + returned
+        "select r." + t.link + ",sum(r.qty),sum(case when r." + t.owner + "=? then r.qty else 0 end) from " + t.lines
+            + " r," + t.heads + " h where h.fid=r." + t.owner + " and h.brecorded=1 and r." + t.link + " in " + returned
             + " group by r." + t.link,
-        {billid, billid, billid});
-    struct Taken {
-        Decimal qty, here, value, valuehere;
-    };
-    QHash<qlonglong, Taken> sums;
+        {billid, billid});
+    QHash<qlonglong, QPair<Decimal, Decimal>> sums;
     for (const PacketRow &r : taken.rows)
-        sums.insert(r.values[0].toLongLong(), {decimalof(r.values[1]), decimalof(r.values[2]), decimalof(r.values[3]),
-                                               decimalof(r.values[4])});
-    const auto refuse = [&](const QString &why) {
-        lastError_ = why;
-        notify(MsgKind::Plain, lastError_);
-        return false;
-    };
+        sums.insert(r.values[0].toLongLong(), {decimalof(r.values[1]), decimalof(r.values[2])});
     for (const PacketRow &s : sources.rows) {
-        const Taken all = sums.value(s.values[0].toLongLong());
-        const Decimal qty = decimalof(s.values[1]), value = decimalof(s.values[3]);
-        if (qty + all.qty < Decimal())
-            return refuse("退回数量(" + (-all.here).toString() + ")超过了原票据该项余下的数量("
-                          + (qty + all.qty - all.here).toString() + ")！");
-        // A return takes back no more value than the line has left, and an
-        // issue return of all that is left takes all of its value back.
-        const Decimal left = value + all.value, before = left - all.valuehere;
-        if (value >= Decimal() ? left < Decimal() : left > Decimal())
-            return refuse("退回金额(" + (-all.valuehere).toString() + ")超过了原票据该项余下的金额(" + before.toString()
-                          + ")！");
-        if (!receipt && (qty + all.qty).isZero() && !left.isZero())
-            return refuse("退回了原票据该项余下的全部数量，退回金额(" + (-all.valuehere).toString()
-                          + ")也应为其余下的全部金额(" + before.toString() + ")！");
+        const auto [all, here] = sums.value(s.values[0].toLongLong());
+        const Decimal qty = decimalof(s.values[1]);
+        if (qty + all < Decimal()) {
+            lastError_ = "退回数量(" + (-here).toString() + ")超过了原票据该项余下的数量(" + (qty + all - here).toString()
+                + ")！";
+            notify(MsgKind::Plain, lastError_);
+            return false;
+        }
     }
     return true;
 }
 
-namespace {
-// A case on the valuation mode of the line's category d: its first arm for lots.
-QString bylotcase() {
-    return "case when d.pricemodal in (" + QString::number(int(PriceModal::Fifo)) + ","
-        + QString::number(int(PriceModal::Planned)) + ")";
-}
-}
-
 QString TrmtDM::receiptinstore(QString &from, QString &cost) {
     from = " left join mrplist l on l.iid=c.fid left join msrglist s on s.mid=c.mid";
-    const QString bylot = bylotcase();
+    const QString bylot = "case when d.pricemodal in (" + QString::number(int(PriceModal::Fifo)) + ","
+        + QString::number(int(PriceModal::Planned)) + ")";
     cost = "coalesce(" + bylot + " then l.dprice else s.cost end,0)";
     return "coalesce(" + bylot + " then l.qty else s.qty end,0)";
 }
@@ -175,16 +152,11 @@ TrmtDM::StoreHolding TrmtDM::receiptinstore(qlonglong lineid) {
     QString from, cost;
     const QString qty = receiptinstore(from, cost);
     OpenindicatinnDB(accdbname);
-    const QString bylot = bylotcase();
-    const DataPacket rows = ADOCon.select(
-        "select " + qty + "," + cost + "," + bylot + " then l.sprice when d.pricemodal="
-            + QString::number(int(PriceModal::MovingAverage)) + " then p.maprice else c.sprice end," + bylot
-            + " then l.rdprice end," + bylot + " then l.rsprice end," + bylot + " then 1 else 0 end from ibdetail c" + from
-            + " left join maplist p on p.mid=c.mid,mtrlist a,breedlist d where c.fid=? and a.fid=c.mid and d.fid=a.bid",
-        {lineid});
+    const DataPacket rows = ADOCon.select("select " + qty + "," + cost + " from ibdetail c" + from
+                                              + ",mtrlist a,breedlist d where c.fid=? and a.fid=c.mid and d.fid=a.bid",
+                                          {lineid});
     if (rows.rows.isEmpty()) return {};
-    const auto v = [&](int i) { return decimalof(rows.rows[0].values[i]); };
-    return {v(0), v(1), v(2), v(3), v(4), rows.rows[0].values[5].toInt() == 1};
+    return {decimalof(rows.rows[0].values[0]), decimalof(rows.rows[0].values[1])};
 }
 
 void TrmtDM::capatstore(DataPacket &lines) {

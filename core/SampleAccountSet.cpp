@@ -4,7 +4,6 @@
 #include "ClientDataSet.h"
 #include "DM.h"
 #include "DataProcess.h"
-#include "LotValue.h"
 #include "frmconst.h"
 
 #include <QMap>
@@ -409,22 +408,21 @@ private:
             const Position p = position(mid);
             const Decimal qty = dec(g.qty);
             require(qty <= p.qty, "the stock of " + g.material);
-            // Valued as the bill window values it: by what the lot or stock gives for the quantity,
-            // the lot's purchase-currency value with it in every style.
-            const HoldingValue v =
-                drawnvalue({p.qty, p.dprice, p.rdprice, p.sprice, p.rsprice}, qty, spricedots, dpricedots);
+            const bool whole = qty == p.qty;
             Row line{{"eid", fid},
                      {"mid", mid},
                      {"rpid", p.rpid},
                      {"qty", val(qty)},
                      {"sprice", val(p.sprice)},
-                     {"dprice", val(v.value)},
+                     {"dprice", val(whole ? amountRounded(p.dprice) : amountRounded(qty * p.sprice))},
                      {"tempqty", val(p.qty)},
                      {"tempdprice", val(p.dprice)},
-                     {"tempamount", val(p.rdprice)},
-                     {"currency", p.currency},
-                     {"rsprice", val(p.rsprice)},
-                     {"rdprice", val(v.currencyvalue)}};
+                     {"tempamount", val(p.rdprice)}};
+            if (style == 2) {
+                line["currency"] = p.currency;
+                line["rsprice"] = val(p.rsprice);
+                line["rdprice"] = val(whole ? amountRounded(p.rdprice) : amountRounded(qty * p.rsprice));
+            }
             appendRow(bill.lines, line);
         }
         finish(bill, post);

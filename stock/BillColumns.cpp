@@ -18,8 +18,9 @@ QVector<BillColumn> plain(const QString &unittitle) {
       << BillColumn{"remark", QStringLiteral("备注"), 200, false, F::None};
     return c;
 }
+}
 
-QVector<BillColumn> receiptstyle(int style) {
+QVector<BillColumn> receiptcolumns(int style) {
     if (style != 2 && style != 3) return plain(QStringLiteral("单位"));
     const QString actual = style == 2 ? QStringLiteral("实际价格|") : QStringLiteral("采购币种实际价格|");
     const QString priced = style == 2 ? QStringLiteral("计划价格|") : QStringLiteral("折合结算币种价格|");
@@ -30,16 +31,6 @@ QVector<BillColumn> receiptstyle(int style) {
       << BillColumn{"sprice", priced + QStringLiteral("单价"), 60, false, F::None}
       << BillColumn{"dprice", priced + QStringLiteral("复价"), 70, false, F::Sum}
       << BillColumn{"remark", QStringLiteral("备注"), 150, false, F::None};
-    return c;
-}
-}
-
-QVector<BillColumn> receiptcolumns(int style) {
-    QVector<BillColumn> c = receiptstyle(style);
-    // A return's prices and amounts are those of the line it returns.
-    for (BillColumn &column : c)
-        column.drawnheld = column.field != "mname" && column.field != "mtype" && column.field != "munit"
-            && column.field != "qty" && column.field != "remark";
     return c;
 }
 
@@ -57,9 +48,6 @@ QVector<BillColumn> issuecolumns(int style) {
           << BillColumn{"remark", QStringLiteral("备注"), 150, false, F::None};
     }
     // The amounts follow the quantity and the snapshot the line was made from.
-    for (BillColumn &column : c) {
-        column.computed = column.field == "dprice" || column.field == "rdprice";
-        column.drawnheld = column.field == "sprice" || column.field == "rsprice" || column.field == "currency";
-    }
+    for (BillColumn &column : c) column.computed = column.field == "dprice" || column.field == "rdprice";
     return c;
 }

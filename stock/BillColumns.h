@@ -13,9 +13,6 @@ struct BillColumn {
     bool centred = false;
     Footer footer = Footer::None;
     bool computed = false;  // follows from the line's rules only, never typed
-    // Held by the lot, stock or line a line is drawn from, and so typed only
-    // on lines drawn from none.
-    bool drawnheld = false;
 };
 
 // The lines of a receipt bill in its style (1 to 3) and of an issue bill in its

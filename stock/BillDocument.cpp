@@ -3,7 +3,6 @@
 #include "BillLineName.h"
 #include "DM.h"
 #include "DataProcess.h"
-#include "LotValue.h"
 #include "Messages.h"
 #include "StoredDecimal.h"
 #include "frmconst.h"
@@ -75,7 +74,7 @@ QString billtemplatefile(const QString &name) {
     return QFileInfo(file).isFile() ? file : QString();
 }
 
-int billdots(int places) { return valuedots(places); }
+int billdots(int places) { return places >= 1 && places <= 4 ? places : 2; }
 
 Decimal linefigure(const ClientDataSet &lines, const QString &figure, Decimal value) {
     if (!StoredDecimal::holds(value))

@@ -2,7 +2,6 @@
 
 #include "DM.h"
 #include "DataProcess.h"
-#include "LotValue.h"
 #include "Messages.h"
 #include "ReturnCap.h"
 #include "frmconst.h"
@@ -49,38 +48,7 @@ void IssueBill::cdsmasterAfterInsert() {
     for (const char *f : {"breb", "bcylm"}) cdsmaster.FieldByName(f).setValue(false);
 }
 
-bool IssueBill::drawn(int row) const {
-    const ClientDataSet &d = CDSdetail;
-    if (row < 0 || row >= d.RecordCount()) return false;
-    const auto at = [&](const char *field) {
-        const int f = d.fieldIndex(field);
-        return f < 0 ? QVariant() : d.valueAt(row, f);
-    };
-    return at("rpid").toLongLong() != 0 || at("edid").toLongLong() > 0 || !isNullValue(at("tempqty"));
-}
-
-namespace {
-// The current line, drawn from a lot, a stock or an issue line it returns.
-bool drawnline(ClientDataSet &d) {
-    return d.FieldByName("rpid").AsInteger() != 0 || d.FieldByName("edid").AsInteger() > 0
-        || !d.FieldByName("tempqty").IsNull();
-}
-}
-
-void IssueBill::pricedrawn() {
-    ClientDataSet &d = CDSdetail;
-    // The holding as the line copied it when it was made, at the line's prices.
-    const Holding held{value(d, "tempqty"), value(d, "tempdprice"), value(d, "tempamount"), value(d, "sprice"),
-                       value(d, "rsprice")};
-    const Decimal qty = value(d, "qty");
-    // A return takes back from the issue line it returns.
-    const bool back = d.FieldByName("edid").AsInteger() > 0;
-    const HoldingValue v = drawnvalue(held, back ? -qty : qty, spricedots, dpricedots);
-    const Decimal rdprice = linefigure(d, "采购币种复价", back ? -v.currencyvalue : v.currencyvalue);
-    const Decimal dprice = linefigure(d, "复价", back ? -v.value : v.value);
-    setdecimal(d, "rdprice", rdprice);
-    setdecimal(d, "dprice", dprice);
-}
+bool IssueBill::wholesnapshot() { return value(CDSdetail, "qty") == value(CDSdetail, "tempqty"); }
 
 void IssueBill::CDSdetailqtyChange() {
     ClientDataSet &d = CDSdetail;
@@ -99,11 +67,7 @@ void IssueBill::CDSdetailqtyChange() {
                    + QStringLiteral(")！"));
         return;
     }
-    if (drawnline(d)) {
-        pricedrawn();
-        return;
-    }
-    const Decimal dprice = linefigure(d, "复价", rd(qty * value(d, "sprice")));
+    const Decimal dprice = linefigure(d, "复价", wholesnapshot() ? rd(value(d, "tempdprice")) : rd(qty * value(d, "sprice")));
     if (style() == 2) {
         const Decimal rdprice = linefigure(d, "采购币种复价", rd(qty * value(d, "rsprice")));
         setdecimal(d, "rdprice", rdprice);
@@ -113,14 +77,15 @@ void IssueBill::CDSdetailqtyChange() {
 
 void IssueBill::CDSdetailrspriceChange() {
     ClientDataSet &d = CDSdetail;
-    if (drawnline(d)) return pricedrawn();
-    setdecimal(d, "rdprice", linefigure(d, "采购币种复价", rd(value(d, "qty") * value(d, "rsprice"))));
+    setdecimal(d, "rdprice",
+               linefigure(d, "采购币种复价", wholesnapshot() ? rd(value(d, "tempamount"))
+                                                          : rd(value(d, "qty") * value(d, "rsprice"))));
 }
 
 void IssueBill::CDSdetailspriceChange() {
     ClientDataSet &d = CDSdetail;
-    if (drawnline(d)) return pricedrawn();
-    setdecimal(d, "dprice", linefigure(d, "复价", rd(value(d, "qty") * value(d, "sprice"))));
+    setdecimal(d, "dprice",
+               linefigure(d, "复价", wholesnapshot() ? rd(value(d, "tempdprice")) : rd(value(d, "qty") * value(d, "sprice"))));
 }
 
 void IssueBill::returnboxesChange() {

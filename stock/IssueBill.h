@@ -19,9 +19,6 @@ public:
     QString modifyform();
     // Clears the block flag of the line's lot first, then deletes the line.
     void btlistdelClick() override;
-    // A line drawn from a lot, a stock or an issue line it returns: its prices
-    // are the holding's, and its amounts what the holding gives for its quantity.
-    bool drawn(int row) const;
 
 protected:
     bool savecheck() override;
@@ -36,6 +33,5 @@ private:
     void CDSdetailspriceChange();
     // 材料直接退仓库 and 为转帐暂办退库用 are never both set.
     void returnboxesChange();
-    // The amounts of a drawn line: what its holding gives for its quantity.
-    void pricedrawn();
+    bool wholesnapshot();
 };

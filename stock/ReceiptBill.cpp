@@ -98,8 +98,6 @@ void ReceiptBill::CDSdetailrpriceChange() {
     if (out.setsRsprice) setdecimal(d, "rsprice", out.rsprice);
     if (out.setsSprice) setdecimal(d, "sprice", out.sprice);
     setdecimal(d, "dprice", out.dprice);
-    // A return gives back what the store holds of the line it returns.
-    takereturnvalue(dm_, d, style() == 3);
 }
 
 void ReceiptBill::CDSdetailqtyChange() {
@@ -112,11 +110,11 @@ void ReceiptBill::CDSdetailqtyChange() {
     }
     if (style() != 1) takefreightshare(dm_, CDSdetail, billdots(dpricedots));
     CDSdetailrpriceChange();
+    takestoreamount(dm_, CDSdetail);
 }
 
 void ReceiptBill::CDSdetailspriceChange() {
     ClientDataSet &d = CDSdetail;
-    if (d.FieldByName("idid").AsInteger() > 0) return takereturnvalue(dm_, d, style() == 3);
     setdecimal(d, "dprice",
                linefigure(d, "复价",
                           rounddots(d.FieldByName("sprice").AsDecimal() * d.FieldByName("qty").AsDecimal(),
@@ -168,11 +166,6 @@ QString ReceiptBill::modifyform() {
     }
     return cdsmaster.FieldByName("breverse").AsBoolean() ? QStringLiteral("Tfrmimdetail_R")
                                                          : QStringLiteral("Tfrmimdetail");
-}
-
-bool ReceiptBill::returning(int row) const {
-    const int idid = CDSdetail.fieldIndex("idid");
-    return idid >= 0 && row >= 0 && row < CDSdetail.RecordCount() && CDSdetail.valueAt(row, idid).toLongLong() > 0;
 }
 
 bool ReceiptBill::savecheck() {

@@ -26,8 +26,6 @@ public:
     void setsource(qlonglong cfid, const QString &name, const QString &cfcode);
     // The chooser 添加材料清单 opens, by its class name; empty when refused.
     QString modifyform();
-    // A line that returns an earlier receipt line, whose prices are that line's.
-    bool returning(int row) const;
 
 protected:
     bool savecheck() override;

@@ -2,10 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "DataProcess.h"
-#include "BillDocument.h"
 #include "DM.h"
-#include "LotValue.h"
-#include "frmconst.h"
 #include "Messages.h"
 
 namespace {
@@ -39,27 +36,12 @@ void takefreightshare(TrmtDM &dm, ClientDataSet &lines, int dots) {
     lines.FieldByName("expense").setValue(QVariant::fromValue(-proportion(left.expense, taken, left.qty, dots)));
 }
 
-void takereturnvalue(TrmtDM &dm, ClientDataSet &lines, bool currency) {
+void takestoreamount(TrmtDM &dm, ClientDataSet &lines) {
     const qlonglong returned = returnedline(lines, true);
-    if (returned <= 0) return;
     const Decimal qty = lines.FieldByName("qty").AsDecimal();
+    if (returned <= 0 || qty.isZero()) return;
     const TrmtDM::StoreHolding held = dm.receiptinstore(returned);
-    const HoldingValue back = returnvalue(held, -qty);
-    const auto set = [&](const char *field, const QString &figure, Decimal value) {
-        // A value set again unchanged runs no rule again.
-        if (lines.FieldByName(field).AsDecimal() == value && !lines.FieldByName(field).IsNull()) return;
-        lines.FieldByName(field).setValue(QVariant::fromValue(linefigure(lines, figure, value)));
-    };
-    set("sprice", QStringLiteral("单价"), held.price);
-    set("dprice", QStringLiteral("复价"), -back.value);
-    if (!currency || !held.bylot) return;
-    set("rsprice", QStringLiteral("采购币种单价"), held.currencyprice);
-    set("amount", QStringLiteral("金额"), -back.currencyvalue);
-}
-
-HoldingValue returnvalue(const TrmtDM::StoreHolding &held, Decimal taken) {
-    return drawnvalue({held.qty, held.cost, held.currencyvalue, held.price, held.currencyprice}, taken, spricedots,
-                      dpricedots);
+    if (-qty == held.qty) lines.FieldByName("dprice").setValue(QVariant::fromValue(-held.cost));
 }
 
 void warncapped(const QString &text) { showMessage(MsgKind::Warning, QString(), text, MbYes, MbYes); }

@@ -1,7 +1,4 @@
 #pragma once
-#include "DM.h"
-#include "LotValue.h"
-
 #include <QString>
 
 class ClientDataSet;
@@ -21,15 +18,9 @@ QString capreturnline(TrmtDM &dm, ClientDataSet &lines, bool receipt);
 // freight prices the line again.
 void takefreightshare(TrmtDM &dm, ClientDataSet &lines, int dots);
 
-// A receipt return line gives back what the store holds of the line it
-// returns (its lot, or the moving-average stock) at the store's prices: the
-// value the holding gives for the quantity, all of it for all of the quantity,
-// so that nothing is left behind without quantity. In the multi-currency
-// style a lot's purchase-currency amount goes with it.
-void takereturnvalue(TrmtDM &dm, ClientDataSet &lines, bool currency);
-// What a return of a quantity (taken, positive) of a receipt line gives back
-// of what the store holds of it, in both currencies, by the store's rule.
-HoldingValue returnvalue(const TrmtDM::StoreHolding &held, Decimal taken);
+// A receipt return line that takes back all the store holds of what it
+// returns takes the store's amount for it, so that nothing is left behind.
+void takestoreamount(TrmtDM &dm, ClientDataSet &lines);
 
 // The warning box of a capped quantity.
 void warncapped(const QString &text);

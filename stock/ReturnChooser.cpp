@@ -1,7 +1,6 @@
 #include "ReturnChooser.h"
 
 #include "DM.h"
-#include "ReturnCap.h"
 #include "frmconst.h"
 
 ReturnChooser::ReturnChooser(TrmtDM &dm) : DetailChooser(dm) {
@@ -40,12 +39,8 @@ bool ReceiptReturnChooser::DBGridEh1DblClick() {
         setline("expense", negated("expense"));
         setline("amount", negated("amount"));
     }
-    // What goes back is what the store holds of the line for the quantity, at its prices.
-    const TrmtDM::StoreHolding held = dm.receiptinstore(r.FieldByName("idid").AsInteger());
-    const HoldingValue back = returnvalue(held, r.FieldByName("qty").AsDecimal());
-    if (imbilltype == 3 && held.bylot) setline("amount", QVariant::fromValue(-back.currencyvalue));
-    setline("sprice", QVariant::fromValue(held.price));
-    setline("dprice", QVariant::fromValue(-back.value));
+    setline("sprice", r.FieldByName("sprice").Value());
+    setline("dprice", negated("dprice"));
     setline("remark", "反冲帐或退货");
     whole.keep();
     return true;
@@ -92,10 +87,7 @@ bool IssueReturnChooser::DBGridEh1DblClick() {
     // The issue line returned is remembered, so that its returns never take back more than it issued.
     setline("edid", r.FieldByName("edid").Value());
     setline("rpid", r.FieldByName("rpid").Value());
-    // What is left of the issue line is what the return takes back from.
     setline("tempqty", r.FieldByName("qty").Value());
-    setline("tempdprice", r.FieldByName("dprice").Value());
-    setline("tempamount", r.FieldByName("rdprice").Value());
     setline("qty", negated("qty"));
     setline("currency", r.FieldByName("currency").Value());
     setline("rsprice", r.FieldByName("rsprice").Value());

@@ -2,7 +2,6 @@
 
 #include "DM.h"
 #include "DataProcess.h"
-#include "LotValue.h"
 #include "Messages.h"
 #include "frmconst.h"
 
@@ -107,17 +106,13 @@ bool StockChooser::DBGridEh2DblClick() {
     setline("tempdprice", lot.FieldByName("dprice").Value());
     setline("tempamount", lot.FieldByName("rdprice").Value());
     setline("qty", lot.FieldByName("qty").Value());
-    // The lot's purchase-currency value leaves with its quantity in every
-    // style, so the line carries the lot's currency and prices in every style.
-    setline("rsprice", lot.FieldByName("rsprice").Value());
-    setline("currency", lot.FieldByName("currency").Value());
+    if (exbilltype == 2) {
+        setline("rsprice", lot.FieldByName("rsprice").Value());
+        setline("rdprice", lot.FieldByName("rdprice").Value());
+        setline("currency", lot.FieldByName("currency").Value());
+    }
     setline("sprice", lot.FieldByName("sprice").Value());
-    // The whole lot goes at first: all of its value.
-    const auto dec = [&](const char *f) { return lot.FieldByName(f).AsDecimal(); };
-    const HoldingValue taken = drawnvalue({dec("qty"), dec("dprice"), dec("rdprice"), dec("sprice"), dec("rsprice")},
-                                          dec("qty"), spricedots, dpricedots);
-    setline("rdprice", QVariant::fromValue(taken.currencyvalue));
-    setline("dprice", QVariant::fromValue(taken.value));
+    setline("dprice", lot.FieldByName("dprice").Value());
     setline("rpid", lot.FieldByName("fid").Value());
     whole.keep();
     return true;

@@ -196,7 +196,7 @@ void Tfrmbasicbill::showbill(qint64 id) {
     doc_->showbill(id);
 }
 
-void Tfrmbasicbill::setlinecolumns(const QVector<BillColumn> &columns, const std::function<bool(int row)> &drawn) {
+void Tfrmbasicbill::setlinecolumns(const QVector<BillColumn> &columns) {
     const QColor red(Qt::red);
     QVector<GridColumn> grid;
     for (const BillColumn &c : columns) {
@@ -209,7 +209,6 @@ void Tfrmbasicbill::setlinecolumns(const QVector<BillColumn> &columns, const std
             g.alignment = Qt::AlignRight | Qt::AlignVCenter;
         // The material's own texts come from the chooser, never typed.
         g.readOnly = c.computed || c.field == "mname" || c.field == "mtype" || c.field == "munit";
-        if (c.drawnheld) g.lockedAt = drawn;
         if (c.field == "remark" || c.field == "currency") g.maxLength = 50;
         if (c.field.endsWith("sprice") || c.field == "rprice") g.places = billdots(spricedots);
         else if (c.field.endsWith("dprice") || c.field == "amount" || c.field == "expense") g.places = billdots(dpricedots);

@@ -84,8 +84,7 @@ protected:
     // A "..." of the header: reached by Tab and pressed by Space.
     void headpickbutton(QToolButton *button);
     // Lays the lines grid out in these columns.
-    // drawn tells the rows whose drawnheld columns take no edits.
-    void setlinecolumns(const QVector<BillColumn> &columns, const std::function<bool(int row)> &drawn);
+    void setlinecolumns(const QVector<BillColumn> &columns);
     // Shows the state: buttons, status bar and the widgets' read-only state.
     void applystate();
     void showEvent(QShowEvent *event) override;

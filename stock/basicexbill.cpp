@@ -85,7 +85,7 @@ Tfrmbasicexbill::Tfrmbasicexbill(QWidget *owner) : Tfrmbasicbill(owner, [](QObje
     headbinder->bindCheckBox(DBCheckBox1, "breverse");
     headbinder->bindCheckBox(DBCheckBox3, "breb");
     headbinder->bindCheckBox(DBCheckBox2, "bcylm");
-    setlinecolumns(issuecolumns(b.style()), [&b](int row) { return b.drawn(row); });
+    setlinecolumns(issuecolumns(b.style()));
 }
 
 IssueBill &Tfrmbasicexbill::bill() const { return static_cast<IssueBill &>(document()); }

@@ -97,7 +97,7 @@ Tfrmbasicimbill::Tfrmbasicimbill(QWidget *owner)
     headbinder->bindLookupCombo(DBLookupComboboxEh1, "ckid", &b.cdsemply, "fid", "emyname");
     headbinder->bindLookupCombo(DBLookupComboboxEh2, "cid", &b.cdscurrency, "fid", "cryname");
     headbinder->bindCheckBox(DBCheckBox1, "breverse");
-    setlinecolumns(receiptcolumns(b.style()), [&b](int row) { return b.returning(row); });
+    setlinecolumns(receiptcolumns(b.style()));
     // Return lines (negative quantities) are drawn in red. The grid asks while
     // the window is torn down too: the colour reads the lines, not the window.
     DBGridEh1->setRowColour([&lines = b.CDSdetail](int row) {

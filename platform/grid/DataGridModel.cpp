@@ -201,7 +201,6 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex &index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int field = fieldOf(index.column());
     if (readOnly_ || columns_[index.column()].readOnly || field < 0) return f;
-    if (columns_[index.column()].lockedAt && columns_[index.column()].lockedAt(index.row())) return f;
     if (dataset_->fields()[field].type == FieldType::Flag && !columns_[index.column()].lookupList)
         return f | Qt::ItemIsUserCheckable;
     return f | Qt::ItemIsEditable;

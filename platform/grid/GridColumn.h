@@ -2,7 +2,6 @@
 #include <QColor>
 #include <QString>
 #include <Qt>
-#include <functional>
 
 class ClientDataSet;
 
@@ -17,8 +16,6 @@ struct GridColumn {
     Qt::Alignment titleAlignment = Qt::AlignCenter;
     bool visible = true;
     bool readOnly = false;
-    // Rows whose cell of this column takes no edits (none when empty).
-    std::function<bool(int row)> lockedAt;
     int maxLength = 0;  // longest text the cell editor takes; 0 is no limit
     int places = -1;    // decimals shown for numbers; -1 shows them as stored
     // What the cell editor of a text takes (a regular expression, "" takes

@@ -114,7 +114,6 @@ TEST_P(BillRowsTest, AWriteWhoseCommitFailsIsNotDoneAndStoresNothing) {
     line.setData(dm->getbillrows("vibdetail", "fid", "iid", bill.fid));
     line.Edit();
     line.FieldByName("qty").setValue(QVariant::fromValue(dec("7")));
-    line.FieldByName("dprice").setValue(QVariant::fromValue(dec("35")));
     line.Post();
     const struct {
         const char *what;

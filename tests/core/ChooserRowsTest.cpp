@@ -82,7 +82,6 @@ TEST_P(ChooserRows, EveryMaterialOnceOverSeveralPagesOfOneName) {
 }
 
 TEST_P(ChooserRows, StockOfEachValuationModeWithItsPrice) {
-    madeuprows = true;  // stock rows written apart from their lots and ledger
     ASSERT_TRUE(book->post(book->receipt({line(2, "4", "2.5"), line(3, "3", "3.3333"), line(4, "2", "7")}, 2)));
     using S = ChooserFilter::Scope;
     const DataPacket fifo = dm->getchooserstock(0, "02", {});
@@ -109,7 +108,6 @@ TEST_P(ChooserRows, StockOfEachValuationModeWithItsPrice) {
 }
 
 TEST_P(ChooserRows, LotsHoldingAQuantityOrAnAmount) {
-    madeuprows = true;  // lots as stored data may hold them, a value without quantity among them
     ASSERT_TRUE(book->post(book->receipt({line(2, "1", "1"), line(2, "2", "1"), line(2, "3", "1")}, 2)));
     exec("update mrplist set qty=0 where orgqty=2");
     exec("update mrplist set qty=0, dprice=0 where orgqty=3");

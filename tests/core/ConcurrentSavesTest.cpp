@@ -38,10 +38,6 @@ Edit setvalue(int line, const char *field, QVariant value) {
         ASSERT_TRUE(ds.Locate("fid", ids[line]));
         ds.Edit();
         ds.FieldByName(field).setValue(value);
-        // A quantity carries its amount, as the window's rule sets it.
-        if (QString(field) == "qty")
-            ds.FieldByName("dprice").setValue(
-                QVariant::fromValue(ds.FieldByName("qty").AsDecimal() * ds.FieldByName("sprice").AsDecimal()));
         ds.Post();
     };
 }

@@ -8,6 +8,7 @@ TEST_P(IssuePosting, AnIssueFromAChosenLotAndItsCancel) {
     ASSERT_TRUE(book->post(r));
     const qlonglong lot = lotof("iid", book->lineids(r)[0]);
     BillLine l = line(2, "3", "10", lot);
+    l.currencyamount = dec("6");
     l.remark = "备注";
     const BillRef e = book->issue({l}, 1, 2);
     ASSERT_TRUE(book->post(e));
@@ -16,7 +17,7 @@ TEST_P(IssuePosting, AnIssueFromAChosenLotAndItsCancel) {
                            "from imexsrglist where eid=" + n(el) + " order by fid";
     EXPECT_EQ(rows(ledger), (Rows{{"1", "NULL", n(el), "E-" + n(e.fid), "2026-01-10", "出库", "D1(P1)", "NULL", "3", "10",
                                    "30", "7", "70", "备注"}}));
-    EXPECT_EQ(row("select qty,dprice,rdprice,orgqty from mrplist where fid=" + n(lot)), (QStringList{"7", "70", "0", "10"}));
+    EXPECT_EQ(row("select qty,dprice,rdprice,orgqty from mrplist where fid=" + n(lot)), (QStringList{"7", "70", "-6", "10"}));
     EXPECT_EQ(row("select qty,cost from msrglist where mid=2"), (QStringList{"7", "70"}));
     EXPECT_EQ(row("select brecorded,assessor from ebmaster where fid=" + n(e.fid)), (QStringList{"1", "审核员"}));
     EXPECT_EQ(count("mrplist"), 1);

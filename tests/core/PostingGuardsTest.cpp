@@ -70,7 +70,7 @@ TEST_P(PostingGuards, ABillOutsideTheStoredPeriodIsRefusedAfterTheRollback) {
 
 TEST_P(PostingGuards, ABillIsPostedAndCancelledOnce) {
     for (const BillKind kind : kinds) {
-        const BillRef b = bill(kind, {line(2, "1", "10"), line(4, "2", "5")});
+        const BillRef b = bill(kind, {line(2, "1", "10"), line(3, "2", "5")});
         ASSERT_TRUE(book->post(b)) << name(kind);
         QList<QStringList> before = written();
         EXPECT_FALSE(book->post(b)) << name(kind);  // a second window or instance
@@ -183,7 +183,7 @@ TEST_P(PostingGuards, AFailureOnTheThirdLineLeavesNothingOfTheFirstTwo) {
     // The third line, a turnover material, meets a store column that is gone.
     ASSERT_TRUE(dm->execsql("ALTER TABLE cyldb RENAME COLUMN srgqty TO srgqty_gone"));
     for (const BillKind kind : kinds) {
-        const BillRef b = bill(kind, {line(2, "1", "10"), line(3, "2", "10"), line(5, "3", "10")});
+        const BillRef b = bill(kind, {line(2, "1", "10"), line(3, "2", "12"), line(5, "3", "10")});
         const QList<QStringList> before = written();
         EXPECT_FALSE(book->post(b)) << name(kind);
         EXPECT_EQ(written(), before) << name(kind);
@@ -191,5 +191,4 @@ TEST_P(PostingGuards, AFailureOnTheThirdLineLeavesNothingOfTheFirstTwo) {
         EXPECT_TRUE(messages->shown[0].text.startsWith("数据数据出错：")) << messages->shown[0].text.toStdString();
         messages->shown.clear();
     }
-    ASSERT_TRUE(dm->execsql("ALTER TABLE cyldb RENAME COLUMN srgqty_gone TO srgqty"));
 }

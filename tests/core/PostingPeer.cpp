@@ -70,8 +70,7 @@ int post(TrmtDM &dm, unsigned seed, const Run &run, QTextStream &out) {
             const BillRef b = bills[random.below(int(bills.size()))];
             const bool recorded = book.recorded(b);
             if (!recorded && random.below(4) == 0) {
-                const TrmtDM::BillWrite saved = book.addone(b);
-                outcome.count(saved, dm.lastError());
+                outcome.count(book.addone(b), dm.lastError());
                 continue;
             }
             QElapsedTimer clock;

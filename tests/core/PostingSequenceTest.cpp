@@ -27,13 +27,11 @@ TEST_P(PostingSequence, MixedSequencesKeepTheStockRecordsTrue) {
     ASSERT_TRUE(book->post(bills[0]));
 
     // Posts or cancels a bill; only a return and the bill it returns may
-    // refuse, since they are never posted apart, and a bill posted again whose
-    // lines the lots they draw from no longer value so; the refusal says so.
+    // refuse, since they are never posted apart, and the refusal says so.
     const auto move = [&](const BillRef &b, int step) {
         if (book->recorded(b) ? book->cancel(b) : book->post(b)) return;
         const QString why = dm->lastError();
-        ASSERT_TRUE(why.contains("退货票据") || why.contains("所退的票据") || why.contains("与按数量从价格批次或库存应得的("))
-            << "step " << step << " " << why.toStdString();
+        ASSERT_TRUE(why.contains("退货票据") || why.contains("所退的票据")) << "step " << step << " " << why.toStdString();
         ASSERT_FALSE(messages->shown.isEmpty());
         EXPECT_EQ(messages->shown.last().text, why);
         messages->shown.clear();

@@ -86,12 +86,9 @@ TEST_P(ReceiptPosting, MovingAverageIsRoundedOnceToTheUnitPriceDecimals) {
     for (const auto &c : cases) {
         book->material(++mid, 3, "均价");
         ASSERT_TRUE(dm->setsystemid("spricedots", c.places));
-        // Each cost at the unit price that carries it.
         BillLine first = line(mid, c.firstqty, "1"), second = line(mid, c.secondqty, "1");
         first.dprice = dec(c.firstcost);
         second.dprice = dec(c.secondcost);
-        first.sprice = first.dprice / first.qty;
-        second.sprice = second.dprice / second.qty;
         ASSERT_TRUE(book->post(book->receipt({first})));
         ASSERT_TRUE(book->post(book->receipt({second})));
         EXPECT_EQ(row("select maprice from maplist where mid=" + n(mid)), QStringList{Decimal::parse(c.average)->toString()})
@@ -109,8 +106,8 @@ TEST_P(ReceiptPosting, TheFirstAverageIsTheValueOverTheQuantity) {
         const char *average;
     } cases[] = {
         {"0.004", "1", "0", 2, "0"},       // an amount of 0.00 at two decimals
-        {"3", "2.33", "7", 2, "2.33"},     // an amount its rounded price carries
-        {"3", "2.3333", "7", 4, "2.3333"},
+        {"3", "2", "7", 2, "2.33"},        // an amount typed apart from the price
+        {"3", "2", "7", 4, "2.3333"},
         {"7", "3.33", "23.33", 2, "3.33"},
     };
     qlonglong mid = 10;
@@ -179,7 +176,6 @@ TEST_P(ReceiptPosting, ReturnLinesChangeTheLotOfTheLineTheyReturn) {
 // A line changed to another material after its posting was cancelled still
 // rewrites the lot it made, whose material the posting then locks as well.
 TEST_P(ReceiptPosting, ALineChangedToAnotherMaterialRewritesTheLotItMade) {
-    madeuprows = true;  // the line's material changed by hand under its lot
     const BillRef r1 = book->receipt({line(2, "10", "10")}, 2);
     ASSERT_TRUE(book->post(r1));
     ASSERT_TRUE(book->cancel(r1));

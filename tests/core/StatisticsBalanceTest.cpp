@@ -25,7 +25,7 @@ TEST_P(StatisticsBalance, OpeningPlusReceiptsLessIssuesIsClosing) {
     for (const qlonglong mid : RandomBills::materials()) opening << line(mid, "20", "10");
     ASSERT_TRUE(book->post(book->receipt(opening, 2)));
     const auto postSome = [&] {
-        for (int i = 0; i < 12; ++i) ASSERT_TRUE(book->post(i % 2 ? random.issue() : random.receipt())) << dm->lastError().toStdString();
+        for (int i = 0; i < 12; ++i) ASSERT_TRUE(book->post(i % 2 ? random.issue() : random.receipt()));
         book->receipt({line(2, "1", "1")}, 2);  // saved, never posted: not counted
     };
     postSome();

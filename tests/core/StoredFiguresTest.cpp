@@ -99,15 +99,18 @@ TEST_P(FigureRange, ComputedFiguresOutsideTheRangeAreRefusedWithNothingWritten) 
     // line's balance has 12 whole digits.
     refused(book->receipt(QVector<BillLine>(10, line(3, "1", kLargest)), 2), "第2行“材料3”的结存金额");
     // A line that fits, onto a stock that then would not.
-    ASSERT_TRUE(book->post(book->receipt({line(2, "1", kLargest)}, 2)));
+    const BillRef full = book->receipt({line(2, "1", kLargest)}, 2);
+    ASSERT_TRUE(book->post(full));
     refused(book->receipt({line(2, "1", "1")}, 2), "第1行“材料2”的结存金额");
+    // Room in the stock, none in the lot that a later line adds to.
+    ASSERT_TRUE(book->post(book->issue({line(2, "1", "1")}, 1, 2)));
+    refused(book->receipt({line(2, "1", "1", book->lineids(full)[0])}, 2), "第1行“材料2”的批次复价");
 
-    // An average of a tiny stock: 0.0001 at the largest price is worth
-    // 10000000 to the fourth place, whose average has 12 whole digits.
+    // An average of a tiny stock: the largest amount over 0.0001.
     ASSERT_TRUE(book->post(book->receipt({line(3, "1", "1")}, 2)));
     ASSERT_TRUE(book->post(book->issue({line(3, "1", "1")}, 1, 2)));
-    BillLine tiny = line(3, "0.0001", kLargest);
-    tiny.dprice = dec("10000000");
+    BillLine tiny = line(3, "0.0001", "1");
+    tiny.dprice = dec(kLargest);
     refused(book->receipt({tiny}, 2), "第1行“材料3”的移动平均价");
     // The same line as the first receipt of a material: its average is refused alike.
     book->material(9, 3, "新均价");

@@ -151,26 +151,15 @@ bool BillBook::move(BillRef bill, bool post) {
 }
 
 TrmtDM::BillWrite BillBook::addone(BillRef bill) {
-    // Both currencies' values follow the quantity at the line's prices.
-    const QString currency = bill.kind == BillKind::Receipt ? "amount" : "rdprice";
-    return edited(bill, [&](ClientDataSet &lines) {
-        lines.First();
-        lines.Edit();
-        const Decimal qty = lines.FieldByName("qty").AsDecimal() + Decimal(1);
-        lines.FieldByName("qty").setValue(QVariant::fromValue(qty));
-        lines.FieldByName("dprice").setValue(
-            QVariant::fromValue((qty * lines.FieldByName("sprice").AsDecimal()).rounded(2)));
-        lines.FieldByName(currency).setValue(
-            QVariant::fromValue((qty * lines.FieldByName("rsprice").AsDecimal()).rounded(2)));
-        lines.Post();
-    });
-}
-
-TrmtDM::BillWrite BillBook::edited(BillRef bill, const std::function<void(ClientDataSet &)> &edit) {
     ClientDataSet lines;
     lines.setData(dm_.getbillrows("v" + detail(bill.kind), "fid", owner(bill.kind), bill.fid));
     if (lines.IsEmpty()) return TrmtDM::BillWrite::Missing;
-    edit(lines);
+    lines.First();
+    lines.Edit();
+    const Decimal qty = lines.FieldByName("qty").AsDecimal() + Decimal(1);
+    lines.FieldByName("qty").setValue(QVariant::fromValue(qty));
+    lines.FieldByName("dprice").setValue(QVariant::fromValue((qty * lines.FieldByName("sprice").AsDecimal()).rounded(2)));
+    lines.Post();
     return dm_.savebill(master(bill.kind), DataPacket(), detail(bill.kind), lines.Delta(), bill.fid, 0, QString());
 }
 

@@ -58,8 +58,6 @@ public:
     // Saves the bill with one more of its first line (the amount following),
     // as its window saves an edit: only while the bill is unposted.
     TrmtDM::BillWrite addone(BillRef bill);
-    // Saves the bill's lines as edit leaves them, as its window saves an edit.
-    TrmtDM::BillWrite edited(BillRef bill, const std::function<void(ClientDataSet &)> &edit);
 
     bool post(BillRef bill);
     bool cancel(BillRef bill);

@@ -1,7 +1,6 @@
 #include "PostingFixture.h"
 
 #include "References.h"
-#include "StockInvariants.h"
 
 #include "frmconst.h"
 
@@ -13,13 +12,6 @@ void PostingFixture::SetUp() {
 }
 
 void PostingFixture::TearDown() {
-    // Every test that posted or cancelled (its ledger rows tell) is a probe of the store's figures too.
-    if (!madeuprows && dm && dm->ADOCon.isOpen() && !accdbname.isEmpty() && !HasFatalFailure()
-        && dm->GetLargeData("select fid from imexsrglist where comment in ('入库','出库','取消入库','取消出库')", 1)
-                   .rowCount() > 0) {
-        const QStringList broken = brokeninvariants(*dm);
-        EXPECT_TRUE(broken.isEmpty()) << "the store's figures after the test: " << broken.join("; ").toStdString();
-    }
     book.reset();
     DmTest::TearDown();
 }

@@ -46,10 +46,6 @@ protected:
     CodedTreeWrite treeremove(const QString &table, qlonglong fid);
 
     std::unique_ptr<BillBook> book;
-    // Set by a test that writes stock rows by hand which no posting would
-    // leave (rows as an earlier version or an import left them), whose
-    // figures the tear-down does not hold to the store's rules.
-    bool madeuprows = false;
 };
 
 // A second workstation on the same account set, with its own data module.

@@ -9,8 +9,6 @@ void PostingOutcome::count(bool ok, const QString &reason) {
     else if (moved.contains(reason)) ++alreadymoved;
     else if (closed.contains(reason)) ++periodclosed;
     else if (reason == "此票据已在别处修改！") ++changedelsewhere;
-    // A line valued by a lot or stock that another instance moved since the bill was made.
-    else if (reason.contains("与按数量从价格批次或库存应得的(")) ++changedelsewhere;
     // The return cap is checked when the return posts; a return written while
     // other instances' returns of its line were still unposted can lose that race.
     else if (reason.startsWith("退回数量(") && reason.contains(")超过了原票据该项余下的数量(")) ++returnedelsewhere;
@@ -24,7 +22,6 @@ void PostingOutcome::count(TrmtDM::BillWrite saved, const QString &reason) {
     if (saved == TrmtDM::BillWrite::Done) ++edited;
     else if (saved == TrmtDM::BillWrite::Posted) ++alreadymoved;
     else if (saved == TrmtDM::BillWrite::Changed) ++changedelsewhere;
-    else if (reason.contains("与按数量从价格批次或库存应得的(")) ++changedelsewhere;
     else errors << "saving a bill: " + (reason.isEmpty() ? QString("failed without a reason") : reason);
 }
 

@@ -1,16 +1,11 @@
 #pragma once
 #include "BillBook.h"
-#include "LotValue.h"
-
-#include <optional>
 
 #include <random>
 
 // Random bills over the fixture's materials: receipts (now and then a return
 // of an earlier receipt line) and issues from chosen lots or making their own
-// (returns among them), some booked as consumed. What a line draws from a lot
-// or stock is valued by the store's rule on the rows as they are when the bill
-// is made.
+// (returns among them), some booked as consumed.
 class RandomBills {
 public:
     RandomBills(BillBook &book, TrmtDM &dm, unsigned seed) : book_(book), dm_(dm), rng_(seed) {}
@@ -25,9 +20,6 @@ private:
     BillLine priced(qlonglong mid, Decimal qty, Decimal price);
     QVector<qlonglong> ids(const QString &sql);
     bool lots(qlonglong mid);
-    // The first row of a select (qty, value, currency value, price, currency price).
-    std::optional<Holding> held(const QString &sql);
-    BillLine drawn(qlonglong mid, Decimal qty, const Holding &from);
 
     BillBook &book_;
     TrmtDM &dm_;

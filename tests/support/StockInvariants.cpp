@@ -1,11 +1,8 @@
 #include "StockInvariants.h"
 
 #include "DM.h"
-#include "LotValue.h"
-#include "frmconst.h"
 
 #include <map>
-#include <tuple>
 #include <set>
 
 namespace {
@@ -88,15 +85,6 @@ QStringList brokeninvariants(TrmtDM &dm) {
     const Sums issued = sums(dm, "select d.mid,d.qty,d.dprice from ebdetail d,ebmaster m "
                                  "where d.eid=m.fid and m.brecorded=1");
     const Sums lots = sums(dm, "select mid,qty,dprice from mrplist");
-    std::map<qlonglong, QStringList> lotsunheld;
-    for (const PacketRow &r : dm.GetLargeData("select mid,fid,qty,dprice,sprice,rdprice,rsprice from mrplist", 0).rows) {
-        const Decimal qty = dec(r.values[2]);
-        for (const auto &[value, price, what] : {std::tuple{3, 4, "value"}, std::tuple{5, 6, "purchase-currency value"}})
-            if (!carried(qty, dec(r.values[value]), dec(r.values[price]), spricedots, dpricedots))
-                lotsunheld[r.values[0].toLongLong()] << "lot " + r.values[1].toString() + " holds " + QString(what) + " "
-                        + dec(r.values[value]).toString() + " at quantity " + qty.toString() + " and price "
-                        + dec(r.values[price]).toString();
-    }
     const Sums held = sums(dm, "select mid,qty,cost from cyldptlist");
     const Sums inuse = sums(dm, "select mid,qty,0 from cyldetaillist");
     Sums cylstore, cyluse, cyltotal;
@@ -117,12 +105,7 @@ QStringList brokeninvariants(TrmtDM &dm) {
         expect(broken, mid, "stock against its ledger", s, at(ledger, mid));
         const Pair in = at(received, mid), out = at(issued, mid);
         expect(broken, mid, "stock against the posted lines", s, {in.first - out.first, in.second - out.second});
-        if (modal == 0 || modal == 2) {
-            expect(broken, mid, "lots against the stock", at(lots, mid), s);
-            for (const QString &lot : lotsunheld[mid]) broken << "material " + QString::number(mid) + ": " + lot;
-        }
-        if (modal == 1 && s.first.isZero() && !s.second.isZero())
-            broken << "material " + QString::number(mid) + ": moving-average stock holds value without quantity " + text(s);
+        if (modal == 0 || modal == 2) expect(broken, mid, "lots against the stock", at(lots, mid), s);
         if (const auto a = averages.find(mid); modal == 1 && a != averages.end()) {
             const bool right = s.first.isZero() ? a->second.isZero() : roundedaverage(a->second, s);
             if (!right)

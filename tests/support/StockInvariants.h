@@ -8,10 +8,7 @@ class TrmtDM;
 // - the stock row of a material is the sum of its ledger movements, and every
 //   ledger row's balance is the sum of the movements up to it;
 // - the stock is what the posted bills' lines put in less what they took out;
-// - the lots of a first-in-first-out or planned-cost material add up to its
-//   stock; no such lot holds value (in either currency) without quantity, and
-//   each holds its quantity at its unit prices within the rounding of one line;
-// - a moving-average stock holds no value without quantity;
+// - the lots of a first-in-first-out or planned-cost material add up to its stock;
 // - a turnover material's total is its store part plus its in-use part, the
 //   store part is its stock, the in-use part is what the departments hold and
 //   what its issue lines in use carry;
