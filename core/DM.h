@@ -676,7 +676,6 @@ private:
 
     // Marks a bill header posted (1) or not (0); false when it was not in the other state.
     [[nodiscard]] bool setbillrecorded(const QString &table, const QString &keyfield, int value, qlonglong id);
-    [[nodiscard]] bool setbillassessor(const QString &table, qlonglong fid, const QString &name);
     // True when the lines hold the values the posting reads of the bill's stored lines.
     bool storedlines(const QString &table, qlonglong fid, ClientDataSet &detail);
     // Reads the stored header of a bill (receipt or issue) into stored: true

@@ -270,7 +270,3 @@ bool TrmtDM::setbillrecorded(const QString &table, const QString &keyfield, int 
                          {id})
         > 0;
 }
-
-bool TrmtDM::setbillassessor(const QString &table, qlonglong fid, const QString &name) {
-    return execbound("update " + table + " set assessor=? where fid=?", {boundtext(name), fid});
-}
